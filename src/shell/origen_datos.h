@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Which database the program works on: an embedded SQLite file, a
+// PostgreSQL server shared by several workstations, or an ODBC data source.
+struct OrigenDatos {
+    enum class Motor { SQLite, PostgreSQL, ODBC };
+
+    Motor motor = Motor::SQLite;
+    QString ruta;  // SQLite file, or the ODBC data source name
+    QString servidor;
+    int puerto = -1;
+    QString base;
+    QString usuario;
+    QString clave;
+
+    // "sqlite:PATH", "odbc:DSN" (DSN "Licencias" when empty) or
+    // "postgresql://user:password@host:port/db". Returns nothing and an
+    // explanation in `error` when the text names no database.
+    static std::optional<OrigenDatos> interpreta(const QString& texto, QString* error);
+    static OrigenDatos sqlite(const QString& ruta);
+    // The embedded database in the user's data folder.
+    static OrigenDatos porDefecto();
+    static OrigenDatos demo();
+    static QString carpetaDatos();
+
+    QString descripcion() const;
+};

@@ -1,0 +1,151 @@
+#include "entorno.h"
+#include "prueba.h"
+#include "register/columnas_licencia.h"
+#include "shell/esquema.h"
+#include "shell/recordset.h"
+
+#include <QDir>
+
+TEST(OrigenDatos, InterpretaLasTresFormasDeNombrarUnaBase)
+{
+    QString error;
+    const auto sqlite = OrigenDatos::interpreta("sqlite:/tmp/x.sqlite", &error);
+    ASSERT_TRUE(sqlite);
+    EXPECT_EQ(sqlite->motor, OrigenDatos::Motor::SQLite);
+    EXPECT_EQ(sqlite->ruta, "/tmp/x.sqlite");
+
+    const auto odbc = OrigenDatos::interpreta("odbc:", &error);
+    ASSERT_TRUE(odbc);
+    EXPECT_EQ(odbc->motor, OrigenDatos::Motor::ODBC);
+    EXPECT_EQ(odbc->ruta, "Licencias");
+
+    const auto pg = OrigenDatos::interpreta("postgresql://transito:secreta@servidor:5433/licencias", &error);
+    ASSERT_TRUE(pg);
+    EXPECT_EQ(pg->motor, OrigenDatos::Motor::PostgreSQL);
+    EXPECT_EQ(pg->servidor, "servidor");
+    EXPECT_EQ(pg->puerto, 5433);
+    EXPECT_EQ(pg->base, "licencias");
+    EXPECT_EQ(pg->usuario, "transito");
+    EXPECT_EQ(pg->clave, "secreta");
+
+    for (const char* malo : {"", "sqlite:", "mysql://x/y", "postgresql://", "licencias.db"}) {
+        error.clear();
+        EXPECT_FALSE(OrigenDatos::interpreta(malo, &error)) << malo;
+        EXPECT_FALSE(error.isEmpty()) << malo;
+    }
+}
+
+TEST(Esquema, CreaLasCincoTablasYLas115ColumnasEnOrden)
+{
+    Entorno e;
+    for (const char* tabla : {"TLicencias", "AuxTLicencias"}) {
+        const QStringList columnas =
+            e.conexion().consulta(QString("SELECT * FROM %1").arg(tabla)).columnas();
+        ASSERT_EQ(columnas.size(), NumeroColumnasLicencia) << tabla;
+        for (int i = 0; i < NumeroColumnasLicencia; ++i) {
+            // PostgreSQL reports the names in lower case.
+            EXPECT_EQ(columnas[i].toLower(), QString(ColumnasLicencia[size_t(i)].nombre).toLower());
+        }
+    }
+    EXPECT_EQ(QLatin1String(ColumnasLicencia[0].nombre), "Estado");
+    EXPECT_EQ(QLatin1String(ColumnasLicencia[82].nombre), "Posicion");
+    EXPECT_EQ(QLatin1String(ColumnasLicencia[113].nombre), "d10");
+    EXPECT_EQ(QLatin1String(ColumnasLicencia[114].nombre), "Duracion");
+    for (const char* tabla : {"TUsuarios", "TJefe", "TMedicos"}) {
+        EXPECT_TRUE(e.conexion().base().tables().contains(tabla, Qt::CaseInsensitive)) << tabla;
+    }
+    // A second run finds the tables and creates nothing.
+    EXPECT_FALSE(CreaEsquema(e.conexion()));
+}
+
+TEST(Esquema, UnArchivoNuevoEnUnaCarpetaNuevaSeCreaConSusTablas)
+{
+    QTemporaryDir carpeta;
+    const QString ruta = QDir(carpeta.path()).filePath("nueva/sub/licencias.sqlite");
+    const auto conexion = Conexion::abre(OrigenDatos::sqlite(ruta));
+    EXPECT_TRUE(CreaEsquema(*conexion));
+    EXPECT_TRUE(QFile::exists(ruta));
+    EXPECT_EQ(conexion->consulta("SELECT * FROM TLicencias").recordCount(), 0);
+}
+
+TEST(Recordset, InstantaneaConCuentaExactaYNombresSinMayusculas)
+{
+    Entorno e;
+    e.agregaLicencia({{"FolioActual", "CA001"}, {"Nombres", "BERNARDO O'HIGGINS"}, {"Edad", 40}});
+    e.agregaLicencia({{"FolioActual", "CA002"}, {"Nombres", "JUANA"}});
+    Recordset rs = e.conexion().consulta(
+        "SELECT * FROM TLicencias WHERE Nombres = ? OR FolioActual = ? ORDER BY Posicion",
+        {"BERNARDO O'HIGGINS", "CA002"});
+    EXPECT_EQ(rs.recordCount(), 2);
+    EXPECT_FALSE(rs.eof());
+    EXPECT_EQ(rs.texto("nombres"), "BERNARDO O'HIGGINS");
+    EXPECT_EQ(rs.valor("EDAD").toInt(), 40);
+    EXPECT_EQ(rs.texto("Estado"), "");  // database null
+    rs.moveNext();
+    EXPECT_EQ(rs.texto("FolioActual"), "CA002");
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_THROW(rs.valor("Nombres"), ErrorDatos);
+    rs.moveFirst();
+    EXPECT_THROW(rs.valor("NoExiste"), ErrorDatos);
+}
+
+TEST(Recordset, AgregaYActualizaLaFilaNuevaPorSuClave)
+{
+    Entorno e;
+    e.agregaLicencia({{"FolioActual", "CA001"}});
+    Recordset rs = e.conexion().consulta("SELECT * FROM TLicencias", {}, {"TLicencias", "Posicion"});
+    rs.addNew();
+    rs.asigna("FolioActual", "CA002");
+    rs.asigna("Nombres", "ANA");
+    rs.update();
+    EXPECT_EQ(rs.valor("Posicion").toInt(), 2);
+    rs.asigna("Estado", "Ok");
+    rs.update();
+    rs.asigna("Duracion", "030");
+    rs.update();
+
+    Recordset leido = e.conexion().consulta("SELECT * FROM TLicencias WHERE FolioActual = ?", {"CA002"});
+    ASSERT_EQ(leido.recordCount(), 1);
+    EXPECT_EQ(leido.texto("Nombres"), "ANA");
+    EXPECT_EQ(leido.texto("Estado"), "Ok");
+    EXPECT_EQ(leido.texto("Duracion"), "030");
+    EXPECT_EQ(e.conexion().consulta("SELECT * FROM TLicencias").recordCount(), 2);
+}
+
+TEST(Recordset, FolioRepetidoRechazadoPorLaClaveUnicaYSinFilaAMedias)
+{
+    Entorno e;
+    e.agregaLicencia({{"FolioActual", "CA001"}});
+    try {
+        e.agregaLicencia({{"FolioActual", "CA001"}});
+        FAIL() << "el folio repetido fue aceptado";
+    } catch (const ErrorDatos& error) {
+        EXPECT_TRUE(error.claveDuplicada()) << error.texto().toStdString();
+    }
+    EXPECT_EQ(e.conexion().consulta("SELECT * FROM TLicencias").recordCount(), 1);
+}
+
+TEST(Transaccion, SinConfirmarNadaQuedaEscrito)
+{
+    Entorno e;
+    {
+        Transaccion t(e.conexion());
+        e.conexion().ejecuta("INSERT INTO TMedicos (Nombres) VALUES (?)", {"DR. PEREZ"});
+    }
+    EXPECT_EQ(e.conexion().consulta("SELECT * FROM TMedicos").recordCount(), 0);
+}
+
+TEST(Aplicacion, UnaInstruccionQueFallaSeMuestraConElTextoDelMotorYElProgramaSigue)
+{
+    Entorno e;
+    const bool hecho = e.app().protegido(
+        [&] { e.conexion().ejecuta("INSERT INTO TablaQueNoExiste VALUES (1)"); });
+    EXPECT_FALSE(hecho);
+    ASSERT_EQ(e.mensajes->cajas.size(), 1u);
+    EXPECT_EQ(e.mensajes->cajas[0].titulo, "Error en la base de datos");
+    EXPECT_EQ(e.mensajes->cajas[0].icono, Icono::Critico);
+    EXPECT_TRUE(e.mensajes->cajas[0].texto.contains("TablaQueNoExiste"));
+    // The connection still works.
+    EXPECT_TRUE(e.app().protegido([&] { e.conexion().consulta("SELECT * FROM TJefe"); }));
+}
