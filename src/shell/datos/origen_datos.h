@@ -15,9 +15,12 @@ struct OrigenDatos {
     QString base;
     QString usuario;
     QString clave;
+    // The server's connection options, from the address's query
+    // (postgresql://...?connect_timeout=5), as "name=value;name=value".
+    QString opciones;
 
     // "sqlite:PATH", "odbc:DSN" (DSN "Licencias" when empty) or
-    // "postgresql://user:password@host:port/db". Returns nothing and an
+    // "postgresql://user:password@host:port/db?option=value". Returns nothing and an
     // explanation in `error` when the text names no database.
     static std::optional<OrigenDatos> interpreta(const QString& texto, QString* error);
     static OrigenDatos sqlite(const QString& ruta);
@@ -28,5 +31,9 @@ struct OrigenDatos {
     // missing.
     static QString carpetaDatos();
 
+    // As --db names it (without the password).
     QString descripcion() const;
+    // As a message names it to the clerk: the file, the data source or the
+    // server's database.
+    QString nombreVisible() const;
 };
