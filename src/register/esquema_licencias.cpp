@@ -70,7 +70,7 @@ void creaTablas(Conexion& conexion)
 void creaIndicesConsulta(Conexion& conexion)
 {
     QStringList instrucciones{
-        IndiceClaveFechaSql(),
+        IndiceFechaSolicitudSql(conexion.dialecto()),
         QStringLiteral("CREATE INDEX IF NOT EXISTS TLicencias_FechaActual1Pendiente "
                        "ON TLicencias (Posicion) WHERE %1")
             .arg(FechaActual1PendienteSql()),
@@ -81,9 +81,19 @@ void creaIndicesConsulta(Conexion& conexion)
     }
 }
 
+// The date key's index of the first large registers held the key alone:
+// the one that also holds what the selections filter and sort on takes its
+// place.
+void ampliaIndiceFecha(Conexion& conexion)
+{
+    conexion.ejecuta(QStringLiteral("DROP INDEX IF EXISTS TLicencias_ClaveFechaActual"));
+    conexion.ejecuta(IndiceFechaSolicitudSql(conexion.dialecto()));
+}
+
 }  // namespace
 
 ComponenteEsquema EsquemaLicencias()
 {
-    return {QStringLiteral("licencias"), {{1, creaTablas}, {2, creaIndicesConsulta}}};
+    return {QStringLiteral("licencias"),
+            {{1, creaTablas}, {2, creaIndicesConsulta}, {3, ampliaIndiceFecha}}};
 }

@@ -7,7 +7,7 @@ namespace {
 
 void creaIndiceClaveFecha(Conexion& conexion)
 {
-    conexion.ejecuta(IndiceClaveFechaSql());
+    conexion.ejecuta(IndiceFechaSolicitudSql(conexion.dialecto()));
 }
 
 }  // namespace

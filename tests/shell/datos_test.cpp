@@ -91,7 +91,7 @@ TEST(Esquema, UnaBaseDeLaVersionAnteriorTomaLosPasosSinPerderSusFilas)
     EXPECT_THROW(conexion->ejecuta("INSERT INTO TLicencias (FolioActual) VALUES ('CA001')"),
                  ErrorDatos);
     // So did the indexes of the date key, the normalisation and the searches.
-    for (const char* indice : {"TLicencias_ClaveFechaActual", "TLicencias_FechaActual1Pendiente",
+    for (const char* indice : {"TLicencias_FechaSolicitud", "TLicencias_FechaActual1Pendiente",
                                "TLicencias_BuscaNombres", "TLicencias_BuscaApPaterno"}) {
         EXPECT_EQ(conexion
                       ->consulta("SELECT count(*) AS n FROM sqlite_master WHERE type = 'index' "
@@ -119,6 +119,30 @@ TEST(Esquema, UnaBaseDeLaVersionAnteriorTomaLosPasosSinPerderSusFilas)
     EXPECT_EQ(veces, 1);
     EXPECT_TRUE(ExisteColumna(*conexion, "TPrueba", "Nota"));
     EXPECT_EQ(VersionEsquema(*conexion, "prueba"), 2);
+}
+
+TEST(Esquema, ElIndiceDeFechaQueSoloTeniaLaClaveDejaSuLugarAlQueTraeLoQueSeFiltra)
+{
+    QTemporaryDir carpeta;
+    const auto conexion =
+        Conexion::abre(OrigenDatos::sqlite(QDir(carpeta.path()).filePath("indice.sqlite")));
+    PreparaEsquema(*conexion);
+    // The date index as the second step first made it.
+    conexion->ejecuta("DROP INDEX TLicencias_FechaSolicitud");
+    conexion->ejecuta("CREATE INDEX TLicencias_ClaveFechaActual ON TLicencias "
+                      "((substr(FechaActual,7,4)||substr(FechaActual,4,2)||substr(FechaActual,1,2)))");
+    conexion->ejecuta("UPDATE TVersion SET Version = 2 WHERE Componente = 'licencias'");
+
+    PreparaEsquema(*conexion);
+    const auto indices = [&](const QString& nombre) {
+        return conexion
+            ->consulta("SELECT count(*) AS n FROM sqlite_master WHERE type = 'index' AND name = ?",
+                       {nombre})
+            .valor("n")
+            .toInt();
+    };
+    EXPECT_EQ(indices("TLicencias_ClaveFechaActual"), 0);
+    EXPECT_EQ(indices("TLicencias_FechaSolicitud"), 1);
 }
 
 TEST(Esquema, UnPasoQueFallaNoAvanzaLaVersionNiDejaNadaAMedias)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/datos/conexion.h"
+
 #include <QDate>
 #include <QString>
 
@@ -14,12 +16,23 @@ inline QString ClaveFechaSql(const QString& columna = QStringLiteral("FechaActua
 }
 
 // The one index on the key of FechaActual that every range and month
-// selection of TLicencias goes through.
-inline QString IndiceClaveFechaSql()
+// selection of TLicencias goes through. Posicion follows the key, so the
+// rows of a range come in date and registration order without a sort; the
+// columns those selections filter and sort on come with it, so a listing
+// finds and orders its rows in the index alone and a file or a count reads
+// only the rows it takes.
+inline const QString IndiceFechaSolicitud = QStringLiteral("TLicencias_FechaSolicitud");
+
+inline QString IndiceFechaSolicitudSql(Conexion::Dialecto dialecto)
 {
-    return QStringLiteral("CREATE INDEX IF NOT EXISTS TLicencias_ClaveFechaActual "
-                          "ON TLicencias ((%1))")
-        .arg(ClaveFechaSql());
+    const QString orden = QStringLiteral("(%1), Posicion").arg(ClaveFechaSql());
+    const QString alcance = QStringLiteral("Estado, Denegada, EsDonante, FolioActual, NumeroLicencia");
+    // PostgreSQL keeps the columns that only come along out of the index's order.
+    const QString columnas = dialecto == Conexion::Dialecto::PostgreSQL
+                                 ? QStringLiteral("%1) INCLUDE (%2").arg(orden, alcance)
+                                 : QStringLiteral("%1, %2").arg(orden, alcance);
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON TLicencias (%2)")
+        .arg(IndiceFechaSolicitud, columnas);
 }
 
 // The key of a date text: characters 7-10, 4-5 and 1-2.
