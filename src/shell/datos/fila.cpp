@@ -4,18 +4,62 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <optional>
 
 ColumnasFila::ColumnasFila(QStringList nombres, QList<bool> fechas)
     : nombres_(std::move(nombres)), fechas_(std::move(fechas))
 {
-    for (const QString& n : nombres_) {
-        minusculas_ << n.toLower();
+    for (int i = 0; i < int(nombres_.size()); ++i) {
+        indices_.emplace(nombres_[i], i);
     }
 }
 
-int ColumnasFila::indice(const QString& nombre) const
+size_t ColumnasFila::HashSinMayusculas::operator()(QAnyStringView nombre) const
 {
-    return int(minusculas_.indexOf(nombre.toLower()));
+    // ASCII letters folded, every other character left out: the same value
+    // for a name however it is spelt and encoded.
+    return nombre.visit([](auto texto) {
+        size_t hash = 14695981039346656037u;
+        for (const auto c : texto) {
+            const char32_t codigo = char32_t(QChar(c).unicode());
+            if (codigo < 0x80) {
+                hash = (hash ^ (codigo >= 'A' && codigo <= 'Z' ? codigo + 32 : codigo)) * 1099511628211u;
+            }
+        }
+        return hash;
+    });
+}
+
+bool ColumnasFila::IgualSinMayusculas::operator()(QAnyStringView a, QAnyStringView b) const
+{
+    // Names are ASCII: compared here character by character; any other
+    // character leaves the comparison to Qt.
+    const auto asciiIguales = [](auto x, auto y) -> std::optional<bool> {
+        if (x.size() != y.size()) {
+            return std::nullopt;
+        }
+        for (qsizetype i = 0; i < x.size(); ++i) {
+            const char32_t cx = char32_t(QChar(x[i]).unicode());
+            const char32_t cy = char32_t(QChar(y[i]).unicode());
+            if (cx >= 0x80 || cy >= 0x80) {
+                return std::nullopt;
+            }
+            const char32_t minuscula = cx | 0x20;
+            if (cx != cy && (minuscula != (cy | 0x20) || minuscula < 'a' || minuscula > 'z')) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const std::optional<bool> iguales =
+        a.visit([&](auto x) { return b.visit([&](auto y) { return asciiIguales(x, y); }); });
+    return iguales ? *iguales : QAnyStringView::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+int ColumnasFila::indice(QAnyStringView nombre) const
+{
+    const auto it = indices_.find(nombre);
+    return it == indices_.end() ? -1 : it->second;
 }
 
 Fila::Fila(std::shared_ptr<const ColumnasFila> columnas, QVariantList valores)
@@ -36,26 +80,27 @@ Fila Fila::de(const QList<QPair<QString, QVariant>>& valores)
     return Fila(std::make_shared<ColumnasFila>(nombres, fechas), datos);
 }
 
-bool Fila::tieneColumna(const QString& columna) const
+bool Fila::tieneColumna(QAnyStringView columna) const
 {
     return columnas_->indice(columna) >= 0;
 }
 
-int Fila::indice(const QString& columna) const
+int Fila::indice(QAnyStringView columna) const
 {
     const int i = columnas_->indice(columna);
     if (i < 0) {
-        throw ErrorDatos(QStringLiteral("La columna %1 no existe en la consulta").arg(columna));
+        throw ErrorDatos(
+            QStringLiteral("La columna %1 no existe en la consulta").arg(columna.toString()));
     }
     return i;
 }
 
-QVariant Fila::valor(const QString& columna) const
+QVariant Fila::valor(QAnyStringView columna) const
 {
     return valores_.value(indice(columna));
 }
 
-QString Fila::texto(const QString& columna) const
+QString Fila::texto(QAnyStringView columna) const
 {
     return texto(indice(columna));
 }

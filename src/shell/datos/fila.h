@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QList>
 #include <QPair>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <unordered_map>
 
 // The columns of a query's rows: their names, compared without case
 // (PostgreSQL folds them to lower case), and which of them hold dates.
@@ -15,12 +17,24 @@ public:
     const QStringList& nombres() const { return nombres_; }
     int cantidad() const { return int(nombres_.size()); }
     // -1 for a name the rows do not have.
-    int indice(const QString& nombre) const;
+    int indice(QAnyStringView nombre) const;
     bool esFecha(int indice) const { return fechas_.value(indice, false); }
 
 private:
+    // Names compared without case; a name looked up (many times over for
+    // every row) is not copied.
+    struct HashSinMayusculas {
+        using is_transparent = void;
+        size_t operator()(QAnyStringView nombre) const;
+    };
+    struct IgualSinMayusculas {
+        using is_transparent = void;
+        bool operator()(QAnyStringView a, QAnyStringView b) const;
+    };
+
     QStringList nombres_;
-    QStringList minusculas_;
+    // Each name to its first column.
+    std::unordered_map<QString, int, HashSinMayusculas, IgualSinMayusculas> indices_;
     QList<bool> fechas_;
 };
 
@@ -35,16 +49,16 @@ public:
 
     const ColumnasFila& columnas() const { return *columnas_; }
     const QVariantList& valores() const { return valores_; }
-    bool tieneColumna(const QString& columna) const;
+    bool tieneColumna(QAnyStringView columna) const;
     // Throws ErrorDatos for a column the row does not have.
-    QVariant valor(const QString& columna) const;
+    QVariant valor(QAnyStringView columna) const;
     // The value as the forms show it: null as empty text, a date column as
     // dd-mm-yyyy whatever the engine hands back.
-    QString texto(const QString& columna) const;
+    QString texto(QAnyStringView columna) const;
     QString texto(int indice) const;
 
 private:
-    int indice(const QString& columna) const;
+    int indice(QAnyStringView columna) const;
 
     std::shared_ptr<const ColumnasFila> columnas_ = std::make_shared<ColumnasFila>(QStringList{});
     QVariantList valores_;
