@@ -17,6 +17,7 @@ struct ArchivoPlano {
     // Which applications of the range the file reports; `valor` is bound.
     const char* condicion;
     const char* valor;
+    const QStringList& (*columnas)();  // those its records read
     QByteArrayList (*lineas)(const Fila&);
     const char* textoExito;
     const char* textoSinDatos;
@@ -24,14 +25,17 @@ struct ArchivoPlano {
 
 const ArchivoPlano Archivos[] = {
     {TipoPlano::Licencias, "LPVN000", "Pelvarin", 8,
-     "Estado = ? AND length(trim(coalesce(RestriccionActual, ''))) = 0", "Ok", LineasLicencia,
+     "Estado = ? AND length(trim(coalesce(RestriccionActual, ''))) = 0", "Ok",
+     ColumnasRegistroLicencia, LineasLicencia,
      "El archivo plano (LPVN000) fue generado exitosamente",
      "No hay información para la selección solicitada (LPVN000)"},
     {TipoPlano::Restricciones, "RPVN000", "Pelvarin", 8,
-     "Estado = ? AND length(trim(RestriccionActual)) > 0", "Ok", LineasRestriccion,
+     "Estado = ? AND length(trim(RestriccionActual)) > 0", "Ok", ColumnasRegistroRestriccion,
+     LineasRestriccion,
      "El archivo plano (RPVN000) fue generado exitosamente",
      "No hay información para la selección solicitada  (RPVN000)"},
-    {TipoPlano::Denegaciones, "DPVN000", "Pelvarin", 50, "Denegada = ?", "si", LineasDenegacion,
+    {TipoPlano::Denegaciones, "DPVN000", "Pelvarin", 50, "Denegada = ?", "si",
+     ColumnasRegistroDenegacion, LineasDenegacion,
      "El archivo plano (DPVN000) fue generado exitosamente",
      "No hay información para la selección solicitada (DPVN000)"},
 };
@@ -46,13 +50,6 @@ const ArchivoPlano& archivoDe(TipoPlano tipo)
     return Archivos[0];
 }
 
-// The staged rows, with the columns their records read only.
-QString lecturaAux()
-{
-    return QStringLiteral("SELECT %1 FROM AuxTLicencias ORDER BY Posicion")
-        .arg(ColumnasRegistros().join(QStringLiteral(", ")));
-}
-
 AvisoPlano falla(const QString& texto, const QString& titulo)
 {
     return {texto, titulo, Icono::Critico, true};
@@ -65,22 +62,16 @@ QString NombrePlano(TipoPlano tipo)
     return QString::fromLatin1(archivoDe(tipo).nombre);
 }
 
-void PreparaAuxTLicencias(Conexion& conexion, TipoPlano tipo, const RangoSolicitud& rango)
+void RecorrePlano(Conexion& conexion, TipoPlano tipo, const RangoSolicitud& rango,
+                  const std::function<void(const Fila&)>& porFila)
 {
     const ArchivoPlano& a = archivoDe(tipo);
-    Transaccion t(conexion);
-    // On PostgreSQL deleted rows stay in the table until it is vacuumed, and
-    // every run would read through those of the runs before: the table is
-    // emptied whole instead. SQLite empties it whole either way.
-    conexion.ejecuta(conexion.dialecto() == Conexion::Dialecto::PostgreSQL
-                         ? QStringLiteral("TRUNCATE AuxTLicencias")
-                         : QStringLiteral("DELETE FROM AuxTLicencias"));
-    conexion.ejecuta(
-        QStringLiteral("INSERT INTO AuxTLicencias SELECT * FROM TLicencias "
-                       "WHERE %1 BETWEEN ? AND ? AND %2")
-            .arg(ClaveFechaSql(), QLatin1String(a.condicion)),
-        {ClaveFecha(rango.desde), ClaveFecha(rango.hasta), QString::fromLatin1(a.valor)});
-    t.confirma();
+    conexion.recorre(QStringLiteral("SELECT %1 FROM TLicencias WHERE %2 BETWEEN ? AND ? AND %3 "
+                                    "ORDER BY %2, Posicion")
+                         .arg(a.columnas().join(QStringLiteral(", ")), ClaveFechaSql(),
+                              QLatin1String(a.condicion)),
+                     {ClaveFecha(rango.desde), ClaveFecha(rango.hasta), QString::fromLatin1(a.valor)},
+                     porFila);
 }
 
 ResultadoPlano EscribePlano(const QString& ruta, const QByteArray& encabezado,
@@ -110,34 +101,27 @@ ResultadoPlano EscribePlano(const QString& ruta, const QByteArray& encabezado,
     return resultado;
 }
 
-bool GeneraPlano(Conexion& conexion, TipoPlano tipo, const RangoSolicitud& rango,
-                 const CarpetasPlanos& carpetas, const Avisa& avisa)
+std::optional<qint64> GeneraPlano(Conexion& conexion, TipoPlano tipo, const RangoSolicitud& rango,
+                                  const CarpetasPlanos& carpetas, const Avisa& avisa)
 {
     const ArchivoPlano& a = archivoDe(tipo);
     const QString nombre = QString::fromLatin1(a.nombre);
     const QString ruta = QDir(carpetas.trabajo).filePath(nombre);
-    ResultadoPlano resultado;
-    {
-        // What the file holds is what was staged: no other run comes between.
-        Transaccion t(conexion);
-        PreparaAuxTLicencias(conexion, tipo, rango);
-        resultado =
-            EscribePlano(ruta, QByteArray(a.encabezado).leftJustified(a.anchoEncabezado), a.lineas,
-                         [&](const auto& porFila) { conexion.recorre(lecturaAux(), {}, porFila); });
-        t.confirma();
-    }
+    const ResultadoPlano resultado =
+        EscribePlano(ruta, QByteArray(a.encabezado).leftJustified(a.anchoEncabezado), a.lineas,
+                     [&](const auto& porFila) { RecorrePlano(conexion, tipo, rango, porFila); });
     if (!resultado.escrito) {
         avisa(falla(QStringLiteral("No fue posible escribir el archivo plano %1 en %2: %3")
                         .arg(nombre, QDir::toNativeSeparators(ruta), resultado.motivo),
                     QStringLiteral("Error al generar el archivo plano")));
-        return false;
+        return std::nullopt;
     }
     QString motivo;
     if (!CopiaPlano(ruta, carpetas.salida, &motivo)) {
         avisa(falla(QStringLiteral("No fue posible copiar el archivo plano %1 en la carpeta %2: %3")
                         .arg(nombre, QDir::toNativeSeparators(carpetas.salida), motivo),
                     QStringLiteral("Error al copiar el archivo plano")));
-        return false;
+        return std::nullopt;
     }
     if (resultado.filas > 0) {
         avisa({QString::fromUtf8(a.textoExito), QStringLiteral("Archivo generado"), Icono::Ninguno,
@@ -146,20 +130,21 @@ bool GeneraPlano(Conexion& conexion, TipoPlano tipo, const RangoSolicitud& rango
         avisa({QString::fromUtf8(a.textoSinDatos),
                QStringLiteral("Error: Datos solicitados no existen"), Icono::Critico, false});
     }
-    return true;
+    return resultado.filas;
 }
 
 bool GeneraPlanoLicencias(Conexion& conexion, const RangoSolicitud& rango,
                           const CarpetasPlanos& carpetas, const Avisa& avisa)
 {
-    const bool licencias = GeneraPlano(conexion, TipoPlano::Licencias, rango, carpetas, avisa);
+    const bool licencias =
+        GeneraPlano(conexion, TipoPlano::Licencias, rango, carpetas, avisa).has_value();
     const bool restricciones =
-        GeneraPlano(conexion, TipoPlano::Restricciones, rango, carpetas, avisa);
+        GeneraPlano(conexion, TipoPlano::Restricciones, rango, carpetas, avisa).has_value();
     return licencias && restricciones;
 }
 
 bool GeneraPlanoDenegaciones(Conexion& conexion, const RangoSolicitud& rango,
                              const CarpetasPlanos& carpetas, const Avisa& avisa)
 {
-    return GeneraPlano(conexion, TipoPlano::Denegaciones, rango, carpetas, avisa);
+    return GeneraPlano(conexion, TipoPlano::Denegaciones, rango, carpetas, avisa).has_value();
 }

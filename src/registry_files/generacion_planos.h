@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class Conexion;
 class Fila;
@@ -35,14 +36,18 @@ struct AvisoPlano {
 };
 using Avisa = std::function<void(const AvisoPlano&)>;
 
-// Fills AuxTLicencias with the applications of the range that the file
-// reports, and nothing else: its end state is that of copying the whole
-// table and deleting what does not belong, reached through the date-key
-// index. A null column counts as empty text.
-void PreparaAuxTLicencias(Conexion& conexion, TipoPlano tipo, const RangoSolicitud& rango);
+// Hands `porFila` the applications of the range that the file reports, and
+// nothing else, with the columns their records read: the rows that copying
+// the whole table into AuxTLicencias and deleting what does not belong would
+// leave, read straight through the date-key index instead (AuxTLicencias
+// holds nothing of value between runs). By application date and, within a
+// day, in the order they were stored; one statement, so the file holds the
+// applications as they stood at one moment. A null column counts as empty
+// text.
+void RecorrePlano(Conexion& conexion, TipoPlano tipo, const RangoSolicitud& rango,
+                  const std::function<void(const Fila&)>& porFila);
 
-// Hands the rows of the file's selection to `porFila`, in the order of
-// Posicion.
+// Hands the rows of the file's selection to `porFila`.
 using RecorreFilas = std::function<void(const std::function<void(const Fila&)>& porFila)>;
 
 struct ResultadoPlano {
@@ -57,11 +62,11 @@ struct ResultadoPlano {
 ResultadoPlano EscribePlano(const QString& ruta, const QByteArray& encabezado,
                             QByteArrayList (*lineas)(const Fila&), const RecorreFilas& recorre);
 
-// One file: staging, the file in the working folder, its copy, its message.
-// True when it was written and copied. A failure of the database leaves as
-// ErrorDatos.
-bool GeneraPlano(Conexion& conexion, TipoPlano tipo, const RangoSolicitud& rango,
-                 const CarpetasPlanos& carpetas, const Avisa& avisa);
+// One file: the file in the working folder, its copy, its message. The
+// rows written when it was written and copied, nothing when not. A failure
+// of the database leaves as ErrorDatos.
+std::optional<qint64> GeneraPlano(Conexion& conexion, TipoPlano tipo, const RangoSolicitud& rango,
+                                  const CarpetasPlanos& carpetas, const Avisa& avisa);
 // LPVN000, then RPVN000, whatever became of the first.
 bool GeneraPlanoLicencias(Conexion& conexion, const RangoSolicitud& rango,
                           const CarpetasPlanos& carpetas, const Avisa& avisa);

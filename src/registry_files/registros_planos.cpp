@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <span>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -30,19 +31,25 @@ constexpr int Variable = -1;
 QByteArray ArmaCampos(const Fila& fila, std::span<const CampoRegistro> campos)
 {
     QByteArray registro;
+    registro.reserve(256);
     for (const CampoRegistro& campo : campos) {
         if (campo.posicion != Sigue && campo.posicion != registro.size() + 1) {
             throw std::logic_error("Diseño de registro plano con posiciones inconsistentes");
         }
         const QByteArray valor = campo.codifica(fila, campo.fuente);
-        registro += campo.ancho == Variable ? valor : valor.leftJustified(campo.ancho, ' ', true);
+        if (campo.ancho == Variable) {
+            registro += valor;
+        } else {
+            const qsizetype cabe = std::min<qsizetype>(valor.size(), campo.ancho);
+            registro.append(QByteArrayView(valor).first(cabe)).append(campo.ancho - cabe, ' ');
+        }
     }
     return registro;
 }
 
 QString texto(const Fila& fila, const char* columna)
 {
-    return fila.texto(QString::fromLatin1(columna));
+    return fila.texto(QLatin1StringView(columna));
 }
 
 // --- Encodings -------------------------------------------------------------
@@ -301,41 +308,63 @@ const CampoRegistro CamposDenegacion[] = {
     {Sigue, 79, nullptr, PersonaDenegacion},
 };
 
-// The columns the records read: those of the field tables, of the class
-// codes and of the denial reasons.
-QStringList columnasLeidas()
+// The columns a file's records read: those of its field tables (with the
+// tables their blocks nest), of the class codes and of the denial reasons.
+struct LecturaPlano {
+    std::vector<std::span<const CampoRegistro>> tablas;
+    bool clases;
+    bool razones;
+};
+
+QStringList columnasLeidas(const LecturaPlano& lectura)
 {
-    QStringList columnas{QStringLiteral("Duracion")};
+    QStringList columnas;
     const auto agrega = [&](const char* columna) {
         if (!columnas.contains(QLatin1String(columna))) {
             columnas << QLatin1String(columna);
         }
     };
-    for (const std::span<const CampoRegistro> campos :
-         {std::span<const CampoRegistro>(CamposEscuela), std::span<const CampoRegistro>(CamposIdentificacion),
-          std::span<const CampoRegistro>(CamposRestriccion), std::span<const CampoRegistro>(CamposDomicilio),
-          std::span<const CampoRegistro>(CamposPersonaDenegacion),
-          std::span<const CampoRegistro>(CamposDenegacion)}) {
+    for (const std::span<const CampoRegistro> campos : lectura.tablas) {
         for (const CampoRegistro& c : campos) {
             if (c.fuente && c.codifica != Literal) {
                 agrega(c.fuente);
             }
         }
     }
-    for (const CodigoClase& c : CodigosClase) {
-        agrega(c.columna);
+    if (lectura.clases) {
+        for (const CodigoClase& c : CodigosClase) {
+            agrega(c.columna);
+        }
     }
-    for (const char* razon : ColumnasRazon) {
-        agrega(razon);
+    if (lectura.razones) {
+        agrega("Duracion");
+        for (const char* razon : ColumnasRazon) {
+            agrega(razon);
+        }
     }
     return columnas;
 }
 
 }  // namespace
 
-QStringList ColumnasRegistros()
+const QStringList& ColumnasRegistroLicencia()
 {
-    static const QStringList columnas = columnasLeidas();
+    static const QStringList columnas =
+        columnasLeidas({{CamposIdentificacion, CamposEscuela, CamposDomicilio}, true, false});
+    return columnas;
+}
+
+const QStringList& ColumnasRegistroRestriccion()
+{
+    static const QStringList columnas = columnasLeidas(
+        {{CamposIdentificacion, CamposEscuela, CamposDomicilio, CamposRestriccion}, true, false});
+    return columnas;
+}
+
+const QStringList& ColumnasRegistroDenegacion()
+{
+    static const QStringList columnas =
+        columnasLeidas({{CamposDenegacion, CamposPersonaDenegacion}, false, true});
     return columnas;
 }
 

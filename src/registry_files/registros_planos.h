@@ -6,8 +6,8 @@
 
 class Fila;
 
-// The records of the registry files, each built from one stored row of
-// AuxTLicencias, as the single-byte text of one line without its line end.
+// The records of the registry files, each built from one stored
+// application, as the single-byte text of one line without its line end.
 
 // L record of the licence file LPVN000: 208 characters.
 QByteArray RegistroLicencia(const Fila& fila);
@@ -20,9 +20,11 @@ QByteArray RegistroDomicilio(const Fila& fila);
 // the denial form gives them.
 QByteArray RegistroDenegacion(const Fila& fila);
 
-// The columns the records read, so that a file's rows are read with these
-// only.
-QStringList ColumnasRegistros();
+// The columns each file's records read, so that its rows are read with
+// these only.
+const QStringList& ColumnasRegistroLicencia();
+const QStringList& ColumnasRegistroRestriccion();
+const QStringList& ColumnasRegistroDenegacion();
 
 // The lines each file writes for one application.
 QByteArrayList LineasLicencia(const Fila& fila);

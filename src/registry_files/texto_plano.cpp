@@ -15,13 +15,19 @@ constexpr std::array<char16_t, 32> Bytes80a9F = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
+// A printable character of Latin-1: the same byte in Windows-1252.
+bool mismoByte(char32_t c)
+{
+    return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF);
+}
+
 char byteDe(char32_t caracter)
 {
-    if (caracter < 0x20 || caracter == 0x7F) {
-        return '?';
-    }
-    if (caracter < 0x80 || (caracter >= 0xA0 && caracter <= 0xFF)) {
+    if (mismoByte(caracter)) {
         return char(caracter);
+    }
+    if (caracter < 0x80) {
+        return '?';
     }
     const auto it = std::find(Bytes80a9F.begin(), Bytes80a9F.end(), caracter);
     return it == Bytes80a9F.end() ? '?' : char(0x80 + (it - Bytes80a9F.begin()));
@@ -36,6 +42,10 @@ QString RellenaCeros(qint32 valor, int ancho)
 
 QByteArray TextoPlano(const QString& texto)
 {
+    // Most texts hold printable Latin-1 only, which no composition changes.
+    if (std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return mismoByte(c.unicode()); })) {
+        return texto.toLatin1();
+    }
     // Composed form first: a letter typed as base plus accent is one character.
     const QList<uint> caracteres = texto.normalized(QString::NormalizationForm_C).toUcs4();
     QByteArray bytes;

@@ -9,14 +9,14 @@ namespace {
 
 class Seleccion : public ::testing::Test {
 protected:
-    // The folios AuxTLicencias holds after staging a file, in the order the
-    // writers read them.
+    // The applications a file reports, in the order the writers read them,
+    // by the applicant's name, which every file reads and each test makes
+    // the folio.
     QStringList preparados(TipoPlano tipo, const QDate& desde, const QDate& hasta)
     {
-        PreparaAuxTLicencias(e.conexion(), tipo, {desde, hasta});
         QStringList folios;
-        e.conexion().recorre("SELECT FolioActual FROM AuxTLicencias ORDER BY Posicion", {},
-                             [&](const Fila& f) { folios << f.texto("FolioActual"); });
+        RecorrePlano(e.conexion(), tipo, {desde, hasta},
+                     [&](const Fila& f) { folios << f.texto("Nombres"); });
         return folios;
     }
 
@@ -30,27 +30,29 @@ QDate dia(int d, int m, int a)
 
 }  // namespace
 
-TEST_F(Seleccion, RangoDeFechasConAmbosExtremosEnOrdenDePosicion)
+TEST_F(Seleccion, RangoDeFechasConAmbosExtremosPorFechaYOrdenDeRegistro)
 {
-    // Stored out of date order: the files follow the order of storage.
+    // Stored out of date order: the files follow the application date, and
+    // within a day the order of storage.
     for (const auto& [folio, fecha] : {std::pair{"F1", "01-07-2010"},
                                        {"F2", "15-06-2010"},
                                        {"F3", "31-05-2010"},
                                        {"F4", "30-06-2010"},
                                        {"F5", "01-06-2010"},
                                        {"F6", "15-06-2009"},
-                                       {"F7", "15-06-2011"}}) {
-        Solicitud(folio).con("FechaActual", fecha).agregaEn(e);
+                                       {"F7", "15-06-2011"},
+                                       {"F8", "15-06-2010"}}) {
+        Solicitud(folio).con("Nombres", folio).con("FechaActual", fecha).agregaEn(e);
     }
     const struct {
         QDate desde;
         QDate hasta;
         QStringList folios;
     } casos[] = {
-        {dia(1, 6, 2010), dia(30, 6, 2010), {"F2", "F4", "F5"}},
-        {dia(15, 6, 2010), dia(15, 6, 2010), {"F2"}},
+        {dia(1, 6, 2010), dia(30, 6, 2010), {"F5", "F2", "F8", "F4"}},
+        {dia(15, 6, 2010), dia(15, 6, 2010), {"F2", "F8"}},
         {dia(30, 6, 2010), dia(1, 6, 2010), {}},
-        {dia(1, 1, 2009), dia(31, 12, 2011), {"F1", "F2", "F3", "F4", "F5", "F6", "F7"}},
+        {dia(1, 1, 2009), dia(31, 12, 2011), {"F6", "F3", "F5", "F2", "F8", "F4", "F1", "F7"}},
     };
     for (const auto& c : casos) {
         for (TipoPlano tipo : {TipoPlano::Licencias, TipoPlano::Denegaciones}) {
@@ -88,6 +90,7 @@ TEST_F(Seleccion, CadaArchivoTomaSusSolicitudes)
     QMap<QChar, QStringList> esperados;
     for (const auto& c : casos) {
         Solicitud s(c.folio);
+        s.con("Nombres", c.folio);
         for (auto it = c.columnas.cbegin(); it != c.columnas.cend(); ++it) {
             s.con(it.key(), it.value());
         }

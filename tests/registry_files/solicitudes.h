@@ -10,8 +10,8 @@
 
 // An application as the tests need it: by default granted on 07-06-2010,
 // class B, no restriction, no school and no denial; each test changes only
-// the columns it looks at. It becomes a stored row of TLicencias, or a row as
-// the staging table hands it back, with every column.
+// the columns it looks at. It becomes a stored row of TLicencias, or a row
+// with every column, as a record reads it.
 class Solicitud {
 public:
     explicit Solicitud(const QString& folio = QStringLiteral("CA04354520"))
