@@ -2,9 +2,10 @@
 // the literal way, running the statements the system was first written with
 // (kept here, word for word but for the functions the two engines spell
 // differently: Mid is substr, & is ||, len is length, "Delete *" is
-// "Delete"), and the program's way. For each it prints the median and the
-// spread of several runs, how many times faster the program is and the peak
-// memory, against the targets of the register.
+// "Delete") on the register without the indexes the program adds, and the
+// program's way. For each it prints the median and the spread of several
+// runs, how many times faster the program is and the peak memory, against
+// the targets of the register.
 //   rendimiento --db CONEXION [--mes MM-AAAA] [--veces N] [--veces-literal N] [--solo TEXTO]
 
 #include "app/acciones_menu.h"
@@ -96,9 +97,11 @@ struct Medida {
 // A way of doing an operation; gives the rows it found, or -1.
 using Manera = std::function<qint64()>;
 
-// Runs `manera` `veces` times, each after `antes` (not timed); a run's time
-// stops once the events it posted (the grid's first rows) are processed.
-Medida mide(int veces, const Manera& manera, const std::function<void()>& antes)
+// Runs `manera` `veces` times, each between `antes` and `despues` (not
+// timed); a run's time stops once the events it posted (the grid's first
+// rows) are processed.
+Medida mide(int veces, const Manera& manera, const std::function<void()>& antes,
+            const std::function<void()>& despues = {})
 {
     Medida m;
     std::vector<double> tiempos;
@@ -114,6 +117,9 @@ Medida mide(int veces, const Manera& manera, const std::function<void()>& antes)
         QCoreApplication::processEvents();
         tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);
         m.picoMb = std::max(m.picoMb, picoMemoriaMb());
+        if (despues) {
+            despues();
+        }
     }
     std::sort(tiempos.begin(), tiempos.end());
     m.mediana = tiempos.size() % 2 ? tiempos[tiempos.size() / 2]
@@ -150,6 +156,26 @@ QString columnaMedida(const Medida& m)
 }
 
 // --- The literal statements --------------------------------------------------
+
+// The indexes the program adds for a large register (the date key, the rows
+// whose FechaActual1 is pending, the name and surname searches). The literal
+// way runs on the register as it was kept before them: they are dropped in a
+// transaction that is undone after the run, so they neither speed up its
+// selections nor slow down its writes, and its writes are undone too.
+const char* const IndicesDelPrograma[] = {
+    "TLicencias_FechaSolicitud",
+    "TLicencias_FechaActual1Pendiente",
+    "TLicencias_BuscaNombres",
+    "TLicencias_BuscaApPaterno",
+};
+
+void apartaIndicesDelPrograma(Conexion& c)
+{
+    c.comienza();
+    for (const char* indice : IndicesDelPrograma) {
+        c.ejecuta(QStringLiteral("DROP INDEX %1").arg(QLatin1String(indice)));
+    }
+}
 
 const QString Pagina = QStringLiteral("SELECT * FROM TLicencias  WHERE Posicion  BETWEEN %1 AND %2");
 const QString PorFolio = QStringLiteral("SELECT * FROM TLicencias WHERE  FolioActual = '%1'");
@@ -646,8 +672,7 @@ int main(int argc, char** argv)
                                // GeneraPlanoLicencias, file by file to count the rows of each.
                                qint64 filas = 0;
                                for (const TipoPlano tipo : {TipoPlano::Licencias, TipoPlano::Restricciones}) {
-                                   GeneraPlano(c, tipo, rango, carpetas, mudo);
-                                   filas += cuenta(c, QStringLiteral("SELECT count(*) AS n FROM AuxTLicencias"));
+                                   filas += GeneraPlano(c, tipo, rango, carpetas, mudo).value_or(-1);
                                }
                                return filas;
                            },
@@ -655,8 +680,8 @@ int main(int argc, char** argv)
     operaciones.push_back({QStringLiteral("DPVN000 del mes"),
                            [&] { return planoLiteral(c, Planos[2], rango, carpetas); },
                            [&] {
-                               GeneraPlanoDenegaciones(c, rango, carpetas, mudo);
-                               return cuenta(c, QStringLiteral("SELECT count(*) AS n FROM AuxTLicencias"));
+                               return GeneraPlano(c, TipoPlano::Denegaciones, rango, carpetas, mudo)
+                                   .value_or(-1);
                            },
                            mensual});
     for (const TipoEstadistica tipo : {TipoEstadistica::Otorgadas, TipoEstadistica::Denegadas}) {
@@ -679,7 +704,15 @@ int main(int argc, char** argv)
         if (!op.nombre.contains(parser.value(solo), Qt::CaseInsensitive)) {
             continue;
         }
-        const Medida literal = mide(vecesLiterales, op.literal, op.antes);
+        const Medida literal = mide(
+            vecesLiterales, op.literal,
+            [&] {
+                if (op.antes) {
+                    op.antes();
+                }
+                apartaIndicesDelPrograma(c);
+            },
+            [&] { c.deshace(); });
         mide(1, op.programa, op.antes);
         const Medida programa = mide(vecesPrograma, op.programa, op.antes);
         const double veces = programa.mediana > 0 ? literal.mediana / programa.mediana : 0;
@@ -710,10 +743,11 @@ int main(int argc, char** argv)
                       .arg(objetivo);
         salida.flush();
     }
-    // The listing statements read their range through the date-key index
-    // too, its expression being theirs: alone, without the report, they are
-    // quick already.
-    salida << "\nLas consultas literales de los listados, solas, sin el informe:\n";
+    // With the program's indexes in place the listing statements read their
+    // range through the date-key index too, its expression being theirs:
+    // alone, without the report, they are quick then.
+    salida << "\nLas consultas literales de los listados, solas, sin el informe y con los índices del "
+              "programa:\n";
     for (int kind = 0; kind < int(std::size(Listados)); ++kind) {
         for (const bool porRut : {false, true}) {
             if (!QStringLiteral("listado").contains(parser.value(solo), Qt::CaseInsensitive)) {
