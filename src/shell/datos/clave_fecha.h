@@ -17,7 +17,7 @@ inline QString ClaveFechaSql(const QString& columna = QStringLiteral("FechaActua
 
 // The one index on the key of FechaActual that every range and month
 // selection of TLicencias goes through. Posicion follows the key, so the
-// rows of a range come in date and registration order without a sort; the
+// rows of a range come in date and storage order without a sort; the
 // columns those selections filter and sort on come with it, so a listing
 // finds and orders its rows in the index alone and a file or a count reads
 // only the rows it takes.
@@ -27,9 +27,11 @@ inline QString IndiceFechaSolicitudSql(Conexion::Dialecto dialecto)
 {
     const QString orden = QStringLiteral("(%1), Posicion").arg(ClaveFechaSql());
     const QString alcance = QStringLiteral("Estado, Denegada, EsDonante, FolioActual, NumeroLicencia");
-    // PostgreSQL keeps the columns that only come along out of the index's order.
+    // PostgreSQL keeps the columns that only come along out of the index's
+    // order, and reads a row from the index alone only when it also holds
+    // FechaActual, which the key is made of.
     const QString columnas = dialecto == Conexion::Dialecto::PostgreSQL
-                                 ? QStringLiteral("%1) INCLUDE (%2").arg(orden, alcance)
+                                 ? QStringLiteral("%1) INCLUDE (FechaActual, %2").arg(orden, alcance)
                                  : QStringLiteral("%1, %2").arg(orden, alcance);
     return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON TLicencias (%2)")
         .arg(IndiceFechaSolicitud, columnas);
