@@ -10,9 +10,6 @@
 
 namespace {
 
-const QString Si = QStringLiteral("Si");
-const QString No = QStringLiteral("No");
-
 // Blanks only, as the stored texts are padded; a tab or a line break is
 // part of the value.
 QString sinBlancos(const QString& texto)
@@ -44,34 +41,16 @@ int sumaClase(const SolicitudContada& s, int clase, int sexo)
     return clase >= 0 && sexo >= 0 && s.clase[size_t(clase)] && s.sexo == sexo ? 1 : 0;
 }
 
-int columnaDe(const ColumnasFila& columnas, const char* nombre)
-{
-    return nombre ? columnas.indice(QLatin1String(nombre)) : -1;
-}
+// The bits of SolicitudContada's marks: the classes, then the requests, then
+// the failed exams, each in its table's order.
+constexpr int PrimerBitPeticion = NumeroClases;
+constexpr int PrimerBitExamen = NumeroClases + NumeroPeticiones;
 
-bool esSi(const Fila& fila, int columna, bool recortado)
+QString marcaSql(const char* condicion, const char* columna, int bit)
 {
-    if (columna < 0) {
-        return false;
-    }
-    return (recortado ? sinBlancos(fila.texto(columna)) : fila.texto(columna)) == Si;
-}
-
-// The columns a month's count reads: Sexo, the classes, the requests, the
-// exams.
-QStringList columnasConteo()
-{
-    QStringList columnas{QStringLiteral("Sexo")};
-    for (const CodigoClase& c : CodigosClase) {
-        columnas << QLatin1String(c.columna);
-    }
-    for (const CodigoPeticion& p : CodigosPeticion) {
-        columnas << QLatin1String(p.columnaPeticion);
-        if (p.columnaExamen) {
-            columnas << QLatin1String(p.columnaExamen);
-        }
-    }
-    return columnas;
+    return QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END")
+        .arg(QString::fromLatin1(condicion).arg(QLatin1String(columna)))
+        .arg(qint64(1) << bit);
 }
 
 }  // namespace
@@ -103,36 +82,40 @@ const std::array<CodigoSexo, NumeroSexos> CodigosSexo = {{
     {"M", "Femenino"},
 }};
 
-LectorSolicitud::LectorSolicitud(const ColumnasFila& columnas)
-    : sexo_(columnas.indice(QStringLiteral("Sexo")))
+QString LecturaSolicitudSql()
 {
+    QStringList marcas;
     for (int k = 0; k < NumeroClases; ++k) {
-        clases_[size_t(k)] = columnaDe(columnas, CodigosClase[size_t(k)].columna);
+        marcas << marcaSql("trim(%1) = 'Si'", CodigosClase[size_t(k)].columna, k);
     }
     for (int r = 0; r < NumeroPeticiones; ++r) {
-        peticiones_[size_t(r)] = columnaDe(columnas, CodigosPeticion[size_t(r)].columnaPeticion);
-        examenes_[size_t(r)] = columnaDe(columnas, CodigosPeticion[size_t(r)].columnaExamen);
-    }
-}
-
-SolicitudContada LectorSolicitud::lee(const Fila& fila) const
-{
-    SolicitudContada s;
-    for (size_t k = 0; k < clases_.size(); ++k) {
-        s.clase[k] = esSi(fila, clases_[k], true);
-    }
-    for (size_t r = 0; r < peticiones_.size(); ++r) {
-        s.peticion[r] = esSi(fila, peticiones_[r], false);
-        s.examenReprobado[r] = examenes_[r] >= 0 && fila.texto(examenes_[r]) == No;
-    }
-    if (sexo_ >= 0) {
-        const QString sexo = sinBlancos(fila.texto(sexo_));
-        for (int i = 0; i < NumeroSexos; ++i) {
-            if (sexo == QLatin1String(CodigosSexo[size_t(i)].sexo)) {
-                s.sexo = i;
-            }
+        const CodigoPeticion& p = CodigosPeticion[size_t(r)];
+        marcas << marcaSql("%1 = 'Si'", p.columnaPeticion, PrimerBitPeticion + r);
+        if (p.columnaExamen) {
+            marcas << marcaSql("%1 = 'No'", p.columnaExamen, PrimerBitExamen + r);
         }
     }
+    QString sexo = QStringLiteral("CASE trim(Sexo)");
+    for (int i = 0; i < NumeroSexos; ++i) {
+        sexo += QStringLiteral(" WHEN '%1' THEN %2").arg(QLatin1String(CodigosSexo[size_t(i)].sexo)).arg(i);
+    }
+    return QStringLiteral("%1 AS Marcas, %2 ELSE -1 END AS CodigoSexo")
+        .arg(marcas.join(QStringLiteral(" + ")), sexo);
+}
+
+SolicitudContada LeeSolicitudContada(const Fila& fila)
+{
+    const qint64 marcas = fila.valor(QStringLiteral("Marcas")).toLongLong();
+    const auto marcada = [marcas](int bit) { return (marcas >> bit & 1) != 0; };
+    SolicitudContada s;
+    for (int k = 0; k < NumeroClases; ++k) {
+        s.clase[size_t(k)] = marcada(k);
+    }
+    for (int r = 0; r < NumeroPeticiones; ++r) {
+        s.peticion[size_t(r)] = marcada(PrimerBitPeticion + r);
+        s.examenReprobado[size_t(r)] = marcada(PrimerBitExamen + r);
+    }
+    s.sexo = fila.valor(QStringLiteral("CodigoSexo")).toInt();
     return s;
 }
 
@@ -174,12 +157,19 @@ void ConteoMes::cuenta(const SolicitudContada& s, TipoEstadistica tipo)
 void NormalizaFechaActual1(Conexion& conexion)
 {
     // The condition is that of the partial index holding exactly the rows
-    // to normalise, so they are found through it. The planners cannot tell
-    // how few those rows are (PostgreSQL would read the whole table to
-    // update them): their Posicion is gathered first and they are
-    // rewritten by key, each still only if it differs.
-    constexpr int PorInstruccion = 500;
+    // to normalise. SQLite finds them through it by itself, in one
+    // statement. PostgreSQL's planner cannot tell how few those rows are
+    // and would read the whole table to update them: their Posicion is
+    // gathered first and they are rewritten by key, each still only if it
+    // differs.
     const QString pendientes = FechaActual1PendienteSql();
+    const QString actualiza =
+        QStringLiteral("UPDATE TLicencias SET FechaActual1 = %1 WHERE ").arg(FechaActual1Sql());
+    if (conexion.dialecto() == Conexion::Dialecto::SQLite) {
+        conexion.ejecuta(actualiza + pendientes);
+        return;
+    }
+    constexpr int PorInstruccion = 500;
     Transaccion t(conexion);
     std::vector<qint64> posiciones;
     conexion.recorre(QStringLiteral("SELECT Posicion FROM TLicencias WHERE %1").arg(pendientes), {},
@@ -192,9 +182,8 @@ void NormalizaFechaActual1(Conexion& conexion)
             valores << posiciones[i];
         }
         const QStringList marcas(valores.size(), QStringLiteral("?"));
-        conexion.ejecuta(QStringLiteral("UPDATE TLicencias SET FechaActual1 = %1 "
-                                        "WHERE Posicion IN (%2) AND (%3)")
-                             .arg(FechaActual1Sql(), marcas.join(QLatin1Char(',')), pendientes),
+        conexion.ejecuta(actualiza + QStringLiteral("Posicion IN (%1) AND (%2)")
+                                         .arg(marcas.join(QLatin1Char(',')), pendientes),
                          valores);
     }
     t.confirma();
@@ -240,17 +229,12 @@ ConteoMes CuentaMes(Conexion& conexion, TipoEstadistica tipo, int posicionMes,
     const QString sql = QStringLiteral("SELECT %1 FROM TLicencias WHERE trim(Estado) = ? "
                                        "AND %2 >= ? AND %2 < ? "
                                        "AND substr(FechaActual,4,2) = ? AND substr(FechaActual,7,4) = ?")
-                            .arg(columnasConteo().join(QStringLiteral(", ")), clave);
+                            .arg(LecturaSolicitudSql(), clave);
     const QString estado =
         tipo == TipoEstadistica::Otorgadas ? QStringLiteral("Ok") : QStringLiteral("Reprobado");
     ConteoMes conteo;
-    std::optional<LectorSolicitud> lector;
-    conexion.recorre(sql, {estado, anio + mes, hasta, mes, anio}, [&](const Fila& fila) {
-        if (!lector) {
-            lector.emplace(fila.columnas());
-        }
-        conteo.cuenta(lector->lee(fila), tipo);
-    });
+    conexion.recorre(sql, {estado, anio + mes, hasta, mes, anio},
+                     [&](const Fila& fila) { conteo.cuenta(LeeSolicitudContada(fila), tipo); });
     return conteo;
 }
 

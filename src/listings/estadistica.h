@@ -6,7 +6,6 @@
 #include <array>
 #include <optional>
 
-class ColumnasFila;
 class Conexion;
 class Fila;
 
@@ -53,18 +52,12 @@ struct SolicitudContada {
     std::array<bool, NumeroPeticiones> examenReprobado{}; // the exam column is exactly "No"
 };
 
-// Reads SolicitudContada from rows of one query, finding its columns once.
-class LectorSolicitud {
-public:
-    explicit LectorSolicitud(const ColumnasFila& columnas);
-    SolicitudContada lee(const Fila& fila) const;
-
-private:
-    std::array<int, NumeroClases> clases_{};
-    std::array<int, NumeroPeticiones> peticiones_{};
-    std::array<int, NumeroPeticiones> examenes_{};
-    int sexo_ = -1;
-};
+// The columns that read an application of TLicencias as the counts do, in
+// the database, so that a month's count brings two values a row instead of
+// twenty: its marks and its sex code.
+QString LecturaSolicitudSql();
+// SolicitudContada from a row selected with LecturaSolicitudSql.
+SolicitudContada LeeSolicitudContada(const Fila& fila);
 
 // The counting functions, by the sheet's codes. Each gives 1 or 0; an
 // unknown code gives 0.

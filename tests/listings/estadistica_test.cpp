@@ -10,18 +10,32 @@ namespace {
 
 using Valores = QList<QPair<QString, QVariant>>;
 
-SolicitudContada contada(const Valores& valores)
+// An application stored with these columns, as the month's count reads it
+// in the database.
+SolicitudContada contada(Entorno& e, const Valores& valores)
 {
-    const Fila fila = Fila::de(valores);
-    return LectorSolicitud(fila.columnas()).lee(fila);
+    static int folios = 0;
+    const QString folio = QString("CT%1").arg(++folios, 8, 10, QLatin1Char('0'));
+    QMap<QString, QVariant> columnas{{"FolioActual", folio}};
+    for (const auto& [columna, valor] : valores) {
+        columnas.insert(columna, valor);
+    }
+    e.agregaLicencia(columnas);
+    std::optional<SolicitudContada> leida;
+    e.conexion().recorre(
+        QString("SELECT %1 FROM TLicencias WHERE FolioActual = ?").arg(LecturaSolicitudSql()),
+        {folio}, [&](const Fila& fila) { leida = LeeSolicitudContada(fila); });
+    EXPECT_TRUE(leida.has_value());
+    return leida.value_or(SolicitudContada{});
 }
 
 // The boxes that do not show zero after counting these applications.
-QMap<QString, int> distintasDeCero(const QList<Valores>& solicitudes, TipoEstadistica tipo)
+QMap<QString, int> distintasDeCero(Entorno& e, const QList<Valores>& solicitudes,
+                                   TipoEstadistica tipo)
 {
     ConteoMes conteo;
     for (const Valores& s : solicitudes) {
-        conteo.cuenta(contada(s), tipo);
+        conteo.cuenta(contada(e, s), tipo);
     }
     const ValoresHoja valores = CalculaValoresHoja(conteo, tipo);
     QMap<QString, int> distintas;
@@ -42,12 +56,13 @@ struct Caso {
 
 void compruebaCasos(const std::vector<Caso>& casos, TipoEstadistica tipo)
 {
+    Entorno e;
     for (const Caso& c : casos) {
         Valores v = c.solicitud;
         if (std::none_of(v.begin(), v.end(), [](const auto& p) { return p.first == "Sexo"; })) {
             v.append(qMakePair(QString("Sexo"), QVariant("Masculino")));
         }
-        EXPECT_EQ(distintasDeCero({v}, tipo), c.cajas) << c.que;
+        EXPECT_EQ(distintasDeCero(e, {v}, tipo), c.cajas) << c.que;
     }
 }
 
@@ -103,7 +118,8 @@ TEST(Estadistica, ReglasDeConteoDeLasDenegadas)
 
 TEST(Estadistica, FuncionesDeSumaPorCodigo)
 {
-    const SolicitudContada s = contada({{"ClaseB", "Si"}, {"Sexo", "Masculino"}, {"CambioClase", "Si"},
+    Entorno e;
+    const SolicitudContada s = contada(e, {{"ClaseB", "Si"}, {"Sexo", "Masculino"}, {"CambioClase", "Si"},
                                         {"ExamenMedico", "No"}, {"ExamenTeorico", "Si"}});
     const struct {
         const char* funcion;
