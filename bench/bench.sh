@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # make bench: makes (or reuses) the two bench databases and times every clerk
-# action and monthly run on them, the literal way beside the program's; on
-# SQLite, and on PostgreSQL too when LICENCIAS_BENCH_DB names a database of a
-# PostgreSQL server (postgresql://usuario@servidor:puerto/base; the bench
-# databases are made beside it). Usage: bench/bench.sh BUILD_DIR
+# action and monthly run on them, the literal way (on a fresh copy of each)
+# beside the program's; on SQLite, and on PostgreSQL too when
+# LICENCIAS_BENCH_DB names a database of a PostgreSQL server
+# (postgresql://usuario@servidor:puerto/base; the bench databases are made
+# beside it). Usage: bench/bench.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 datos=${LICENCIAS_BENCH_DATOS:-$build/bench-datos}
@@ -19,16 +20,18 @@ llena() {  # CONEXION BASE
     seis_meses) "$build/bench/llena_base" --db "$1" --total 1000000 --en-orden ;;
   esac
 }
-mide() {  # CONEXION
+mide() {  # CONEXION COPIA: the literal way runs on the copy
   # shellcheck disable=SC2086
-  "$build/bench/rendimiento" --db "$1" ${LICENCIAS_BENCH_OPCIONES:-}
+  "$build/bench/rendimiento" --db "$1" --literal "$2" ${LICENCIAS_BENCH_OPCIONES:-}
   echo
 }
 
 for base in "${bases[@]}"; do
   conexion="sqlite:$datos/$base.sqlite"
   llena "$conexion" "$base"
-  mide "$conexion"
+  rm -f "$datos/$base-literal.sqlite"*
+  cp "$datos/$base.sqlite" "$datos/$base-literal.sqlite"
+  mide "$conexion" "sqlite:$datos/$base-literal.sqlite"
 done
 
 if [ -n "${LICENCIAS_BENCH_DB:-}" ]; then
@@ -43,6 +46,14 @@ if [ -n "${LICENCIAS_BENCH_DB:-}" ]; then
     llena "$conexion" "$base"
     # What autovacuum does on a server in use: statistics for the planner.
     psql "$conexion" -qc "VACUUM ANALYZE"
-    mide "$conexion"
+    copia="${nombre}_literal"
+    psql "$LICENCIAS_BENCH_DB" -qc "DROP DATABASE IF EXISTS $copia"
+    # The server's own workers may still be reading the database a moment.
+    for intento in 1 2 3 4 5; do
+      psql "$LICENCIAS_BENCH_DB" -qc "CREATE DATABASE $copia TEMPLATE $nombre" && break
+      [ "$intento" = 5 ] && exit 1
+      sleep 5
+    done
+    mide "$conexion" "$servidor/$copia"
   done
 fi

@@ -2,11 +2,12 @@
 // the literal way, running the statements the system was first written with
 // (kept here, word for word but for the functions the two engines spell
 // differently: Mid is substr, & is ||, len is length, "Delete *" is
-// "Delete") on the register without the indexes the program adds, and the
-// program's way. For each it prints the median and the spread of several
+// "Delete") on a copy of the database without the indexes the program adds,
+// and the program's way. For each it prints the median and the spread of several
 // runs, how many times faster the program is and the peak memory, against
 // the targets of the register.
-//   rendimiento --db CONEXION [--mes MM-AAAA] [--veces N] [--veces-literal N] [--solo TEXTO]
+//   rendimiento --db CONEXION --literal CONEXION [--mes MM-AAAA] [--veces N]
+//               [--veces-literal N] [--solo TEXTO]
 
 #include "app/acciones_menu.h"
 #include "app/esquema_sistema.h"
@@ -40,6 +41,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <malloc.h>
 #include <optional>
@@ -97,11 +99,9 @@ struct Medida {
 // A way of doing an operation; gives the rows it found, or -1.
 using Manera = std::function<qint64()>;
 
-// Runs `manera` `veces` times, each between `antes` and `despues` (not
-// timed); a run's time stops once the events it posted (the grid's first
-// rows) are processed.
-Medida mide(int veces, const Manera& manera, const std::function<void()>& antes,
-            const std::function<void()>& despues = {})
+// Runs `manera` `veces` times, each after `antes` (not timed); a run's time
+// stops once the events it posted (the grid's first rows) are processed.
+Medida mide(int veces, const Manera& manera, const std::function<void()>& antes)
 {
     Medida m;
     std::vector<double> tiempos;
@@ -117,9 +117,6 @@ Medida mide(int veces, const Manera& manera, const std::function<void()>& antes,
         QCoreApplication::processEvents();
         tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);
         m.picoMb = std::max(m.picoMb, picoMemoriaMb());
-        if (despues) {
-            despues();
-        }
     }
     std::sort(tiempos.begin(), tiempos.end());
     m.mediana = tiempos.size() % 2 ? tiempos[tiempos.size() / 2]
@@ -141,7 +138,11 @@ struct Operacion {
     Manera literal;
     Manera programa;
     Objetivo objetivo;
-    std::function<void()> antes = {};
+    // Before each run, not timed, on the database of the way that runs.
+    std::function<void(Conexion&)> antes = {};
+    // After the runs: whether both ways gave the same result, when more
+    // than the rows can tell.
+    std::function<bool()> coinciden = {};
 };
 
 QString tiempo(double ms)
@@ -159,21 +160,31 @@ QString columnaMedida(const Medida& m)
 
 // The indexes the program adds for a large register (the date key, the rows
 // whose FechaActual1 is pending, the name and surname searches). The literal
-// way runs on the register as it was kept before them: they are dropped in a
-// transaction that is undone after the run, so they neither speed up its
-// selections nor slow down its writes, and its writes are undone too.
+// way runs on a copy of the register as it was kept before them, so that
+// they neither speed up its selections nor slow down its writes, and its
+// writes do not weigh on the program's database.
 const char* const IndicesDelPrograma[] = {
+    "TLicencias_ClaveFechaActual",
     "TLicencias_FechaSolicitud",
     "TLicencias_FechaActual1Pendiente",
     "TLicencias_BuscaNombres",
     "TLicencias_BuscaApPaterno",
 };
 
-void apartaIndicesDelPrograma(Conexion& c)
+void quitaIndicesDelPrograma(Conexion& c)
 {
-    c.comienza();
     for (const char* indice : IndicesDelPrograma) {
-        c.ejecuta(QStringLiteral("DROP INDEX %1").arg(QLatin1String(indice)));
+        c.ejecuta(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(indice)));
+    }
+}
+
+// What autovacuum does on a server in use between a month's presses: the
+// row versions a rewrite of many rows left behind are cleared, so that
+// they do not weigh on the next run. SQLite rewrites in place.
+void limpiaVersiones(Conexion& c)
+{
+    if (c.dialecto() == Conexion::Dialecto::PostgreSQL) {
+        c.ejecuta(QStringLiteral("VACUUM ANALYZE TLicencias"));
     }
 }
 
@@ -246,9 +257,43 @@ const QString Normalizacion = QStringLiteral(
     "Update TLicencias Set FechaActual1 = substr(FechaActual,1,2) || '/' || substr(FechaActual,4,2) "
     "|| '/' || substr(FechaActual,7,4)");
 
+// Blanks only, as the counting functions trim.
+QString sinBlancos(QString texto)
+{
+    while (texto.startsWith(QLatin1Char(' '))) {
+        texto.remove(0, 1);
+    }
+    while (texto.endsWith(QLatin1Char(' '))) {
+        texto.chop(1);
+    }
+    return texto;
+}
+
+// An application of the recordset as the counting functions read it: each
+// class column trimmed is "Si", each request column "Si" and each exam
+// column "No" as stored, and the trimmed Sexo.
+SolicitudContada leeLiteral(const Fila& fila)
+{
+    SolicitudContada s;
+    for (int k = 0; k < NumeroClases; ++k) {
+        s.clase[size_t(k)] = sinBlancos(fila.texto(CodigosClase[size_t(k)].columna)) == "Si";
+    }
+    for (int r = 0; r < NumeroPeticiones; ++r) {
+        const CodigoPeticion& p = CodigosPeticion[size_t(r)];
+        s.peticion[size_t(r)] = fila.texto(p.columnaPeticion) == "Si";
+        s.examenReprobado[size_t(r)] = p.columnaExamen && fila.texto(p.columnaExamen) == "No";
+    }
+    for (int i = 0; i < NumeroSexos; ++i) {
+        if (sinBlancos(fila.texto("Sexo")) == QLatin1String(CodigosSexo[size_t(i)].sexo)) {
+            s.sexo = i;
+        }
+    }
+    return s;
+}
+
 // The month's statistics the literal way: every row normalised, the month's
 // rows as a client-side snapshot, counted by the sheet's counters.
-qint64 estadisticaLiteral(Conexion& c, TipoEstadistica tipo, const QDate& mes)
+qint64 estadisticaLiteral(Conexion& c, TipoEstadistica tipo, const QDate& mes, ValoresHoja& hoja)
 {
     c.ejecuta(Normalizacion);
     const char* estado = tipo == TipoEstadistica::Otorgadas ? "Ok" : "Reprobado";
@@ -256,14 +301,10 @@ qint64 estadisticaLiteral(Conexion& c, TipoEstadistica tipo, const QDate& mes)
                                              "AND substr(FechaActual1,4,7) = '%2'")
                                   .arg(QLatin1String(estado), mes.toString(QStringLiteral("MM/yyyy"))));
     ConteoMes conteo;
-    std::optional<LectorSolicitud> lector;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        if (!lector) {
-            lector.emplace(rs.fila().columnas());
-        }
-        conteo.cuenta(lector->lee(rs.fila()), tipo);
+        conteo.cuenta(leeLiteral(rs.fila()), tipo);
     }
-    CalculaValoresHoja(conteo, tipo);
+    hoja = CalculaValoresHoja(conteo, tipo);
     return conteo.solicitudes;
 }
 
@@ -374,8 +415,10 @@ qint64 listadoPrograma(Aplicacion& app, const PeticionFolios& peticion)
     return visor.CRFolios().filas.cantidad();
 }
 
-// An application to register: a generated one with a folio of its own, and
-// a surname no generated applicant bears, for the rare-surname search.
+// An application to register: a generated one with a folio of its own, a
+// surname no generated applicant bears, for the rare-surname search, and a
+// date long before the register's, so that what each way registers in its
+// own database leaves the month measured the same in both.
 ValoresLicencia solicitudNueva(GeneradorSolicitudes& generador, const QString& folio)
 {
     const QVariantList fila = generador.siguiente();
@@ -390,6 +433,10 @@ ValoresLicencia solicitudNueva(GeneradorSolicitudes& generador, const QString& f
             valor = folio;
         } else if (columna == QLatin1String("ApPaterno")) {
             valor = QStringLiteral("ÑANCUPIL");
+        } else if (columna == QLatin1String("FechaActual")) {
+            valor = QStringLiteral("01-01-1990");
+        } else if (columna == QLatin1String("FechaActual1")) {
+            valor = QVariant();  // as registered, before any press
         }
         valores.emplace_back(columna, valor);
     }
@@ -476,6 +523,8 @@ int main(int argc, char** argv)
     QTextStream salida(stdout);
     QCommandLineParser parser;
     const QCommandLineOption db(QStringLiteral("db"), QString(), QStringLiteral("CONEXION"));
+    // A copy of the same database, for the literal way.
+    const QCommandLineOption literal(QStringLiteral("literal"), QString(), QStringLiteral("CONEXION"));
     const QCommandLineOption mes(QStringLiteral("mes"), QString(), QStringLiteral("MM-AAAA"));
     const QCommandLineOption veces(QStringLiteral("veces"), QString(), QStringLiteral("N"),
                                    QStringLiteral("5"));
@@ -483,13 +532,15 @@ int main(int argc, char** argv)
                                           QStringLiteral("N"), QStringLiteral("3"));
     // Only the operations whose name holds this text.
     const QCommandLineOption solo(QStringLiteral("solo"), QString(), QStringLiteral("TEXTO"));
-    parser.addOptions({db, mes, veces, vecesLiteral, solo});
+    parser.addOptions({db, literal, mes, veces, vecesLiteral, solo});
     parser.process(aplicacion);
     QString error;
     const auto origen = OrigenDatos::interpreta(parser.value(db), &error);
-    if (!origen) {
-        QTextStream(stderr) << "Uso: rendimiento --db CONEXION [--mes MM-AAAA] [--veces N] "
-                               "[--veces-literal N] [--solo TEXTO]\n"
+    const auto origenLiteral =
+        origen ? OrigenDatos::interpreta(parser.value(literal), &error) : std::nullopt;
+    if (!origenLiteral) {
+        QTextStream(stderr) << "Uso: rendimiento --db CONEXION --literal CONEXION [--mes MM-AAAA] "
+                               "[--veces N] [--veces-literal N] [--solo TEXTO]\n"
                             << error << "\n";
         return 2;
     }
@@ -504,6 +555,9 @@ int main(int argc, char** argv)
     app.Accesos.fill(1);
     app.AbreConexion();
     Conexion& c = app.conexion();
+    const std::shared_ptr<Conexion> copia = Conexion::abre(*origenLiteral);
+    Conexion& l = *copia;
+    quitaIndicesDelPrograma(l);
 
     const QDate primero = parser.isSet(mes)
                               ? QDate::fromString(QStringLiteral("01-") + parser.value(mes),
@@ -554,21 +608,24 @@ int main(int argc, char** argv)
                                                      QLatin1Char('0'));
     int registradas = 0;
     QString ultimaRegistrada;
-    const auto staleMes = [&] {
-        c.ejecuta(QStringLiteral("UPDATE TLicencias SET FechaActual1 = NULL WHERE %1 BETWEEN ? AND ?")
-                      .arg(ClaveFechaSql()),
-                  {ClaveFecha(rango.desde), ClaveFecha(rango.hasta)});
+    QString ultimaLiteral;
+    // The month's applications as registered since the last press.
+    const auto mesSinNormalizar = [&](Conexion& base) {
+        base.ejecuta(QStringLiteral("UPDATE TLicencias SET FechaActual1 = NULL WHERE %1 BETWEEN ? AND ?")
+                         .arg(ClaveFechaSql()),
+                     {ClaveFecha(rango.desde), ClaveFecha(rango.hasta)});
+        limpiaVersiones(base);
     };
 
-    // The literal statistics rewrite every row of TLicencias: they come
-    // last, so that what they leave behind weighs on nothing else.
+    // The literal statistics rewrite every row of the copy: they come last,
+    // so that what they leave behind weighs on no other literal run.
     std::vector<Operacion> operaciones;
     const Objetivo clerk50{50, 0};
     const Objetivo clerk10{10, 0};
     const Objetivo busqueda{100, 0};
     const Objetivo mensual{limiteMensual, 20};
     operaciones.push_back({QStringLiteral("abrir el formulario (1ª página)"),
-                           [&] { return qint64(c.consulta(Pagina.arg(1).arg(100)).recordCount()); },
+                           [&] { return qint64(l.consulta(Pagina.arg(1).arg(100)).recordCount()); },
                            [&] {
                                app.descarga<Form_Licencia>();
                                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -577,24 +634,24 @@ int main(int argc, char** argv)
                            },
                            clerk50});
     operaciones.push_back({QStringLiteral("página siguiente"),
-                           [&] { return qint64(c.consulta(Pagina.arg(101).arg(200)).recordCount()); },
+                           [&] { return qint64(l.consulta(Pagina.arg(101).arg(200)).recordCount()); },
                            [&] {
                                forma->Cmd_Proximos_Click();
                                return filasDeLaGrilla(*forma);
                            },
-                           clerk10, [&] { forma->Cmd_Anterior_Click(); }});
+                           clerk10, [&](Conexion&) { forma->Cmd_Anterior_Click(); }});
     operaciones.push_back({QStringLiteral("página anterior"),
-                           [&] { return qint64(c.consulta(Pagina.arg(1).arg(100)).recordCount()); },
+                           [&] { return qint64(l.consulta(Pagina.arg(1).arg(100)).recordCount()); },
                            [&] {
                                forma->Cmd_Anterior_Click();
                                return filasDeLaGrilla(*forma);
                            },
-                           clerk10, [&] { forma->Cmd_Proximos_Click(); }});
+                           clerk10, [&](Conexion&) { forma->Cmd_Proximos_Click(); }});
     operaciones.push_back({QStringLiteral("folio ") + folio,
-                           [&] { return qint64(c.consulta(PorFolio.arg(folio)).recordCount()); },
+                           [&] { return qint64(l.consulta(PorFolio.arg(folio)).recordCount()); },
                            [&] { return qint64(PosicionDelFolio(c, folio) ? 1 : 0); }, clerk10});
     operaciones.push_back({QStringLiteral("búsqueda por RUT ") + rut,
-                           [&] { return qint64(c.consulta(PorRut.arg(rut)).recordCount()); },
+                           [&] { return qint64(l.consulta(PorRut.arg(rut)).recordCount()); },
                            [&] {
                                forma->mascara(QStringLiteral("MEd_BuscaRut")).fijaTexto(rut);
                                forma->Cmd_BuscaRut_Click();
@@ -603,8 +660,8 @@ int main(int argc, char** argv)
                            clerk10});
     operaciones.push_back({QStringLiteral("registrar una solicitud"),
                            [&] {
-                               const QString f = QStringLiteral("%1L%2").arg(serie).arg(++registradas);
-                               grabaLiteral(c, solicitudNueva(generador, f), f, true);
+                               ultimaLiteral = QStringLiteral("%1L%2").arg(serie).arg(++registradas);
+                               grabaLiteral(l, solicitudNueva(generador, ultimaLiteral), ultimaLiteral, true);
                                return qint64(1);
                            },
                            [&] {
@@ -614,8 +671,7 @@ int main(int argc, char** argv)
                            clerk50});
     operaciones.push_back({QStringLiteral("modificar una solicitud"),
                            [&] {
-                               grabaLiteral(c, solicitudNueva(generador, ultimaRegistrada),
-                                            ultimaRegistrada, false);
+                               grabaLiteral(l, solicitudNueva(generador, ultimaLiteral), ultimaLiteral, false);
                                return qint64(1);
                            },
                            [&] {
@@ -642,7 +698,7 @@ int main(int argc, char** argv)
                  .arg(b.apellido ? QStringLiteral("apellido") : QStringLiteral("nombres"), texto,
                       QString::fromUtf8(b.cuantas)),
              [&, b, texto] {
-                 return qint64(c.consulta((b.apellido ? PorApellido : PorNombres).arg(texto)).recordCount());
+                 return qint64(l.consulta((b.apellido ? PorApellido : PorNombres).arg(texto)).recordCount());
              },
              [&, b, texto] {
                  buscaTexto(*forma, b.apellido, texto);
@@ -658,15 +714,15 @@ int main(int argc, char** argv)
                 {QStringLiteral("listado %1 por %2")
                      .arg(QLatin1String(Listados[kind].modo),
                           porRut ? QStringLiteral("RUT") : QStringLiteral("folio")),
-                 [&, kind, porRut] { return listadoLiteral(c, kind, porRut, rango); },
+                 [&, kind, porRut] { return listadoLiteral(l, kind, porRut, rango); },
                  [&, peticion] { return listadoPrograma(app, peticion); }, mensual});
         }
     }
 
     operaciones.push_back({QStringLiteral("LPVN000 + RPVN000 del mes"),
                            [&] {
-                               return planoLiteral(c, Planos[0], rango, carpetas) +
-                                      planoLiteral(c, Planos[1], rango, carpetas);
+                               return planoLiteral(l, Planos[0], rango, carpetas) +
+                                      planoLiteral(l, Planos[1], rango, carpetas);
                            },
                            [&] {
                                // GeneraPlanoLicencias, file by file to count the rows of each.
@@ -678,7 +734,7 @@ int main(int argc, char** argv)
                            },
                            mensual});
     operaciones.push_back({QStringLiteral("DPVN000 del mes"),
-                           [&] { return planoLiteral(c, Planos[2], rango, carpetas); },
+                           [&] { return planoLiteral(l, Planos[2], rango, carpetas); },
                            [&] {
                                return GeneraPlano(c, TipoPlano::Denegaciones, rango, carpetas, mudo)
                                    .value_or(-1);
@@ -687,34 +743,38 @@ int main(int argc, char** argv)
     for (const TipoEstadistica tipo : {TipoEstadistica::Otorgadas, TipoEstadistica::Denegadas}) {
         const QString nombre = tipo == TipoEstadistica::Otorgadas ? QStringLiteral("estadística otorgadas")
                                                                   : QStringLiteral("estadística denegadas");
-        const Manera literal = [&, tipo] { return estadisticaLiteral(c, tipo, primero); };
-        const Manera programa = [&, tipo] {
+        // The sheets each way filled last, box by box.
+        const auto hojas = std::make_shared<std::array<ValoresHoja, 2>>();
+        const Manera literal = [&, tipo, hojas] {
+            return estadisticaLiteral(l, tipo, primero, (*hojas)[0]);
+        };
+        const Manera programa = [&, tipo, hojas] {
             NormalizaFechaActual1(c);
             const ConteoMes conteo =
                 CuentaMes(c, tipo, primero.month() - 1, QString::number(primero.year()));
-            CalculaValoresHoja(conteo, tipo);
+            (*hojas)[1] = CalculaValoresHoja(conteo, tipo);
             return qint64(conteo.solicitudes);
         };
+        const auto iguales = [hojas] { return (*hojas)[0] == (*hojas)[1]; };
         operaciones.push_back({nombre + QStringLiteral(", 1ª vez (mes sin normalizar)"), literal,
-                               programa, mensual, staleMes});
-        operaciones.push_back({nombre + QStringLiteral(", siguientes"), literal, programa, mensual});
+                               programa, mensual, mesSinNormalizar, iguales});
+        operaciones.push_back(
+            {nombre + QStringLiteral(", siguientes"), literal, programa, mensual, limpiaVersiones, iguales});
     }
     bool todo = true;
     for (const Operacion& op : operaciones) {
         if (!op.nombre.contains(parser.value(solo), Qt::CaseInsensitive)) {
             continue;
         }
-        const Medida literal = mide(
-            vecesLiterales, op.literal,
-            [&] {
-                if (op.antes) {
-                    op.antes();
-                }
-                apartaIndicesDelPrograma(c);
-            },
-            [&] { c.deshace(); });
-        mide(1, op.programa, op.antes);
-        const Medida programa = mide(vecesPrograma, op.programa, op.antes);
+        const auto antesEn = [&op](Conexion& base) -> std::function<void()> {
+            if (!op.antes) {
+                return {};
+            }
+            return [&op, &base] { op.antes(base); };
+        };
+        const Medida literal = mide(vecesLiterales, op.literal, antesEn(l));
+        mide(1, op.programa, antesEn(c));
+        const Medida programa = mide(vecesPrograma, op.programa, antesEn(c));
         const double veces = programa.mediana > 0 ? literal.mediana / programa.mediana : 0;
         QStringList faltas;
         if (programa.mediana >= op.objetivo.ms) {
@@ -725,6 +785,9 @@ int main(int argc, char** argv)
         }
         if (programa.picoMb >= 200) {
             faltas << QStringLiteral(">= 200 MB");
+        }
+        if (op.coinciden && !op.coinciden()) {
+            faltas << QStringLiteral("resultados distintos");
         }
         todo = todo && faltas.isEmpty();
         const QString objetivo =
