@@ -43,6 +43,25 @@ sqlite3_stmt* sentenciaSqlite(const QSqlQuery& consulta)
     return *static_cast<sqlite3_stmt* const*>(manejador.data());
 }
 
+// A column of the current row as the driver would give it.
+QVariant valorSqlite(sqlite3_stmt* sentencia, int i)
+{
+    switch (sqlite3_column_type(sentencia, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(sentencia, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(sentencia, i));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(sentencia, i)),
+                                   sqlite3_column_bytes(sentencia, i)));
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sentencia, i)),
+                                          sqlite3_column_bytes(sentencia, i)));
+    }
+}
+
 bool esSqliteNativo(const QSqlDatabase& base)
 {
     return base.driverName() == QLatin1String("QSQLITE");
@@ -323,6 +342,10 @@ void Conexion::recorre(const QString& sql, const QVariantList& valores,
 {
     QSqlQuery consulta = ejecutaCon(sql, valores);
     const auto columnas = columnasDe(consulta);
+    if (sqlite3_stmt* sentencia = sentenciaSqlite(consulta); sentencia && sqlite3_stmt_busy(sentencia)) {
+        recorreSqlite(sentencia, columnas, porFila);
+        return;
+    }
     QVariantList valoresFila;
     while (consulta.next()) {
         valoresFila.clear();
@@ -333,6 +356,32 @@ void Conexion::recorre(const QString& sql, const QVariantList& valores,
     }
     if (consulta.lastError().isValid()) {
         throw error(QStringLiteral("Error al leer los datos"), consulta);
+    }
+}
+
+// The driver has stepped onto the first row: the rest come straight from
+// the engine, each value made once from its UTF-8 text instead of being
+// translated by the engine and copied through the driver's row cache.
+void Conexion::recorreSqlite(sqlite3_stmt* sentencia, const std::shared_ptr<const ColumnasFila>& columnas,
+                             const std::function<void(const Fila&)>& porFila)
+{
+    QVariantList valoresFila;
+    for (;;) {
+        valoresFila.clear();
+        for (int i = 0; i < columnas->cantidad(); ++i) {
+            valoresFila << valorSqlite(sentencia, i);
+        }
+        porFila(Fila(columnas, valoresFila));
+        const int resultado = sqlite3_step(sentencia);
+        if (resultado == SQLITE_DONE) {
+            return;
+        }
+        if (resultado != SQLITE_ROW) {
+            throw error(QStringLiteral("Error al leer los datos"),
+                        QSqlError(QStringLiteral("Unable to fetch row"),
+                                  QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(sentencia))),
+                                  QSqlError::StatementError, QString::number(resultado)));
+        }
     }
 }
 

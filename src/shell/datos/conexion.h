@@ -12,6 +12,7 @@
 #include <optional>
 
 class Recordset;
+struct sqlite3_stmt;
 
 // Which table and key column a recordset writes back to; empty for a
 // read-only recordset.
@@ -82,6 +83,8 @@ private:
     Conexion(OrigenDatos origen, QString nombre);
     QSqlQuery ejecutaCon(const QString& sql, const QVariantList& valores);
     std::shared_ptr<const ColumnasFila> columnasDe(const QSqlQuery& consulta) const;
+    void recorreSqlite(sqlite3_stmt* sentencia, const std::shared_ptr<const ColumnasFila>& columnas,
+                       const std::function<void(const Fila&)>& porFila);
     void ejecutaControl(const QString& sql, const QString& contexto);
     ErrorDatos errorConEstado(const QString& contexto, const QSqlError& error,
                               const QString& estadoOdbc, bool alAbrir = false) const;

@@ -9,12 +9,24 @@
 ColumnasFila::ColumnasFila(QStringList nombres, QList<bool> fechas)
     : nombres_(std::move(nombres)), fechas_(std::move(fechas))
 {
+    size_t lugares = 16;
+    while (lugares < 2 * size_t(nombres_.size())) {
+        lugares *= 2;
+    }
+    lugares_.assign(lugares, -1);
+    mascara_ = lugares - 1;
     for (int i = 0; i < int(nombres_.size()); ++i) {
-        indices_.emplace(nombres_[i], i);
+        size_t lugar = hashSinMayusculas(nombres_[i]) & mascara_;
+        while (lugares_[lugar] >= 0 && !igualesSinMayusculas(nombres_[lugares_[lugar]], nombres_[i])) {
+            lugar = (lugar + 1) & mascara_;
+        }
+        if (lugares_[lugar] < 0) {
+            lugares_[lugar] = i;
+        }
     }
 }
 
-size_t ColumnasFila::HashSinMayusculas::operator()(QAnyStringView nombre) const
+size_t ColumnasFila::hashSinMayusculas(QAnyStringView nombre)
 {
     // ASCII letters folded, every other character left out: the same value
     // for a name however it is spelt and encoded.
@@ -30,7 +42,7 @@ size_t ColumnasFila::HashSinMayusculas::operator()(QAnyStringView nombre) const
     });
 }
 
-bool ColumnasFila::IgualSinMayusculas::operator()(QAnyStringView a, QAnyStringView b) const
+bool ColumnasFila::igualesSinMayusculas(QAnyStringView a, QAnyStringView b)
 {
     // Names are ASCII: compared here character by character; any other
     // character leaves the comparison to Qt.
@@ -58,8 +70,13 @@ bool ColumnasFila::IgualSinMayusculas::operator()(QAnyStringView a, QAnyStringVi
 
 int ColumnasFila::indice(QAnyStringView nombre) const
 {
-    const auto it = indices_.find(nombre);
-    return it == indices_.end() ? -1 : it->second;
+    for (size_t lugar = hashSinMayusculas(nombre) & mascara_; lugares_[lugar] >= 0;
+         lugar = (lugar + 1) & mascara_) {
+        if (igualesSinMayusculas(nombres_[lugares_[lugar]], nombre)) {
+            return lugares_[lugar];
+        }
+    }
+    return -1;
 }
 
 Fila::Fila(std::shared_ptr<const ColumnasFila> columnas, QVariantList valores)
@@ -107,13 +124,16 @@ QString Fila::texto(QAnyStringView columna) const
 
 QString Fila::texto(int i) const
 {
-    return TextoValor(valores_.value(i), columnas_->esFecha(i));
+    return i >= 0 && i < valores_.size() ? TextoValor(valores_.at(i), columnas_->esFecha(i)) : QString();
 }
 
 QString TextoValor(const QVariant& valor, bool columnaFecha)
 {
     if (valor.isNull()) {
         return {};
+    }
+    if (!columnaFecha && valor.typeId() == QMetaType::QString) {
+        return *static_cast<const QString*>(valor.constData());
     }
     const QString formato = QStringLiteral("dd-MM-yyyy");
     switch (valor.typeId()) {

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 // The columns of a query's rows: their names, compared without case
 // (PostgreSQL folds them to lower case), and which of them hold dates.
@@ -23,18 +23,14 @@ public:
 private:
     // Names compared without case; a name looked up (many times over for
     // every row) is not copied.
-    struct HashSinMayusculas {
-        using is_transparent = void;
-        size_t operator()(QAnyStringView nombre) const;
-    };
-    struct IgualSinMayusculas {
-        using is_transparent = void;
-        bool operator()(QAnyStringView a, QAnyStringView b) const;
-    };
+    static size_t hashSinMayusculas(QAnyStringView nombre);
+    static bool igualesSinMayusculas(QAnyStringView a, QAnyStringView b);
 
     QStringList nombres_;
-    // Each name to its first column.
-    std::unordered_map<QString, int, HashSinMayusculas, IgualSinMayusculas> indices_;
+    // Each name to its first column, in open addressing over a power of two
+    // places (-1 where none), so a lookup divides nothing.
+    std::vector<int> lugares_;
+    size_t mascara_ = 0;
     QList<bool> fechas_;
 };
 
