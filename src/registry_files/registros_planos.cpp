@@ -15,8 +15,9 @@ namespace {
 
 // One field of a record layout: where it starts, how wide it is, which
 // column it reads (or, for a literal, its text) and how that becomes bytes.
-// The record builder pads each field with blanks or cuts it to its width.
-using Codificacion = QByteArray (*)(const Fila& fila, const char* fuente);
+// An encoding appends the field's bytes to the record; the record builder
+// then pads them with blanks or cuts them to the field's width.
+using Codificacion = void (*)(const Fila& fila, const char* fuente, QByteArray& registro);
 
 struct CampoRegistro {
     int posicion;  // first character, counted from 1; Sigue after a variable field
@@ -28,22 +29,33 @@ struct CampoRegistro {
 constexpr int Sigue = 0;
 constexpr int Variable = -1;
 
-QByteArray ArmaCampos(const Fila& fila, std::span<const CampoRegistro> campos)
+// Appends the fields to the record; their positions count from where the
+// record stood, so that a block nests its own table.
+void ArmaCampos(const Fila& fila, std::span<const CampoRegistro> campos, QByteArray& registro)
+{
+    const qsizetype inicio = registro.size();
+    for (const CampoRegistro& campo : campos) {
+        const qsizetype desde = registro.size();
+        if (campo.posicion != Sigue && campo.posicion != desde - inicio + 1) {
+            throw std::logic_error("Diseño de registro plano con posiciones inconsistentes");
+        }
+        campo.codifica(fila, campo.fuente, registro);
+        if (campo.ancho != Variable) {
+            const qsizetype escrito = registro.size() - desde;
+            if (escrito > campo.ancho) {
+                registro.truncate(desde + campo.ancho);
+            } else {
+                registro.append(campo.ancho - escrito, ' ');
+            }
+        }
+    }
+}
+
+QByteArray Registro(const Fila& fila, std::span<const CampoRegistro> campos)
 {
     QByteArray registro;
     registro.reserve(256);
-    for (const CampoRegistro& campo : campos) {
-        if (campo.posicion != Sigue && campo.posicion != registro.size() + 1) {
-            throw std::logic_error("Diseño de registro plano con posiciones inconsistentes");
-        }
-        const QByteArray valor = campo.codifica(fila, campo.fuente);
-        if (campo.ancho == Variable) {
-            registro += valor;
-        } else {
-            const qsizetype cabe = std::min<qsizetype>(valor.size(), campo.ancho);
-            registro.append(QByteArrayView(valor).first(cabe)).append(campo.ancho - cabe, ' ');
-        }
-    }
+    ArmaCampos(fila, campos, registro);
     return registro;
 }
 
@@ -54,36 +66,37 @@ QString texto(const Fila& fila, const char* columna)
 
 // --- Encodings -------------------------------------------------------------
 
-QByteArray Literal(const Fila&, const char* texto)
+void Literal(const Fila&, const char* texto, QByteArray& registro)
 {
-    return QByteArray(texto);
+    registro += texto;
 }
 
-QByteArray ComoGuardado(const Fila& fila, const char* columna)
+void ComoGuardado(const Fila& fila, const char* columna, QByteArray& registro)
 {
-    return TextoPlano(texto(fila, columna));
+    AnadeTextoPlano(registro, texto(fila, columna));
 }
 
-QByteArray Recortado(const Fila& fila, const char* columna)
+void Recortado(const Fila& fila, const char* columna, QByteArray& registro)
 {
-    return TextoPlano(texto(fila, columna).trimmed());
+    AnadeTextoPlano(registro, QStringView(texto(fila, columna)).trimmed());
 }
 
-QByteArray MarcaDuplicado(const Fila& fila, const char* columna)
+void MarcaDuplicado(const Fila& fila, const char* columna, QByteArray& registro)
 {
-    return texto(fila, columna) == QLatin1String("Si") ? "2" : "1";
+    registro += texto(fila, columna) == QLatin1String("Si") ? '2' : '1';
 }
 
-QByteArray SerieFolio(const Fila& fila, const char* columna)
+void SerieFolio(const Fila& fila, const char* columna, QByteArray& registro)
 {
-    return TextoPlano(texto(fila, columna).left(2));
+    AnadeTextoPlano(registro, QStringView(texto(fila, columna)).left(2));
 }
 
 // The number written by characters 3-10 of the folio: its leading digits,
 // 0 when there are none.
-QByteArray NumeroFolio(const Fila& fila, const char* columna)
+void NumeroFolio(const Fila& fila, const char* columna, QByteArray& registro)
 {
-    const QString numero = texto(fila, columna).mid(2, 8);
+    const QString folio = texto(fila, columna);
+    const QStringView numero = QStringView(folio).mid(2, 8);
     qsizetype i = 0;
     while (i < numero.size() && numero[i] == QLatin1Char(' ')) {
         ++i;
@@ -92,24 +105,30 @@ QByteArray NumeroFolio(const Fila& fila, const char* columna)
     for (; i < numero.size() && numero[i] >= QLatin1Char('0') && numero[i] <= QLatin1Char('9'); ++i) {
         valor = valor * 10 + (numero[i].unicode() - '0');
     }
-    return RellenaCeros(valor, 10).toLatin1();
+    AnadeCeros(registro, valor, 10);
 }
 
-QByteArray ClaveDeFecha(const Fila& fila, const char* columna)
+// Characters 7-10, 4-5 and 1-2 of a date text.
+void ClaveDeFecha(const Fila& fila, const char* columna, QByteArray& registro)
 {
-    return TextoPlano(ClaveFechaTexto(texto(fila, columna)));
+    const QString fecha = texto(fila, columna);
+    for (const auto& [desde, largo] : {std::pair{6, 4}, std::pair{3, 2}, std::pair{0, 2}}) {
+        AnadeTextoPlano(registro, QStringView(fecha).mid(desde, largo));
+    }
 }
 
 // The eight digits of a RUT text "##.###.###-C", without the dots.
-QByteArray DigitosRut(const Fila& fila, const char* columna)
+void DigitosRut(const Fila& fila, const char* columna, QByteArray& registro)
 {
     const QString rut = texto(fila, columna);
-    return TextoPlano(rut.mid(0, 2) + rut.mid(3, 3) + rut.mid(7, 3));
+    for (const auto& [desde, largo] : {std::pair{0, 2}, std::pair{3, 3}, std::pair{7, 3}}) {
+        AnadeTextoPlano(registro, QStringView(rut).mid(desde, largo));
+    }
 }
 
-QByteArray VerificadorRut(const Fila& fila, const char* columna)
+void VerificadorRut(const Fila& fila, const char* columna, QByteArray& registro)
 {
-    return TextoPlano(texto(fila, columna).mid(11, 1));
+    AnadeTextoPlano(registro, QStringView(texto(fila, columna)).mid(11, 1));
 }
 
 struct CodigoClase {
@@ -124,68 +143,70 @@ const CodigoClase CodigosClase[] = {
     {"ClaseC", "C "},   {"ClaseD", "D "},  {"ClaseE", "E "},   {"ClaseF", "F "},
 };
 
-QByteArray Clases(const Fila& fila, const char*)
+void Clases(const Fila& fila, const char*, QByteArray& registro)
 {
-    QByteArray codigos;
     for (const CodigoClase& c : CodigosClase) {
         if (texto(fila, c.columna) == QLatin1String("Si")) {
-            codigos += c.codigo;
+            registro += c.codigo;
         }
     }
-    return codigos;
 }
 
 // The codes at characters 1, 3, 5, 7 and 9 as two-digit numbers, filled
 // with zeros to 16 characters.
-QByteArray CodigosRestriccion(const Fila& fila, const char* columna)
+void CodigosRestriccion(const Fila& fila, const char* columna, QByteArray& registro)
 {
     const QString restriccion = texto(fila, columna);
-    QString codigos;
+    const qsizetype desde = registro.size();
     for (int i = 0; i < 10; i += 2) {
         if (i >= restriccion.size()) {
-            codigos += QLatin1Char('0');
+            registro += '0';
         } else if (restriccion[i] != QLatin1Char(' ')) {
-            codigos += QLatin1Char('0') + restriccion[i];
+            registro += '0';
+            AnadeTextoPlano(registro, QStringView(restriccion).mid(i, 1));
         }
     }
-    return TextoPlano(codigos).leftJustified(16, '0', true);
+    registro.append(std::max<qsizetype>(0, 16 - (registro.size() - desde)), '0');
 }
 
 // The street is what comes before the first "-", the house number what lies
 // between it and the next one ("S/N" when that is nothing).
 struct PartesDomicilio {
-    QString calle;
-    QString numero;
+    QStringView calle;
+    QStringView numero;
 };
 
-PartesDomicilio DivideDomicilio(const QString& domicilio)
+PartesDomicilio DivideDomicilio(QStringView domicilio)
 {
+    static const QString SinNumero = QStringLiteral("S/N");
     const qsizetype guion = domicilio.indexOf(QLatin1Char('-'));
     if (guion < 0) {
-        return {domicilio, QStringLiteral("S/N")};
+        return {domicilio, SinNumero};
     }
     qsizetype siguiente = domicilio.indexOf(QLatin1Char('-'), guion + 1);
     if (siguiente < 0) {
         siguiente = domicilio.size();
     }
-    const QString numero = domicilio.mid(guion + 1, siguiente - guion - 1);
-    return {domicilio.left(guion), numero.isEmpty() ? QStringLiteral("S/N") : numero};
+    const QStringView numero = domicilio.mid(guion + 1, siguiente - guion - 1);
+    return {domicilio.left(guion), numero.isEmpty() ? QStringView(SinNumero) : numero};
 }
 
-QByteArray CalleDomicilio(const Fila& fila, const char* columna)
+void CalleDomicilio(const Fila& fila, const char* columna, QByteArray& registro)
 {
-    return TextoPlano(DivideDomicilio(texto(fila, columna)).calle.trimmed());
+    const QString domicilio = texto(fila, columna);
+    AnadeTextoPlano(registro, DivideDomicilio(domicilio).calle.trimmed());
 }
 
-QByteArray NumeroDomicilio(const Fila& fila, const char* columna)
+void NumeroDomicilio(const Fila& fila, const char* columna, QByteArray& registro)
 {
-    return TextoPlano(DivideDomicilio(texto(fila, columna)).numero.trimmed());
+    const QString domicilio = texto(fila, columna);
+    AnadeTextoPlano(registro, DivideDomicilio(domicilio).numero.trimmed());
 }
 
 // The stored date as yyyymmdd, whatever form the engine hands it back in: a
 // date value, ISO text, or the workstation's text with one- or two-digit day
 // and month. "00000000" when there is no date.
-QByteArray FechaAprobacion(const Fila& fila, const char* columna)
+void FechaAprobacion(const Fila& fila, const char* columna, QByteArray& registro)
 {
     const QString valor = texto(fila, columna).trimmed();
     QDate fecha = QDate::fromString(valor.left(10), Qt::ISODate);
@@ -198,7 +219,7 @@ QByteArray FechaAprobacion(const Fila& fila, const char* columna)
                           partes.captured(1).toInt());
         }
     }
-    return fecha.isValid() ? ClaveFecha(fecha).toLatin1() : QByteArray("00000000");
+    registro += fecha.isValid() ? ClaveFecha(fecha).toLatin1() : QByteArray("00000000");
 }
 
 // --- School block ------------------------------------------------------------
@@ -223,9 +244,11 @@ bool SinEscuela(const Fila& fila)
     return RutVacio.match(fila.texto(QStringLiteral("EscuelaRut"))).hasMatch();
 }
 
-QByteArray BloqueEscuela(const Fila& fila, const char*)
+void BloqueEscuela(const Fila& fila, const char*, QByteArray& registro)
 {
-    return SinEscuela(fila) ? ArmaCampos(fila, CamposSinEscuela) : ArmaCampos(fila, CamposEscuela);
+    ArmaCampos(fila, SinEscuela(fila) ? std::span<const CampoRegistro>(CamposSinEscuela)
+                                      : std::span<const CampoRegistro>(CamposEscuela),
+               registro);
 }
 
 // --- Licence and restriction files ---------------------------------------------
@@ -244,9 +267,9 @@ const CampoRegistro CamposIdentificacion[] = {
     {112, 40, "Nombres", Recortado},
 };
 
-QByteArray Identificacion(const Fila& fila, const char*)
+void Identificacion(const Fila& fila, const char*, QByteArray& registro)
 {
-    return ArmaCampos(fila, CamposIdentificacion);
+    ArmaCampos(fila, CamposIdentificacion, registro);
 }
 
 const CampoRegistro CamposLicencia[] = {
@@ -276,17 +299,17 @@ const char* const ColumnasRazon[] = {"D01", "D02", "D03", "D04", "D05",
 
 // For each reason with a denied class, in order: its code, the duration and
 // the reason's class cells, as stored.
-QByteArray BloquesDenegacion(const Fila& fila, const char*)
+void BloquesDenegacion(const Fila& fila, const char*, QByteArray& registro)
 {
     const QString duracion = fila.texto(QStringLiteral("Duracion"));
-    QString bloques;
     for (int k = 0; k < int(std::size(ColumnasRazon)); ++k) {
         const QString clases = texto(fila, ColumnasRazon[k]);
         if (std::any_of(clases.cbegin(), clases.cend(), [](QChar c) { return c != QLatin1Char(' '); })) {
-            bloques += RellenaCeros(k + 1, 2) + duracion + clases;
+            AnadeCeros(registro, k + 1, 2);
+            AnadeTextoPlano(registro, duracion);
+            AnadeTextoPlano(registro, clases);
         }
     }
-    return TextoPlano(bloques);
 }
 
 const CampoRegistro CamposPersonaDenegacion[] = {
@@ -297,9 +320,9 @@ const CampoRegistro CamposPersonaDenegacion[] = {
     {50, 30, "Nombres", Recortado},
 };
 
-QByteArray PersonaDenegacion(const Fila& fila, const char*)
+void PersonaDenegacion(const Fila& fila, const char*, QByteArray& registro)
 {
-    return ArmaCampos(fila, CamposPersonaDenegacion);
+    ArmaCampos(fila, CamposPersonaDenegacion, registro);
 }
 
 const CampoRegistro CamposDenegacion[] = {
@@ -370,22 +393,22 @@ const QStringList& ColumnasRegistroDenegacion()
 
 QByteArray RegistroLicencia(const Fila& fila)
 {
-    return ArmaCampos(fila, CamposLicencia);
+    return Registro(fila, CamposLicencia);
 }
 
 QByteArray RegistroRestriccion(const Fila& fila)
 {
-    return ArmaCampos(fila, CamposRestriccion);
+    return Registro(fila, CamposRestriccion);
 }
 
 QByteArray RegistroDomicilio(const Fila& fila)
 {
-    return ArmaCampos(fila, CamposDomicilio);
+    return Registro(fila, CamposDomicilio);
 }
 
 QByteArray RegistroDenegacion(const Fila& fila)
 {
-    return ArmaCampos(fila, CamposDenegacion);
+    return Registro(fila, CamposDenegacion);
 }
 
 QByteArrayList LineasLicencia(const Fila& fila)

@@ -37,26 +37,36 @@ char byteDe(char32_t caracter)
 
 QString RellenaCeros(qint32 valor, int ancho)
 {
-    return (QString(96, QLatin1Char('0')) + QString::number(valor)).right(std::clamp(ancho, 1, 96));
+    const QString numero = QString::number(valor);
+    const qsizetype largo = std::clamp(ancho, 1, 96);
+    return numero.size() >= largo ? numero.right(largo)
+                                  : QString(largo - numero.size(), QLatin1Char('0')) + numero;
+}
+
+void AnadeCeros(QByteArray& destino, qint32 valor, int ancho)
+{
+    destino += RellenaCeros(valor, ancho).toLatin1();
+}
+
+void AnadeTextoPlano(QByteArray& destino, QStringView texto)
+{
+    // Most texts hold printable Latin-1 only, which no composition changes.
+    if (std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return mismoByte(c.unicode()); })) {
+        const qsizetype desde = destino.size();
+        destino.resize(desde + texto.size());
+        std::transform(texto.cbegin(), texto.cend(), destino.begin() + desde,
+                       [](QChar c) { return char(c.unicode()); });
+        return;
+    }
+    // Composed form first: a letter typed as base plus accent is one character.
+    for (const uint c : texto.toString().normalized(QString::NormalizationForm_C).toUcs4()) {
+        destino += byteDe(char32_t(c));
+    }
 }
 
 QByteArray TextoPlano(const QString& texto)
 {
-    // Most texts hold printable Latin-1 only, which no composition changes.
-    if (std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return mismoByte(c.unicode()); })) {
-        return texto.toLatin1();
-    }
-    // Composed form first: a letter typed as base plus accent is one character.
-    const QList<uint> caracteres = texto.normalized(QString::NormalizationForm_C).toUcs4();
     QByteArray bytes;
-    bytes.reserve(caracteres.size());
-    for (const uint c : caracteres) {
-        bytes += byteDe(char32_t(c));
-    }
+    AnadeTextoPlano(bytes, texto);
     return bytes;
-}
-
-QByteArray CampoPlano(const QString& texto, int ancho)
-{
-    return TextoPlano(texto).leftJustified(ancho, ' ', true);
 }

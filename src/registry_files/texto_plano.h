@@ -13,6 +13,6 @@ QString RellenaCeros(qint32 valor, int ancho);
 // that a fixed-width field never shifts.
 QByteArray TextoPlano(const QString& texto);
 
-// The bytes of a text field: TextoPlano of the text, padded with blanks on
-// the right or cut to `ancho` bytes.
-QByteArray CampoPlano(const QString& texto, int ancho);
+// TextoPlano and RellenaCeros appended to a record being built.
+void AnadeTextoPlano(QByteArray& destino, QStringView texto);
+void AnadeCeros(QByteArray& destino, qint32 valor, int ancho);
