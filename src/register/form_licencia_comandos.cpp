@@ -128,8 +128,8 @@ std::optional<qint64> Form_Licencia::posicionParaCambiar()
 }
 
 // The stored row as the grid reads it, so the two compare text for text.
-// FechaActual1 does not count: the listing form rewrites it on its own, and
-// the record write never stores it.
+// FechaActual1 does not count: it follows FechaActual, and the listing form
+// rewrites it on its own in rows other programs wrote.
 QStringList Form_Licencia::filaAlmacenada(qint64 posicion)
 {
     FuenteLicencias fuente(app().conexion().shared_from_this(), QStringLiteral("Posicion = ?"), {posicion});

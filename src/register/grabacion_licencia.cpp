@@ -1,9 +1,11 @@
 #include "register/grabacion_licencia.h"
 
+#include "shell/datos/clave_fecha.h"
 #include "shell/datos/conexion.h"
 #include "shell/datos/recordset.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +29,26 @@ QVariantList datos(const ValoresLicencia& valores)
 
 }  // namespace
 
+ValoresLicencia ConFechaActual1(ValoresLicencia valores)
+{
+    const auto columna = [&valores](const char* nombre) {
+        return std::find_if(valores.begin(), valores.end(), [nombre](const auto& par) {
+            return par.first.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0;
+        });
+    };
+    const auto fecha = columna("FechaActual");
+    if (fecha == valores.end()) {
+        return valores;
+    }
+    const QString normalizada = FechaActual1De(fecha->second.toString());
+    if (const auto anterior = columna("FechaActual1"); anterior != valores.end()) {
+        anterior->second = normalizada;
+    } else {
+        valores.emplace_back(QStringLiteral("FechaActual1"), normalizada);
+    }
+    return valores;
+}
+
 std::optional<qint64> PosicionDelFolio(Conexion& conexion, const QString& folio)
 {
     const Recordset rs = conexion.consulta(
@@ -40,10 +62,11 @@ std::optional<qint64> PosicionDelFolio(Conexion& conexion, const QString& folio)
 
 std::optional<qint64> InsertaLicencia(Conexion& conexion, const ValoresLicencia& valores)
 {
+    const ValoresLicencia completos = ConFechaActual1(valores);
     try {
         return conexion
-            .inserta({QStringLiteral("TLicencias"), QStringLiteral("Posicion")}, nombres(valores),
-                     datos(valores))
+            .inserta({QStringLiteral("TLicencias"), QStringLiteral("Posicion")}, nombres(completos),
+                     datos(completos))
             .toLongLong();
     } catch (const ErrorDatos& error) {
         if (error.claveDuplicada()) {
@@ -55,13 +78,14 @@ std::optional<qint64> InsertaLicencia(Conexion& conexion, const ValoresLicencia&
 
 void ActualizaLicencia(Conexion& conexion, qint64 posicion, const ValoresLicencia& valores)
 {
+    const ValoresLicencia completos = ConFechaActual1(valores);
     QStringList asignaciones;
-    for (const QString& columna : nombres(valores)) {
+    for (const QString& columna : nombres(completos)) {
         asignaciones << columna + QStringLiteral(" = ?");
     }
     conexion.ejecuta(QStringLiteral("UPDATE TLicencias SET %1 WHERE Posicion = ?")
                          .arg(asignaciones.join(QStringLiteral(", "))),
-                     datos(valores) << posicion);
+                     datos(completos) << posicion);
 }
 
 void BloqueaLicencia(Conexion& conexion, qint64 posicion)

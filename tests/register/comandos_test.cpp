@@ -8,6 +8,8 @@
 #include "register/columnas_licencia.h"
 #include "register/form_licencia.h"
 #include "register/grabacion_licencia.h"
+#include "platform/caja_fecha.h"
+#include "shell/datos/clave_fecha.h"
 #include "shell/datos/recordset.h"
 #include "linea_comandos.h"
 #include "solicitud_valida.h"
@@ -89,7 +91,7 @@ TEST_F(Comandos, RegistrarGuardaLaSolicitudComoSeDigitoYLaVuelveACargarIgual)
         {"Estado", "Ok"},        {"LicActual", "B-D"}, {"LicAnterior", "B"},
         {"ExamenMedico", "Si"},  {"Denegada", "no"},    {"D01", QString(20, ' ')},
         {"d10", QString(20, ' ')}, {"Duracion", ""},    {"CorrNoDonante", ""},
-        {"Perimetria", ""},      {"FechaActual1", ""},
+        {"Perimetria", ""},      {"FechaActual", "10-12-2026"}, {"FechaActual1", "10/12/2026"},
     };
     for (const auto& [columna, valor] : derivados) {
         EXPECT_EQ(r.texto(columna), valor) << columna.toStdString();
@@ -311,6 +313,23 @@ TEST_F(Comandos, UnCambioDeOtraEstacionNoSeSobrescribe)
     pulsaYResponde("Cmd_Modificar", Respuesta::No);
     EXPECT_EQ(fila("CA04354520").texto("Nombres"), "SEGUNDA");
     EXPECT_EQ(fila("CA04354520").texto("Perimetria"), "A");
+}
+
+// What the clerks store leaves nothing for the statistics to normalise.
+TEST_F(Comandos, FechaActual1SigueALaFechaDeLaSolicitudAlRegistrarYModificar)
+{
+    pulsaYResponde("Cmd_Registrar", Respuesta::No);
+    EXPECT_EQ(fila("CA04354520").texto("FechaActual1"), "10/12/2026");
+    carga("CA04354520");
+    f->fecha("DTP_FechaOtorgaActual").setDate(QDate(2010, 3, 5));
+    pulsaYResponde("Cmd_Modificar", Respuesta::No);
+    EXPECT_EQ(fila("CA04354520").texto("FechaActual"), "05-03-2010");
+    EXPECT_EQ(fila("CA04354520").texto("FechaActual1"), "05/03/2010");
+    EXPECT_EQ(e.conexion()
+                  .consulta("SELECT count(*) AS n FROM TLicencias WHERE " + FechaActual1PendienteSql())
+                  .valor("n")
+                  .toInt(),
+              0);
 }
 
 TEST_F(Comandos, LaBitacoraAnotaCadaCambioEnSuTransaccion)

@@ -57,6 +57,13 @@ inline QString FechaActual1Sql()
         .arg(QStringLiteral("coalesce(FechaActual,'')"));
 }
 
+// FechaActual1Sql of a FechaActual text, for a row being written.
+inline QString FechaActual1De(const QString& fechaActual)
+{
+    return fechaActual.mid(0, 2) + QLatin1Char('/') + fechaActual.mid(3, 2) + QLatin1Char('/') +
+           fechaActual.mid(6, 4);
+}
+
 // The rows whose FechaActual1 is not yet as it should be. One partial index
 // holds exactly these rows, so the text must stay the same everywhere.
 inline QString FechaActual1PendienteSql()

@@ -89,7 +89,7 @@ private:
                 folio = valor.toString();
             }
         }
-        anota(true, folio, valores);
+        anota(true, folio, ConFechaActual1(valores));
         const auto posicion = InsertaLicencia(conexion_, valores);
         if (!posicion) {
             throw ErrorDatos(QStringLiteral("El folio %1 ya estaba registrado").arg(folio));
@@ -112,7 +112,7 @@ private:
         Transaccion t(conexion_);
         BloqueaLicencia(conexion_, g.posicion);
         ActualizaLicencia(conexion_, g.posicion, nuevos);
-        anota(false, g.folio, nuevos);
+        anota(false, g.folio, ConFechaActual1(nuevos));
         t.confirma();
         confirma();
     }
