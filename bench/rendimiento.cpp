@@ -138,11 +138,13 @@ struct Operacion {
     Manera literal;
     Manera programa;
     Objetivo objetivo;
-    // Before each run, not timed, on the database of the way that runs.
+    // Before each run, not timed, on the database of the way that runs;
+    // `antesPrograma`, when given, before the program's runs instead.
     std::function<void(Conexion&)> antes = {};
     // After the runs: whether both ways gave the same result, when more
     // than the rows can tell.
     std::function<bool()> coinciden = {};
+    std::function<void(Conexion&)> antesPrograma = {};
 };
 
 QString tiempo(double ms)
@@ -514,11 +516,21 @@ qint64 cuenta(Conexion& c, const QString& sql, const QVariantList& valores = {})
     return c.consulta(sql, valores).valor(QStringLiteral("n")).toLongLong();
 }
 
+// The offscreen platform's remark on every window the viewers open says
+// nothing about the figures.
+void callaPlataforma(QtMsgType tipo, const QMessageLogContext&, const QString& texto)
+{
+    if (!texto.contains(QLatin1String("propagateSizeHints"))) {
+        QTextStream(stderr) << qFormatLogMessage(tipo, {}, texto) << "\n";
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(callaPlataforma);
     QApplication aplicacion(argc, argv);
     QTextStream salida(stdout);
     QCommandLineParser parser;
@@ -609,7 +621,8 @@ int main(int argc, char** argv)
     int registradas = 0;
     QString ultimaRegistrada;
     QString ultimaLiteral;
-    // The month's applications as registered since the last press.
+    // The month as the literal way's registrations, or another program's
+    // import, leave it: FechaActual1 empty.
     const auto mesSinNormalizar = [&](Conexion& base) {
         base.ejecuta(QStringLiteral("UPDATE TLicencias SET FechaActual1 = NULL WHERE %1 BETWEEN ? AND ?")
                          .arg(ClaveFechaSql()),
@@ -756,25 +769,35 @@ int main(int argc, char** argv)
             return qint64(conteo.solicitudes);
         };
         const auto iguales = [hojas] { return (*hojas)[0] == (*hojas)[1]; };
-        operaciones.push_back({nombre + QStringLiteral(", 1ª vez (mes sin normalizar)"), literal,
-                               programa, mensual, mesSinNormalizar, iguales});
+        // The first press of the month meets what each way's record write
+        // left: the literal way's registrations leave FechaActual1 empty,
+        // the program's store it.
+        operaciones.push_back({nombre + QStringLiteral(", 1ª vez"), literal, programa, mensual,
+                               mesSinNormalizar, iguales, limpiaVersiones});
         operaciones.push_back(
             {nombre + QStringLiteral(", siguientes"), literal, programa, mensual, limpiaVersiones, iguales});
+        // Another program's import that left the month's FechaActual1 empty:
+        // both ways rewrite the month's rows, the literal way every row
+        // besides, so only the time is promised.
+        operaciones.push_back({nombre + QStringLiteral(", 1ª vez tras una importación"), literal,
+                               programa, {limiteMensual, 0}, mesSinNormalizar, iguales});
     }
     bool todo = true;
     for (const Operacion& op : operaciones) {
         if (!op.nombre.contains(parser.value(solo), Qt::CaseInsensitive)) {
             continue;
         }
-        const auto antesEn = [&op](Conexion& base) -> std::function<void()> {
-            if (!op.antes) {
+        const auto antesEn = [](const std::function<void(Conexion&)>& antes,
+                                Conexion& base) -> std::function<void()> {
+            if (!antes) {
                 return {};
             }
-            return [&op, &base] { op.antes(base); };
+            return [&antes, &base] { antes(base); };
         };
-        const Medida literal = mide(vecesLiterales, op.literal, antesEn(l));
-        mide(1, op.programa, antesEn(c));
-        const Medida programa = mide(vecesPrograma, op.programa, antesEn(c));
+        const auto& antesPrograma = op.antesPrograma ? op.antesPrograma : op.antes;
+        const Medida literal = mide(vecesLiterales, op.literal, antesEn(op.antes, l));
+        mide(1, op.programa, antesEn(antesPrograma, c));
+        const Medida programa = mide(vecesPrograma, op.programa, antesEn(antesPrograma, c));
         const double veces = programa.mediana > 0 ? literal.mediana / programa.mediana : 0;
         QStringList faltas;
         if (programa.mediana >= op.objetivo.ms) {

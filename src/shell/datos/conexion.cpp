@@ -185,7 +185,17 @@ void Conexion::configura()
     }
     if (dialecto_ == Dialecto::PostgreSQL) {
         // A writer waits for another one as long as on SQLite, then gives up.
-        ejecutaControl(QStringLiteral("SET lock_timeout = %1").arg(EsperaMs), contextoApertura(origen_));
+        // A month's applications lie together and are read from memory or a
+        // solid-state disk: read through the date index, not by a scan of
+        // the whole register. The statements are too short for compiling
+        // them, or for workers beside the one the clerks' sessions share
+        // the server with, to pay off.
+        for (const QString& ajuste : {QStringLiteral("SET lock_timeout = %1").arg(EsperaMs),
+                                      QStringLiteral("SET random_page_cost = 1.1"),
+                                      QStringLiteral("SET jit = off"),
+                                      QStringLiteral("SET max_parallel_workers_per_gather = 0")}) {
+            ejecutaControl(ajuste, contextoApertura(origen_));
+        }
         return;
     }
     // SQLite opens any file; the first read tells whether it is a database.
