@@ -162,6 +162,7 @@ std::shared_ptr<Conexion> Conexion::abre(const OrigenDatos& origen)
 
 void Conexion::conecta()
 {
+    preparadas_.clear();
     QSqlDatabase b = base();
     if (!b.open()) {
         throw errorConEstado(contextoApertura(origen_), b.lastError(), QString(), true);
@@ -231,6 +232,7 @@ void Conexion::aseguraConexion()
 
 Conexion::~Conexion()
 {
+    preparadas_.clear();
     {
         QSqlDatabase base = QSqlDatabase::database(nombre_, false);
         if (base.isOpen()) {
@@ -342,15 +344,18 @@ Recordset Conexion::consulta(const QString& sql, const QVariantList& valores,
         filas.emplace_back(columnas, std::move(valoresFila));
     }
     if (consulta.lastError().isValid()) {
-        throw error(QStringLiteral("Error al leer los datos"), consulta);
+        const ErrorDatos falla = error(QStringLiteral("Error al leer los datos"), consulta);
+        preparadas_.remove(sql);
+        throw falla;
     }
+    consulta.finish();
     return Recordset(shared_from_this(), edicion, columnas, std::move(filas));
 }
 
 void Conexion::recorre(const QString& sql, const QVariantList& valores,
                        const std::function<void(const Fila&)>& porFila)
 {
-    QSqlQuery consulta = ejecutaCon(sql, valores);
+    QSqlQuery consulta = ejecutaCon(sql, valores, Preparada::Propia);
     const auto columnas = columnasDe(consulta);
     if (sqlite3_stmt* sentencia = sentenciaSqlite(consulta); sentencia && sqlite3_stmt_busy(sentencia)) {
         recorreSqlite(sentencia, columnas, porFila);
@@ -414,8 +419,10 @@ QVariant Conexion::inserta(const TablaEditable& tabla, const QStringList& column
     if (!retorna) {
         consulta = ejecutaCon(QStringLiteral("SELECT last_insert_rowid()"), {});
     }
-    if (consulta.next() && !consulta.value(0).isNull()) {
-        return consulta.value(0);
+    const QVariant clave = consulta.next() ? consulta.value(0) : QVariant();
+    consulta.finish();
+    if (!clave.isNull()) {
+        return clave;
     }
     // Without its key the row could not be written back: better said now.
     throw ErrorDatos(MensajeFalla(CausaDatos::Otra, origen_,
@@ -427,10 +434,11 @@ QVariant Conexion::inserta(const TablaEditable& tabla, const QStringList& column
 
 void Conexion::ejecuta(const QString& sql, const QVariantList& valores)
 {
-    ejecutaCon(sql, valores);
+    ejecutaCon(sql, valores).finish();
 }
 
-QSqlQuery Conexion::ejecutaCon(const QString& sql, const QVariantList& valores)
+QSqlQuery Conexion::ejecutaCon(const QString& sql, const QVariantList& valores,
+                               Preparada preparada)
 {
     aseguraConexion();
     // PostgreSQL prepares statements on the server, and it cannot prepare
@@ -444,12 +452,36 @@ QSqlQuery Conexion::ejecutaCon(const QString& sql, const QVariantList& valores)
         }
         return consulta;
     }
-    QSqlQuery consulta = prepara(sql);
+    const bool guardada = preparada == Preparada::Guardada && base().driverName() == QLatin1String("QPSQL");
+    QSqlQuery consulta = guardada ? preparadaGuardada(sql) : prepara(sql);
     consulta.setForwardOnly(true);
     for (int i = 0; i < valores.size(); ++i) {
         consulta.bindValue(i, valores[i]);
     }
-    ejecutaPreparada(consulta);
+    try {
+        ejecutaPreparada(consulta);
+    } catch (const ErrorDatos&) {
+        // Prepared again next time, whatever became of it.
+        preparadas_.remove(sql);
+        throw;
+    }
+    return consulta;
+}
+
+QSqlQuery Conexion::preparadaGuardada(const QString& sql)
+{
+    constexpr qsizetype MaximoPreparadas = 100;
+    if (const auto guardada = preparadas_.find(sql); guardada != preparadas_.end()) {
+        guardada->finish();
+        return *guardada;
+    }
+    QSqlQuery consulta = prepara(sql);
+    consulta.setForwardOnly(true);
+    // Texts made for a number of values (a list of keys) come and go.
+    if (preparadas_.size() >= MaximoPreparadas) {
+        preparadas_.clear();
+    }
+    preparadas_.insert(sql, consulta);
     return consulta;
 }
 

@@ -4,6 +4,7 @@
 #include "shell/datos/fila.h"
 #include "shell/datos/origen_datos.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantList>
@@ -81,7 +82,13 @@ public:
 
 private:
     Conexion(OrigenDatos origen, QString nombre);
-    QSqlQuery ejecutaCon(const QString& sql, const QVariantList& valores);
+    // A statement whose rows are all read before the caller returns may run
+    // on a statement kept prepared (see preparadas_); rows handed on while
+    // the caller works may not.
+    enum class Preparada { Guardada, Propia };
+    QSqlQuery ejecutaCon(const QString& sql, const QVariantList& valores,
+                         Preparada preparada = Preparada::Guardada);
+    QSqlQuery preparadaGuardada(const QString& sql);
     std::shared_ptr<const ColumnasFila> columnasDe(const QSqlQuery& consulta) const;
     void recorreSqlite(sqlite3_stmt* sentencia, const std::shared_ptr<const ColumnasFila>& columnas,
                        const std::function<void(const Fila&)>& porFila);
@@ -97,6 +104,10 @@ private:
     int profundidad_ = 0;
     // The server dropped the connection: the next statement opens it again.
     mutable bool perdida_ = false;
+    // PostgreSQL prepares a statement on the server and frees it again when
+    // its query is gone, a round trip each: the statements run with values
+    // stay prepared for the session, so that each run costs one round trip.
+    QHash<QString, QSqlQuery> preparadas_;
 };
 
 // Undoes its transaction (or its savepoint, when nested) unless confirmed.
