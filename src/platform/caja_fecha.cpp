@@ -1,19 +1,41 @@
 #include "platform/caja_fecha.h"
 
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <utility>
+
 CajaFecha::CajaFecha(QWidget* padre) : QDateEdit(padre)
 {
     setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
     setMinimumDate(sinFecha());
     setCalendarPopup(true);
+    lineEdit()->installEventFilter(this);
+}
+
+void CajaFecha::focusInEvent(QFocusEvent* evento)
+{
+    QDateEdit::focusInEvent(evento);
+    enfocadaPorClic_ = evento->reason() == Qt::MouseFocusReason;
 }
 
 void CajaFecha::mousePressEvent(QMouseEvent* evento)
 {
-    const bool entraConElClic = !hasFocus();
+    const bool entraConElClic = !hasFocus() || std::exchange(enfocadaPorClic_, false);
     QDateEdit::mousePressEvent(evento);
     if (entraConElClic) {
         setSelectedSection(QDateTimeEdit::DaySection);
     }
+}
+
+bool CajaFecha::eventFilter(QObject* objeto, QEvent* evento)
+{
+    // The text has placed its cursor at the press; the day is chosen once
+    // the button is let go.
+    if (objeto == lineEdit() && evento->type() == QEvent::MouseButtonRelease &&
+        std::exchange(enfocadaPorClic_, false)) {
+        setSelectedSection(QDateTimeEdit::DaySection);
+    }
+    return QDateEdit::eventFilter(objeto, evento);
 }
 
 QDate CajaFecha::interpreta(const QString& texto)

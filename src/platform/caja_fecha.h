@@ -20,6 +20,12 @@ public:
 
 protected:
     // A click that brings the focus in starts at the day, so the clerk can
-    // type the whole date wherever the box was clicked.
+    // type the whole date wherever the box was clicked. The click lands on
+    // the text inside, which places its cursor there first.
+    void focusInEvent(QFocusEvent* evento) override;
     void mousePressEvent(QMouseEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    bool enfocadaPorClic_ = false;
 };

@@ -45,16 +45,29 @@ TEST(CajaMascara, CertificadoSinDigitarQuedaVacio)
 
 namespace {
 
+// How a click reaches a box: as a test sends it, or as a window in use
+// does, which gives the box its focus before the box sees the press.
+enum class Clic { Directo, TrasElFoco };
+
 // Shows `caja` in a window of its own, clicks into it at `fraccion` of its
 // width and types `teclas`.
-void clicYEscribe(QWidget& caja, double fraccion, const char* teclas)
+void clicYEscribe(QWidget& caja, double fraccion, const char* teclas, Clic clic = Clic::Directo)
 {
     caja.resize(200, 26);
     caja.show();
     QApplication::setActiveWindow(&caja);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&caja));
     caja.clearFocus();
-    QTest::mouseClick(&caja, Qt::LeftButton, {}, QPoint(int(caja.width() * fraccion), caja.height() / 2));
+    // A date box's text is a line edit inside it, where the click lands.
+    QWidget* bajoElClic = caja.findChild<QLineEdit*>();
+    if (!bajoElClic) {
+        bajoElClic = &caja;
+    }
+    if (clic == Clic::TrasElFoco) {
+        caja.setFocus(Qt::MouseFocusReason);
+    }
+    const QPoint punto = bajoElClic->mapFrom(&caja, QPoint(int(caja.width() * fraccion), caja.height() / 2));
+    QTest::mouseClick(bajoElClic, Qt::LeftButton, {}, punto);
     QTest::keyClicks(QApplication::focusWidget(), teclas);
 }
 
@@ -76,11 +89,13 @@ TEST(CajaMascara, UnClicDondeSeaYLosDigitosLlenanLaCaja)
 
 TEST(CajaFecha, UnClicDondeSeaYSeEscribeLaFechaEntera)
 {
-    for (const double fraccion : {0.1, 0.5, 0.7}) {
-        CajaFecha fecha;
-        fecha.setDate(QDate(2026, 12, 10));
-        clicYEscribe(fecha, fraccion, "01022003");
-        EXPECT_EQ(fecha.texto(), "01-02-2003") << fraccion;
+    for (const Clic clic : {Clic::Directo, Clic::TrasElFoco}) {
+        for (const double fraccion : {0.1, 0.5, 0.7}) {
+            CajaFecha fecha;
+            fecha.setDate(QDate(2026, 12, 10));
+            clicYEscribe(fecha, fraccion, "01022003", clic);
+            EXPECT_EQ(fecha.texto(), "01-02-2003") << fraccion << (clic == Clic::TrasElFoco ? " tras el foco" : "");
+        }
     }
 }
 
