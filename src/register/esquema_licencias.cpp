@@ -90,10 +90,21 @@ void ampliaIndiceFecha(Conexion& conexion)
     conexion.ejecuta(IndiceFechaSolicitudSql(conexion.dialecto()));
 }
 
+// PostgreSQL's date index first carried the state, the denial and the
+// donor columns beside its key: they join the key, where the server tests
+// them without reading the row.
+void filtraEnIndiceFecha(Conexion& conexion)
+{
+    if (conexion.dialecto() == Conexion::Dialecto::PostgreSQL) {
+        conexion.ejecuta(QStringLiteral("DROP INDEX IF EXISTS %1").arg(IndiceFechaSolicitud));
+        conexion.ejecuta(IndiceFechaSolicitudSql(conexion.dialecto()));
+    }
+}
+
 }  // namespace
 
 ComponenteEsquema EsquemaLicencias()
 {
     return {QStringLiteral("licencias"),
-            {{1, creaTablas}, {2, creaIndicesConsulta}, {3, ampliaIndiceFecha}}};
+            {{1, creaTablas}, {2, creaIndicesConsulta}, {3, ampliaIndiceFecha}, {4, filtraEnIndiceFecha}}};
 }

@@ -145,6 +145,31 @@ TEST(Esquema, ElIndiceDeFechaQueSoloTeniaLaClaveDejaSuLugarAlQueTraeLoQueSeFiltr
     EXPECT_EQ(indices("TLicencias_FechaSolicitud"), 1);
 }
 
+TEST(Esquema, EnPostgreSQLElIndiceDeFechaPasaASuClaveLoQueSeFiltra)
+{
+    Entorno e;
+    Conexion& conexion = e.conexion();
+    if (conexion.dialecto() != Conexion::Dialecto::PostgreSQL) {
+        GTEST_SKIP() << "el índice de fecha cambia de forma solo en PostgreSQL";
+    }
+    const auto definicion = [&] {
+        return conexion
+            .consulta("SELECT indexdef FROM pg_indexes WHERE indexname = 'tlicencias_fechasolicitud'")
+            .texto("indexdef");
+    };
+    // The date index as the third step left it.
+    conexion.ejecuta("DROP INDEX TLicencias_FechaSolicitud");
+    conexion.ejecuta("CREATE INDEX TLicencias_FechaSolicitud ON TLicencias "
+                     "((substr(FechaActual,7,4)||substr(FechaActual,4,2)||substr(FechaActual,1,2)), Posicion) "
+                     "INCLUDE (FechaActual, Estado, Denegada, EsDonante, FolioActual, NumeroLicencia)");
+    conexion.ejecuta("UPDATE TVersion SET Version = 3 WHERE Componente = 'licencias'");
+
+    PreparaEsquema(conexion);
+    EXPECT_TRUE(definicion().contains("posicion, denegada, esdonante, TRIM(BOTH FROM estado)) INCLUDE"))
+        << definicion().toStdString();
+    EXPECT_EQ(VersionEsquema(conexion, "licencias"), EsquemaLicencias().pasos.back().version);
+}
+
 TEST(Esquema, UnPasoQueFallaNoAvanzaLaVersionNiDejaNadaAMedias)
 {
     Entorno e;

@@ -26,13 +26,18 @@ inline const QString IndiceFechaSolicitud = QStringLiteral("TLicencias_FechaSoli
 inline QString IndiceFechaSolicitudSql(Conexion::Dialecto dialecto)
 {
     const QString orden = QStringLiteral("(%1), Posicion").arg(ClaveFechaSql());
-    const QString alcance = QStringLiteral("Estado, Denegada, EsDonante, FolioActual, NumeroLicencia");
-    // PostgreSQL keeps the columns that only come along out of the index's
-    // order, and reads a row from the index alone only when it also holds
-    // FechaActual, which the key is made of.
-    const QString columnas = dialecto == Conexion::Dialecto::PostgreSQL
-                                 ? QStringLiteral("%1) INCLUDE (FechaActual, %2").arg(orden, alcance)
-                                 : QStringLiteral("%1, %2").arg(orden, alcance);
+    // SQLite tests a condition on any column of the index before it reads
+    // the row. PostgreSQL does so only for the index's own key: the
+    // conditions of the denial file, the non-donor listing and the counts
+    // and listings of one state are part of it, after the order; the
+    // columns that only come along stay out of it, with FechaActual, which
+    // the key is made of, for a row to be read from the index alone.
+    const QString columnas =
+        dialecto == Conexion::Dialecto::PostgreSQL
+            ? QStringLiteral("%1, Denegada, EsDonante, trim(Estado)) "
+                             "INCLUDE (FechaActual, Estado, FolioActual, NumeroLicencia")
+                  .arg(orden)
+            : QStringLiteral("%1, Estado, Denegada, EsDonante, FolioActual, NumeroLicencia").arg(orden);
     return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON TLicencias (%2)")
         .arg(IndiceFechaSolicitud, columnas);
 }
