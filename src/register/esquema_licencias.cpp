@@ -81,13 +81,19 @@ void creaIndicesConsulta(Conexion& conexion)
     }
 }
 
+// The date index as it is now, in the place of an earlier one.
+void reponeIndiceFecha(Conexion& conexion, const QString& anterior)
+{
+    conexion.ejecuta(QStringLiteral("DROP INDEX IF EXISTS %1").arg(anterior));
+    conexion.ejecuta(IndiceFechaSolicitudSql(conexion.dialecto()));
+}
+
 // The date key's index of the first large registers held the key alone:
 // the one that also holds what the selections filter and sort on takes its
 // place.
 void ampliaIndiceFecha(Conexion& conexion)
 {
-    conexion.ejecuta(QStringLiteral("DROP INDEX IF EXISTS TLicencias_ClaveFechaActual"));
-    conexion.ejecuta(IndiceFechaSolicitudSql(conexion.dialecto()));
+    reponeIndiceFecha(conexion, QStringLiteral("TLicencias_ClaveFechaActual"));
 }
 
 // PostgreSQL's date index first carried the state, the denial and the
@@ -96,8 +102,7 @@ void ampliaIndiceFecha(Conexion& conexion)
 void filtraEnIndiceFecha(Conexion& conexion)
 {
     if (conexion.dialecto() == Conexion::Dialecto::PostgreSQL) {
-        conexion.ejecuta(QStringLiteral("DROP INDEX IF EXISTS %1").arg(IndiceFechaSolicitud));
-        conexion.ejecuta(IndiceFechaSolicitudSql(conexion.dialecto()));
+        reponeIndiceFecha(conexion, IndiceFechaSolicitud);
     }
 }
 

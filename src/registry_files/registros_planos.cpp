@@ -108,13 +108,9 @@ void NumeroFolio(const Fila& fila, const char* columna, QByteArray& registro)
     AnadeCeros(registro, valor, 10);
 }
 
-// Characters 7-10, 4-5 and 1-2 of a date text.
 void ClaveDeFecha(const Fila& fila, const char* columna, QByteArray& registro)
 {
-    const QString fecha = texto(fila, columna);
-    for (const auto& [desde, largo] : {std::pair{6, 4}, std::pair{3, 2}, std::pair{0, 2}}) {
-        AnadeTextoPlano(registro, QStringView(fecha).mid(desde, largo));
-    }
+    AnadeTextoPlano(registro, ClaveFechaTexto(texto(fila, columna)));
 }
 
 // The eight digits of a RUT text "##.###.###-C", without the dots.

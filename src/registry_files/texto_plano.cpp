@@ -63,10 +63,3 @@ void AnadeTextoPlano(QByteArray& destino, QStringView texto)
         destino += byteDe(char32_t(c));
     }
 }
-
-QByteArray TextoPlano(const QString& texto)
-{
-    QByteArray bytes;
-    AnadeTextoPlano(bytes, texto);
-    return bytes;
-}

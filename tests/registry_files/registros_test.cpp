@@ -59,7 +59,9 @@ TEST(TextoPlano, UnByteWindows1252PorCaracterYSignoDeInterrogacionParaLoDemas)
         {QString(QChar(0x81)), "?"},
     };
     for (const auto& c : casos) {
-        EXPECT_EQ(TextoPlano(c.texto), c.bytes) << c.texto.toStdString();
+        QByteArray registro = "R";
+        AnadeTextoPlano(registro, c.texto);
+        EXPECT_EQ(registro, "R" + c.bytes) << c.texto.toStdString();
     }
 }
 
