@@ -11,9 +11,18 @@ void VentanasQt::muestraModal(QDialog& forma, QWidget* dueno)
         if (!forma.testAttribute(Qt::WA_Resized)) {
             forma.adjustSize();
         }
+        const QScreen* pantalla = dueno->screen();
+        if (pantalla) {
+            // A form larger than the screen opens at the screen's size, its
+            // frame as its owner's, and scrolls or shrinks its parts as far
+            // as its layout lets it.
+            const QWidget* ventana = dueno->window();
+            const QSize marco = ventana->frameGeometry().size() - ventana->size();
+            forma.resize(forma.size().boundedTo(pantalla->availableGeometry().size() - marco));
+        }
         QRect lugar(QPoint(), forma.size());
         lugar.moveCenter(dueno->frameGeometry().center());
-        if (const QScreen* pantalla = dueno->screen()) {
+        if (pantalla) {
             const QRect disponible = pantalla->availableGeometry();
             lugar.moveLeft(qBound(disponible.left(), lugar.left(),
                                   qMax(disponible.left(), disponible.right() - lugar.width())));

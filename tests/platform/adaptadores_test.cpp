@@ -1,11 +1,15 @@
 #include "platform/caja_fecha.h"
 #include "platform/caja_mascara.h"
 #include "platform/grilla.h"
+#include "platform/ventanas.h"
 
 #include "prueba.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QTimer>
 #include <memory>
 
 TEST(CajaMascara, RutConservaLiteralesYRelleno)
@@ -229,4 +233,24 @@ TEST(Grilla, LeeLasFilasPorBloquesAMedidaQueSeNecesitan)
     grilla.enlaza(std::make_unique<FuenteContada>(0));
     EXPECT_TRUE(grilla.vacia());
     EXPECT_EQ(grilla.filaActual(), 0);
+}
+
+// A form larger than the clerk's screen opens within it, so that none of its
+// buttons lies out of reach.
+TEST(VentanasQt, UnaFormaMayorQueLaPantallaAbreDentroDeElla)
+{
+    QWidget dueno;
+    dueno.resize(300, 200);
+    dueno.show();
+    const QRect disponible = dueno.screen()->availableGeometry();
+    QDialog forma;
+    forma.resize(disponible.size() + QSize(400, 300));
+    QRect abierta;
+    QTimer::singleShot(0, &forma, [&forma, &abierta] {
+        abierta = forma.frameGeometry();
+        forma.reject();
+    });
+    VentanasQt().muestraModal(forma, &dueno);
+    EXPECT_TRUE(disponible.contains(abierta)) << abierta.x() << "," << abierta.y() << " " << abierta.width()
+                                              << "x" << abierta.height();
 }
