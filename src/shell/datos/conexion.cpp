@@ -1,5 +1,6 @@
 #include "shell/datos/conexion.h"
 
+#include "shell/datos/cerrojos_sqlite.h"
 #include "shell/datos/falla_motor.h"
 #include "shell/datos/mayusculas_sqlite.h"
 #include "shell/datos/recordset.h"
@@ -16,6 +17,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -87,9 +89,17 @@ void preparaArchivoSqlite(const OrigenDatos& origen)
     if (info.exists()) {
         return;
     }
+    if (!origen.creaSiFalta) {
+        throw ErrorDatos(QStringLiteral("No existe la base de datos %1. Revise la ruta indicada en "
+                                        "--db o LICENCIAS_DB.")
+                             .arg(origen.nombreVisible()),
+                         CausaDatos::NoSePuedeAbrir);
+    }
     QFile archivo(origen.ruta);
+    // Another workstation starting at the same moment may have made it.
     if (!archivo.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                      QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+        !QFileInfo::exists(origen.ruta)) {
         throw ErrorDatos(QStringLiteral("No fue posible crear la base de datos %1: su carpeta no "
                                         "admite escritura para este usuario.\nPida al personal de "
                                         "informática permiso de escritura sobre la carpeta, o "
@@ -148,6 +158,7 @@ Conexion::Conexion(OrigenDatos origen, QString nombre)
 
 std::shared_ptr<Conexion> Conexion::abre(const OrigenDatos& origen)
 {
+    ProtegeCerrojosSqlite();
     std::shared_ptr<Conexion> conexion(new Conexion(origen, nuevoNombreConexion()));
     if (origen.motor == OrigenDatos::Motor::SQLite) {
         preparaArchivoSqlite(origen);
@@ -214,6 +225,40 @@ void Conexion::configura()
     if (manejador) {
         RegistraMayusculasUnicode(manejador);
     }
+    recuerdaWal();
+}
+
+namespace {
+
+std::optional<std::pair<quint64, quint64>> identidadArchivo(const QByteArray& ruta)
+{
+    struct stat datos {};
+    if (ruta.isEmpty() || ::stat(ruta.constData(), &datos) != 0) {
+        return std::nullopt;
+    }
+    return std::pair<quint64, quint64>(datos.st_dev, datos.st_ino);
+}
+
+}  // namespace
+
+void Conexion::recuerdaWal()
+{
+    rutaWal_.clear();
+    identidadWal_.reset();
+    sqlite3* manejador = manejadorSqlite(base());
+    const char* archivo = manejador ? sqlite3_db_filename(manejador, "main") : nullptr;
+    if (!archivo || !*archivo) {
+        return;
+    }
+    // A read opens the log of a database just turned to write-ahead logging.
+    sqlite3_exec(manejador, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    rutaWal_ = QByteArray(archivo) + "-wal";
+    identidadWal_ = identidadArchivo(rutaWal_);
+}
+
+bool Conexion::walVigente() const
+{
+    return !identidadWal_ || identidadArchivo(rutaWal_) == identidadWal_;
 }
 
 void Conexion::aseguraConexion()
@@ -516,6 +561,11 @@ void Conexion::comienza()
 {
     const QString contexto = QStringLiteral("No fue posible iniciar la transacción");
     if (profundidad_ == 0) {
+        if (!walVigente()) {
+            // Written there, the row would reach no other reader.
+            base().close();
+            conecta();
+        }
         aseguraConexion();
     }
     if (profundidad_ > 0) {

@@ -98,6 +98,8 @@ private:
     void conecta();
     void aseguraConexion();
     void configura();
+    void recuerdaWal();
+    bool walVigente() const;
     OrigenDatos origen_;
     QString nombre_;
     Dialecto dialecto_ = Dialecto::SQLite;
@@ -108,6 +110,11 @@ private:
     // its query is gone, a round trip each: the statements run with values
     // stay prepared for the session, so that each run costs one round trip.
     QHash<QString, QSqlQuery> preparadas_;
+    // The SQLite write-ahead log this connection writes into, as the file
+    // system knew it when the connection opened: a log deleted or replaced
+    // since then is read by nobody else.
+    QByteArray rutaWal_;
+    std::optional<std::pair<quint64, quint64>> identidadWal_;
 };
 
 // Undoes its transaction (or its savepoint, when nested) unless confirmed.

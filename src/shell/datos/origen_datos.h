@@ -18,6 +18,9 @@ struct OrigenDatos {
     // The server's connection options, from the address's query
     // (postgresql://...?connect_timeout=5), as "name=value;name=value".
     QString opciones;
+    // A SQLite file that does not exist is made anew; when false it is
+    // refused, naming it (a mistyped path must not give an empty database).
+    bool creaSiFalta = true;
 
     // "sqlite:PATH", "odbc:DSN" (DSN "Licencias" when empty) or
     // "postgresql://user:password@host:port/db?option=value". Returns nothing and an

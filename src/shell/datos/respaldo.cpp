@@ -1,5 +1,6 @@
 #include "shell/datos/respaldo.h"
 
+#include "shell/datos/cerrojos_sqlite.h"
 #include "shell/datos/conexion.h"
 #include "shell/datos/falla_motor.h"
 
@@ -60,6 +61,7 @@ struct Manejador {
 void abreSqlite(const QString& ruta, int modo, Manejador& manejador, const QString& archivo,
                 const QString& destino)
 {
+    ProtegeCerrojosSqlite();
     const int rc = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &manejador.base, modo, nullptr);
     if (rc != SQLITE_OK) {
         fallaSqlite(archivo, destino, manejador.base);
