@@ -8,6 +8,15 @@
 
 namespace {
 
+// Workstations that start at once take the steps one at a time. SQLite's
+// write transaction already serialises them.
+void esperaTurnoEsquema(Conexion& conexion)
+{
+    if (conexion.dialecto() == Conexion::Dialecto::PostgreSQL) {
+        conexion.ejecuta(QStringLiteral("SELECT pg_advisory_xact_lock(20100607)"));
+    }
+}
+
 void creaTablaVersiones(Conexion& conexion)
 {
     conexion.ejecuta(QStringLiteral("CREATE TABLE IF NOT EXISTS TVersion ("
@@ -67,6 +76,7 @@ void AplicaEsquema(Conexion& conexion, const std::vector<ComponenteEsquema>& com
     }
     {
         Transaccion transaccion(conexion);
+        esperaTurnoEsquema(conexion);
         creaTablaVersiones(conexion);
         transaccion.confirma();
     }
@@ -75,9 +85,7 @@ void AplicaEsquema(Conexion& conexion, const std::vector<ComponenteEsquema>& com
             // Another workstation may be taking the same steps: the version is
             // read again inside the transaction that takes the step.
             Transaccion transaccion(conexion);
-            if (conexion.dialecto() == Conexion::Dialecto::PostgreSQL) {
-                conexion.ejecuta(QStringLiteral("SELECT pg_advisory_xact_lock(20100607)"));
-            }
+            esperaTurnoEsquema(conexion);
             if (VersionEsquema(conexion, componente.nombre) >= paso.version) {
                 continue;
             }
