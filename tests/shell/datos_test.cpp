@@ -25,16 +25,23 @@ TEST(OrigenDatos, InterpretaLasTresFormasDeNombrarUnaBase)
     EXPECT_EQ(odbc->motor, OrigenDatos::Motor::ODBC);
     EXPECT_EQ(odbc->ruta, "Licencias");
 
-    const auto pg = OrigenDatos::interpreta("postgresql://transito:secreta@servidor:5433/licencias", &error);
+    const auto pg = OrigenDatos::interpreta(
+        "postgresql://transito@servidor:5433/licencias?sslmode=verify-full&application_name=O'Higgins%20\\x",
+        &error);
     ASSERT_TRUE(pg);
     EXPECT_EQ(pg->motor, OrigenDatos::Motor::PostgreSQL);
     EXPECT_EQ(pg->servidor, "servidor");
     EXPECT_EQ(pg->puerto, 5433);
     EXPECT_EQ(pg->base, "licencias");
     EXPECT_EQ(pg->usuario, "transito");
-    EXPECT_EQ(pg->clave, "secreta");
+    EXPECT_EQ(pg->clave, "");
+    EXPECT_EQ(pg->opciones, "sslmode='verify-full';application_name='O\\'Higgins \\\\x'");
 
-    for (const char* malo : {"", "sqlite:", "mysql://x/y", "postgresql://", "licencias.db"}) {
+    for (const char* malo : {"", "sqlite:", "mysql://x/y", "postgresql://", "licencias.db",
+                             "postgresql://transito:Secreto-1@servidor/licencias",
+                             "postgresql://servidor/licencias?password=Secreto-1",
+                             "postgresql://servidor/licencias?sslmode=require%3Bsslmode=disable",
+                             "postgresql://servidor/licencias?ssl%20mode=disable"}) {
         error.clear();
         EXPECT_FALSE(OrigenDatos::interpreta(malo, &error)) << malo;
         EXPECT_FALSE(error.isEmpty()) << malo;
@@ -383,4 +390,25 @@ TEST(Aplicacion, UnaInstruccionQueFallaSeMuestraConElTextoDelMotorYElProgramaSig
     EXPECT_TRUE(e.mensajes->cajas[0].texto.contains("TablaQueNoExiste", Qt::CaseInsensitive));
     // The connection still works.
     EXPECT_TRUE(e.app().protegido([&] { e.conexion().consulta("SELECT * FROM TJefe"); }));
+}
+
+TEST(OrigenDatos, UnaOpcionDeConexionNoTraeOtraConsigoAlServidor)
+{
+    const QString prueba = qEnvironmentVariable("LICENCIAS_PRUEBA_DB");
+    if (!prueba.startsWith("postgresql://")) {
+        GTEST_SKIP() << "las opciones de conexión son de PostgreSQL";
+    }
+    const QString separador = prueba.contains('?') ? "&" : "?";
+    const QString contrabando = "application_name=x%20sslmode%3Ddisable";
+    QString error;
+    const auto soloNombre = OrigenDatos::interpreta(prueba + separador + contrabando, &error);
+    ASSERT_TRUE(soloNombre) << error.toStdString();
+    const auto conexion = Conexion::abre(*soloNombre);
+    EXPECT_EQ(conexion->consulta("SHOW application_name").fila().valores().value(0).toString(),
+              "x sslmode=disable");
+    // The test server speaks no TLS: a connection that demands it is refused,
+    // whatever the next option holds.
+    const auto conTls = OrigenDatos::interpreta(prueba + separador + "sslmode=require&" + contrabando, &error);
+    ASSERT_TRUE(conTls) << error.toStdString();
+    EXPECT_THROW(Conexion::abre(*conTls), ErrorDatos);
 }

@@ -3,9 +3,48 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QUrlQuery>
+
+namespace {
+
+const QString MensajeClaveEnDireccion = QStringLiteral(
+    "La dirección de la base de datos lleva una clave, y no se acepta en --db ni en LICENCIAS_DB: "
+    "cualquier usuario de este equipo la vería mientras el programa funciona. Indique solo el "
+    "servidor y la base (postgresql://servidor/base): el programa pide el usuario y la clave al "
+    "ingresar, y los comandos toman la clave del archivo ~/.pgpass del usuario (o del que indique "
+    "PGPASSFILE), que solo él puede leer.");
+
+// The server's connection options as libpq reads them: each value between
+// single quotes with its backslashes and quotes escaped, so that no value
+// can carry another option. The driver turns every ";" into a space.
+std::optional<QString> opcionesServidor(const QUrlQuery& consulta, QString* error)
+{
+    static const QRegularExpression nombreValido(QStringLiteral("^[a-z_]+$"));
+    QStringList opciones;
+    for (const auto& [nombre, valor] : consulta.queryItems(QUrl::FullyDecoded)) {
+        if (nombre == QLatin1String("password")) {
+            if (error) *error = MensajeClaveEnDireccion;
+            return std::nullopt;
+        }
+        if (!nombreValido.match(nombre).hasMatch() || valor.contains(QLatin1Char(';'))) {
+            if (error)
+                *error = QStringLiteral("Opción de conexión no válida en la dirección PostgreSQL: "
+                                        "«%1=%2»")
+                             .arg(nombre, valor);
+            return std::nullopt;
+        }
+        QString citado = valor;
+        citado.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        citado.replace(QLatin1Char('\''), QLatin1String("\\'"));
+        opciones << QStringLiteral("%1='%2'").arg(nombre, citado);
+    }
+    return opciones.join(QLatin1Char(';'));
+}
+
+}  // namespace
 
 std::optional<OrigenDatos> OrigenDatos::interpreta(const QString& texto, QString* error)
 {
@@ -33,18 +72,21 @@ std::optional<OrigenDatos> OrigenDatos::interpreta(const QString& texto, QString
                     "Dirección PostgreSQL no válida; use postgresql://usuario@servidor/base");
             return std::nullopt;
         }
+        if (!url.password().isEmpty()) {
+            if (error) *error = MensajeClaveEnDireccion;
+            return std::nullopt;
+        }
         OrigenDatos o;
         o.motor = Motor::PostgreSQL;
         o.servidor = url.host();
         o.puerto = url.port(-1);
         o.base = url.path().mid(1);
         o.usuario = url.userName();
-        o.clave = url.password();
-        QStringList opciones;
-        for (const auto& [nombre, valor] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
-            opciones << nombre + QLatin1Char('=') + valor;
+        const auto opciones = opcionesServidor(QUrlQuery(url), error);
+        if (!opciones) {
+            return std::nullopt;
         }
-        o.opciones = opciones.join(QLatin1Char(';'));
+        o.opciones = *opciones;
         return o;
     }
     if (error)
@@ -91,7 +133,8 @@ QString OrigenDatos::descripcion() const
     case Motor::ODBC:
         return QStringLiteral("odbc:") + ruta;
     case Motor::PostgreSQL:
-        return QStringLiteral("postgresql://%1@%2/%3").arg(usuario, servidor, base);
+        return QStringLiteral("postgresql://%1%2/%3")
+            .arg(usuario.isEmpty() ? QString() : usuario + QLatin1Char('@'), servidor, base);
     }
     return {};
 }

@@ -14,17 +14,19 @@ struct OrigenDatos {
     int puerto = -1;
     QString base;
     QString usuario;
+    // Given at login, never in the address.
     QString clave;
     // The server's connection options, from the address's query
-    // (postgresql://...?connect_timeout=5), as "name=value;name=value".
+    // (postgresql://...?sslmode=verify-full), as "name='value';name='value'".
     QString opciones;
     // A SQLite file that does not exist is made anew; when false it is
     // refused, naming it (a mistyped path must not give an empty database).
     bool creaSiFalta = true;
 
     // "sqlite:PATH", "odbc:DSN" (DSN "Licencias" when empty) or
-    // "postgresql://user:password@host:port/db?option=value". Returns nothing and an
-    // explanation in `error` when the text names no database.
+    // "postgresql://user@host:port/db?option=value". Returns nothing and an
+    // explanation in `error` when the text names no database, or holds a
+    // password.
     static std::optional<OrigenDatos> interpreta(const QString& texto, QString* error);
     static OrigenDatos sqlite(const QString& ruta);
     // The embedded database in the user's data folder.
