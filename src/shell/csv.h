@@ -4,9 +4,15 @@
 #include <QStringList>
 
 // A field of a comma-separated line: quoted, with its quotes doubled, when
-// it holds a comma, a quote or a line break.
-inline QString CampoCsv(const QString& campo)
+// it holds a comma, a quote or a line break. A field a spreadsheet would
+// take for a formula (it starts with "=", "+", "-", "@", a tab or a carriage
+// return) starts with an apostrophe, so that it shows as the text it is.
+inline QString CampoCsv(QString campo)
 {
+    static const QString InicioDeFormula = QStringLiteral("=+-@\t\r");
+    if (!campo.isEmpty() && InicioDeFormula.contains(campo.front())) {
+        campo.prepend(QLatin1Char('\''));
+    }
     if (!campo.contains(QLatin1Char(',')) && !campo.contains(QLatin1Char('"')) &&
         !campo.contains(QLatin1Char('\n')) && !campo.contains(QLatin1Char('\r'))) {
         return campo;
