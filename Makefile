@@ -9,7 +9,7 @@ BUILD := build
 JOBS := -j2
 PAQUETES := cmake g++ make qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc \
             libsqlite3-dev unixodbc-dev googletest libgtest-dev libbenchmark-dev fonts-dejavu-core \
-            qt6-translations-l10n
+            qt6-translations-l10n libsodium-dev libpq-dev pkg-config
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: run test test-postgresql test-odbc stress bench bench-postgresql build-bench build dependencias instala

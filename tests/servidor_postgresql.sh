@@ -2,7 +2,9 @@
 # DIR starts a throwaway server with its data in DIR (which must exist) on a
 # random port of the loopback, with the database "licencias" of the user
 # "licencias", and sets $puerto; detiene_postgresql DIR stops it and removes
-# DIR.
+# DIR. The server checks every account's password on the loopback, as a
+# department's server does: the owner's is in the password file PGPASSFILE
+# points to, the clerks' are typed at the login.
 
 inicia_postgresql() {
   local dir=$1
@@ -14,10 +16,18 @@ inicia_postgresql() {
     chown postgres "$dir"
     como_pg=(runuser -u postgres --)
   fi
-  "${como_pg[@]}" "$bin_pg/initdb" -D "$dir/datos" -A trust -U licencias -E UTF8 --locale=C.UTF-8 >/dev/null
+  local clave
+  clave=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+  printf '%s\n' "$clave" >"$dir/clave-dueno"
+  "${como_pg[@]}" "$bin_pg/initdb" -D "$dir/datos" --auth-local=trust --auth-host=scram-sha-256 \
+    --pwfile="$dir/clave-dueno" -U licencias -E UTF8 --locale=C.UTF-8 >/dev/null
+  rm -f "$dir/clave-dueno"
   "${como_pg[@]}" "$bin_pg/pg_ctl" -D "$dir/datos" -l "$dir/registro" -w \
     -o "-k $dir -p $puerto -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null
-  "${como_pg[@]}" "$bin_pg/createdb" -h 127.0.0.1 -p "$puerto" -U licencias licencias
+  export PGPASSFILE="$dir/pgpass"
+  printf '127.0.0.1:%s:*:licencias:%s\n' "$puerto" "$clave" >"$PGPASSFILE"
+  chmod 600 "$PGPASSFILE"
+  "${como_pg[@]}" "$bin_pg/createdb" -h "$dir" -p "$puerto" -U licencias licencias
 }
 
 detiene_postgresql() {

@@ -1,14 +1,17 @@
 #include "app/esquema_sistema.h"
 
-#include "register/bitacora.h"
+#include "register/auditoria_licencias.h"
 #include "register/esquema_licencias.h"
 #include "registry_files/esquema_planos.h"
 #include "shell/datos/conexion.h"
+#include "shell/bitacora.h"
+#include "shell/cuentas_servidor.h"
 #include "shell/usuarios.h"
 
 void PreparaEsquema(Conexion& conexion)
 {
-    AplicaEsquema(conexion, {EsquemaUsuarios(), EsquemaLicencias(), EsquemaBitacora(), EsquemaPlanos()});
+    AplicaEsquema(conexion, {EsquemaUsuarios(), EsquemaLicencias(), EsquemaBitacora(), EsquemaPlanos(),
+                             EsquemaAuditoriaLicencias(), EsquemaCuentas(), EsquemaPermisosLicencias()});
 }
 
 std::shared_ptr<Conexion> AbreBase(const OrigenDatos& origen)

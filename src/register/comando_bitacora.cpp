@@ -1,6 +1,6 @@
 #include "register/comando_bitacora.h"
 
-#include "register/bitacora.h"
+#include "shell/bitacora.h"
 #include "shell/comando.h"
 #include "shell/csv.h"
 #include "shell/datos/conexion.h"

@@ -49,11 +49,21 @@ void Aplicacion::AbreConexion()
     conexion_ = Conexion::abre(origen_);
 }
 
+void Aplicacion::abreSesion(const QString& usuario, const QString& clave)
+{
+    OrigenDatos sesion = origen_;
+    sesion.usuario = usuario;
+    sesion.clave = clave;
+    conexion_ = Conexion::abre(sesion);
+    origen_ = sesion;
+}
+
 Conexion& Aplicacion::conexion()
 {
     if (!conexion_) {
         throw ErrorDatos(QStringLiteral("No hay conexión con la base de datos"));
     }
+    conexion_->fijaSesion(UsuarioActual.recortado());
     return *conexion_;
 }
 

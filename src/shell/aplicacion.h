@@ -55,6 +55,10 @@ public:
 
     // Opens a new connection that replaces the shared one. Throws ErrorDatos.
     void AbreConexion();
+    // Opens the user's own session on a server that keeps the accounts, in
+    // the place of the shared connection; the later connections of the run
+    // are that user's too. Throws ErrorDatos.
+    void abreSesion(const QString& usuario, const QString& clave);
     // The shared connection; throws ErrorDatos when none is open.
     Conexion& conexion();
 

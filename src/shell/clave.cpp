@@ -1,6 +1,10 @@
 #include "shell/clave.h"
 
+#include <sodium.h>
+
 #include <array>
+#include <mutex>
+#include <stdexcept>
 
 namespace {
 
@@ -56,4 +60,78 @@ std::optional<QString> CodificaClave(const QString& clave)
         codificada += caracterWindows(*codigo + d.suma);
     }
     return codificada;
+}
+
+std::optional<QString> DecodificaClave(const QString& guardada)
+{
+    if (guardada.size() != 6) {
+        return std::nullopt;
+    }
+    QString clave(6, QLatin1Char(' '));
+    for (size_t i = 0; i < Codificacion.size(); ++i) {
+        const auto codigo = codigoWindows(guardada.at(qsizetype(i)));
+        if (!codigo || *codigo - Codificacion[i].suma < 0) {
+            return std::nullopt;
+        }
+        clave[Codificacion[i].posicionDigitada - 1] = caracterWindows(*codigo - Codificacion[i].suma);
+    }
+    return clave;
+}
+
+std::optional<QString> ProblemaClave(const QString& clave)
+{
+    if (clave.size() < LargoMinimoClave) {
+        return QStringLiteral("La clave debe ser de %1 caracteres").arg(LargoMinimoClave);
+    }
+    if (clave.size() > LargoMaximoClave) {
+        return QStringLiteral("La clave no puede tener más de %1 caracteres").arg(LargoMaximoClave);
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+void iniciaSodio()
+{
+    static std::once_flag unaVez;
+    std::call_once(unaVez, [] {
+        if (sodium_init() < 0) {
+            throw std::runtime_error("no fue posible iniciar la biblioteca de claves");
+        }
+    });
+}
+
+bool esHash(const QString& guardada)
+{
+    return guardada.startsWith(QLatin1String(crypto_pwhash_argon2id_STRPREFIX));
+}
+
+}  // namespace
+
+QString ProtegeClave(const QString& clave)
+{
+    iniciaSodio();
+    const QByteArray texto = clave.toUtf8();
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str_alg(hash, texto.constData(), quint64(texto.size()),
+                              crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0) {
+        throw std::runtime_error("no hay memoria suficiente para proteger la clave");
+    }
+    return QString::fromLatin1(hash);
+}
+
+ComparacionClave ComparaClave(const QString& clave, const QString& guardada)
+{
+    if (esHash(guardada)) {
+        iniciaSodio();
+        const QByteArray texto = clave.toUtf8();
+        return crypto_pwhash_str_verify(guardada.toLatin1().constData(), texto.constData(),
+                                        quint64(texto.size())) == 0
+                   ? ComparacionClave::Coincide
+                   : ComparacionClave::NoCoincide;
+    }
+    const auto antigua = CodificaClave(clave);
+    return antigua && !guardada.isEmpty() && *antigua == guardada ? ComparacionClave::CoincideFormaAntigua
+                                                                  : ComparacionClave::NoCoincide;
 }

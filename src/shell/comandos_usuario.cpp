@@ -1,5 +1,6 @@
 #include "shell/comandos_usuario.h"
 
+#include "shell/clave.h"
 #include "shell/comando.h"
 #include "shell/datos/conexion.h"
 #include "shell/datos/error_datos.h"
@@ -8,6 +9,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -123,7 +125,9 @@ QString textoAccesos(const FlagsAcceso& accesos)
 // On a terminal the password is asked twice and both entries must match.
 std::optional<QString> pideClave(LectorClave& lector, QString* problema)
 {
-    const auto clave = lector.lee(QStringLiteral("Clave (6 caracteres): "));
+    const auto clave = lector.lee(QStringLiteral("Clave (de %1 a %2 caracteres): ")
+                                      .arg(LargoMinimoClave)
+                                      .arg(LargoMaximoClave));
     if (!clave) {
         *problema = QStringLiteral("No se recibió la clave");
         return std::nullopt;
@@ -137,34 +141,66 @@ std::optional<QString> pideClave(LectorClave& lector, QString* problema)
         return std::nullopt;
     }
     if (*repetida != *clave) {
-        *problema = QStringLiteral("Las dos claves no coinciden; no se agregó el usuario");
+        *problema = QStringLiteral("Las dos claves no coinciden; no se guardó nada");
         return std::nullopt;
     }
     return clave;
 }
 
-bool existeUsuario(Conexion& conexion, const QString& usuario)
+// The one USUARIO word of a subcommand; nothing after saying what is wrong.
+std::optional<QString> usuarioDe(const QStringList& argumentos, const QString& uso, QTextStream& error)
 {
-    const auto usuarios = ListaUsuarios(conexion);
-    return std::any_of(usuarios.begin(), usuarios.end(),
-                       [&](const Usuario& u) { return u.usuario == usuario; });
+    if (argumentos.size() < 2) {
+        falla(error, QStringLiteral("Falta el nombre del usuario: ") + uso, EstadoUso);
+        return std::nullopt;
+    }
+    if (argumentos.size() > 2) {
+        falla(error,
+              QStringLiteral("Sobran argumentos: %1 (si el nombre lleva espacios, escríbalo entre comillas)")
+                  .arg(argumentos.mid(2).join(u' ')),
+              EstadoUso);
+        return std::nullopt;
+    }
+    return argumentos.at(1);
+}
+
+std::optional<FlagsAcceso> accesosDe(const std::optional<QString>& accesos, QTextStream& error)
+{
+    if (!accesos) {
+        falla(error, QStringLiteral("Faltan los accesos: --accesos 1,2,5 o --accesos todos"), EstadoUso);
+        return std::nullopt;
+    }
+    QString problema;
+    const auto flags = InterpretaAccesos(*accesos, &problema);
+    if (!flags) {
+        falla(error, problema, EstadoUso);
+    }
+    return flags;
+}
+
+// Runs a change of the users; a refusal of the change is said as the
+// command's own failure.
+int cambiaUsuarios(const std::function<void()>& cambio, const QString& hecho, QTextStream& salida,
+                   QTextStream& error)
+{
+    try {
+        cambio();
+    } catch (const std::invalid_argument& e) {
+        return falla(error, QString::fromStdString(e.what()), EstadoRechazo);
+    }
+    salida << hecho << "\n";
+    salida.flush();
+    return 0;
 }
 
 int agrega(Conexion& conexion, const QStringList& argumentos, const std::optional<QString>& nombre,
            const std::optional<QString>& accesos, LectorClave& lector, QTextStream& salida,
            QTextStream& error)
 {
-    if (argumentos.size() < 2) {
-        return falla(error, QStringLiteral("Falta el nombre del usuario: usuario agregar USUARIO "
-                                           "--nombre \"NOMBRE\" --accesos LISTA"),
-                     EstadoUso);
-    }
-    if (argumentos.size() > 2) {
-        return falla(error,
-                     QStringLiteral("Sobran argumentos: %1 (si el nombre lleva espacios, "
-                                    "escríbalo entre comillas)")
-                         .arg(argumentos.mid(2).join(u' ')),
-                     EstadoUso);
+    const auto usuario =
+        usuarioDe(argumentos, QStringLiteral("usuario agregar USUARIO --nombre \"NOMBRE\" --accesos LISTA"), error);
+    if (!usuario) {
+        return EstadoUso;
     }
     if (!nombre || nombre->trimmed().isEmpty()) {
         return falla(error, QStringLiteral("Falta el nombre de la persona: --nombre \"NOMBRE\""),
@@ -176,35 +212,65 @@ int agrega(Conexion& conexion, const QStringList& argumentos, const std::optiona
                          .arg(LargoMaximoNombre),
                      EstadoUso);
     }
-    if (!accesos) {
-        return falla(error, QStringLiteral("Faltan los accesos: --accesos 1,2,5 o --accesos todos"),
-                     EstadoUso);
-    }
-    QString problema;
-    const auto flags = InterpretaAccesos(*accesos, &problema);
+    const auto flags = accesosDe(accesos, error);
     if (!flags) {
-        return falla(error, problema, EstadoUso);
+        return EstadoUso;
     }
-    const QString usuario = argumentos.at(1);
     // Checked before the password is asked, so nobody types it for nothing;
     // the insert checks again.
-    if (existeUsuario(conexion, usuario)) {
-        return falla(error, QStringLiteral("El usuario %1 ya existe").arg(usuario), EstadoRechazo);
+    if (LeeUsuario(conexion, *usuario)) {
+        return falla(error, QStringLiteral("El usuario %1 ya existe").arg(*usuario), EstadoRechazo);
     }
+    QString problema;
     const auto clave = pideClave(lector, &problema);
     if (!clave) {
         return falla(error, problema, EstadoRechazo);
     }
-    try {
-        AgregaUsuario(conexion, Usuario{usuario, nombre->trimmed(), *flags}, *clave);
-    } catch (const std::invalid_argument& e) {
-        return falla(error, QString::fromStdString(e.what()), EstadoRechazo);
+    return cambiaUsuarios([&] { AgregaUsuario(conexion, Usuario{*usuario, nombre->trimmed(), *flags}, *clave); },
+                          QStringLiteral("Usuario %1 agregado con los accesos %2").arg(*usuario, textoAccesos(*flags)),
+                          salida, error);
+}
+
+int cambiaAccesos(Conexion& conexion, const QStringList& argumentos, const std::optional<QString>& accesos,
+                  QTextStream& salida, QTextStream& error)
+{
+    const auto usuario = usuarioDe(argumentos, QStringLiteral("usuario accesos USUARIO --accesos LISTA"), error);
+    const auto flags = usuario ? accesosDe(accesos, error) : std::nullopt;
+    if (!flags) {
+        return EstadoUso;
     }
-    salida << QStringLiteral("Usuario %1 agregado con los accesos %2")
-                  .arg(usuario, textoAccesos(*flags))
-           << "\n";
-    salida.flush();
-    return 0;
+    return cambiaUsuarios([&] { CambiaAccesos(conexion, *usuario, *flags); },
+                          QStringLiteral("Usuario %1 queda con los accesos %2").arg(*usuario, textoAccesos(*flags)),
+                          salida, error);
+}
+
+int cambiaClave(Conexion& conexion, const QStringList& argumentos, LectorClave& lector, QTextStream& salida,
+                QTextStream& error)
+{
+    const auto usuario = usuarioDe(argumentos, QStringLiteral("usuario clave USUARIO"), error);
+    if (!usuario) {
+        return EstadoUso;
+    }
+    if (!LeeUsuario(conexion, *usuario)) {
+        return falla(error, QStringLiteral("El usuario %1 no existe").arg(*usuario), EstadoRechazo);
+    }
+    QString problema;
+    const auto clave = pideClave(lector, &problema);
+    if (!clave) {
+        return falla(error, problema, EstadoRechazo);
+    }
+    return cambiaUsuarios([&] { CambiaClave(conexion, *usuario, *clave); },
+                          QStringLiteral("Clave del usuario %1 cambiada").arg(*usuario), salida, error);
+}
+
+int quita(Conexion& conexion, const QStringList& argumentos, QTextStream& salida, QTextStream& error)
+{
+    const auto usuario = usuarioDe(argumentos, QStringLiteral("usuario quitar USUARIO"), error);
+    if (!usuario) {
+        return EstadoUso;
+    }
+    return cambiaUsuarios([&] { QuitaUsuario(conexion, *usuario); },
+                          QStringLiteral("Usuario %1 quitado").arg(*usuario), salida, error);
 }
 
 int lista(Conexion& conexion, const QStringList& argumentos, bool conOpciones,
@@ -298,19 +364,27 @@ int EjecutaComandoUsuario(Conexion& conexion, const QStringList& argumentos,
         if (subcomando == QLatin1String("agregar")) {
             return agrega(conexion, argumentos, nombre, accesos, lector, salida, error);
         }
+        if (subcomando == QLatin1String("accesos")) {
+            return cambiaAccesos(conexion, argumentos, accesos, salida, error);
+        }
+        if (subcomando == QLatin1String("clave")) {
+            return cambiaClave(conexion, argumentos, lector, salida, error);
+        }
+        if (subcomando == QLatin1String("quitar")) {
+            return quita(conexion, argumentos, salida, error);
+        }
         if (subcomando == QLatin1String("listar")) {
             return lista(conexion, argumentos, nombre || accesos, salida, error);
         }
     } catch (const ErrorDatos& e) {
         return falla(error, e.texto(), EstadoRechazo);
     }
+    const QString subcomandos = QStringLiteral("agregar, accesos, clave, quitar o listar");
     if (subcomando.isEmpty()) {
-        return falla(error, QStringLiteral("Falta el subcomando: usuario agregar o usuario listar"),
-                     EstadoUso);
+        return falla(error, QStringLiteral("Falta el subcomando: ") + subcomandos, EstadoUso);
     }
-    return falla(
-        error, QStringLiteral("Subcomando desconocido: %1 (use agregar o listar)").arg(subcomando),
-        EstadoUso);
+    return falla(error, QStringLiteral("Subcomando desconocido: %1 (use %2)").arg(subcomando, subcomandos),
+                 EstadoUso);
 }
 
 int ComandoUsuario(ContextoComando& contexto)

@@ -31,8 +31,12 @@ public:
 // list is empty or names something else.
 std::optional<FlagsAcceso> InterpretaAccesos(const QString& lista, QString* error);
 
-// The IT staff's user commands, without a display:
+// The IT staff's user commands, without a display, each with its entry in
+// the audit trail:
 //   agregar USUARIO --nombre "..." --accesos 1,2,5|todos
+//   accesos USUARIO --accesos 1,2,5|todos
+//   clave USUARIO
+//   quitar USUARIO
 //   listar
 // `argumentos` are the words after "usuario" with the options already
 // taken out into `nombre` and `accesos`. Returns the exit status; errors go

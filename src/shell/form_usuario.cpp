@@ -3,8 +3,10 @@
 #include "platform/tecla_como_tab.h"
 #include "shell/aplicacion.h"
 #include "shell/clave.h"
+#include "shell/cuentas_servidor.h"
 #include "shell/emblema.h"
 #include "shell/form_menu_licencia.h"
+#include "shell/datos/falla_motor.h"
 #include "shell/datos/recordset.h"
 #include "shell/usuarios.h"
 
@@ -47,7 +49,7 @@ Form_Usuario::Form_Usuario(Aplicacion& app)
     Text_Usuario->setMaxLength(15);
     Text_Clave = new QLineEdit(this);
     Text_Clave->setObjectName(QStringLiteral("Text_Clave"));
-    Text_Clave->setMaxLength(6);
+    Text_Clave->setMaxLength(LargoMaximoClave);
     Text_Clave->setEchoMode(QLineEdit::Password);
     Text_Clave->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*"
     Cmd_ValidaUsuario = boton(QStringLiteral("Cmd_ValidaUsuario"),
@@ -162,13 +164,28 @@ void Form_Usuario::Form_Load()
     connect(DTP_Fecha, &QDateEdit::dateChanged, this, [this] { fechaCambiada_ = true; });
     connect(DTP_Hora, &QTimeEdit::timeChanged, this, [this] { horaCambiada_ = true; });
     muestraFechaHora(false);
+    // A server's session is the clerk's own: it opens with the login. A
+    // server that does not answer is said now all the same.
+    const OrigenDatos& origen = app().origen();
+    if (origen.motor == OrigenDatos::Motor::PostgreSQL && origen.usuario.isEmpty()) {
+        if (!ServidorResponde(origen)) {
+            throw ErrorDatos(MensajeFalla(CausaDatos::SinConexion, origen, {}, QStringLiteral("el servidor no responde")),
+                             CausaDatos::SinConexion);
+        }
+        return;
+    }
     app().AbreConexion();
-    // Said before the clerk types an application that could not be stored.
+    avisaSiEsDeSoloLectura();
+    avisaSiNoHayUsuarios();
+}
+
+// Said before the clerk types an application that could not be stored.
+void Form_Usuario::avisaSiEsDeSoloLectura()
+{
     if (const auto rechazo = app().conexion().rechazoEscritura()) {
         app().mensajes().muestra(rechazo->texto(), QStringLiteral("Error en la base de datos"),
                                  Botones::Aceptar, Icono::Critico);
     }
-    avisaSiNoHayUsuarios();
 }
 
 // A new database has nobody to log in: say how to add the first user,
@@ -242,37 +259,96 @@ void Form_Usuario::saluda(const QString& nombre)
 
 void Form_Usuario::Cmd_ValidaUsuario_Click()
 {
-    Conexion& conexion = app().conexion();
-    Recordset rs = conexion.consulta(QStringLiteral("SELECT * FROM TUsuarios WHERE usuario = ?"),
-                                     {Text_Usuario->text()});
-    if (rs.recordCount() == 0) {
-        if (avisaSiNoHayUsuarios()) {
-            return;
+    if (sesionDelServidor()) {
+        validaEnServidor();
+    } else {
+        validaEnBase();
+    }
+}
+
+bool Form_Usuario::sesionDelServidor()
+{
+    return app().origen().motor == OrigenDatos::Motor::PostgreSQL || CuentasDelServidor(app().conexion());
+}
+
+void Form_Usuario::avisa(const QString& texto)
+{
+    app().mensajes().muestra(texto, TituloSistema);
+}
+
+// The server tells a wrong password and an unknown account apart to nobody:
+// both are a password it did not accept.
+void Form_Usuario::validaEnServidor()
+{
+    const QString usuario = Text_Usuario->text();
+    if (Text_Clave->text().size() < LargoMinimoClave) {
+        avisa(QStringLiteral("La clave debe ser de 6 caracteres"));
+        return;
+    }
+    try {
+        app().abreSesion(usuario, Text_Clave->text());
+    } catch (const ErrorDatos& e) {
+        if (e.causa() != CausaDatos::SinConexion || !ServidorResponde(app().origen())) {
+            throw;
         }
-        app().mensajes().muestra(QStringLiteral("Usuario no se encuentra registrado"), TituloSistema);
+        app().UsuarioActual.asigna(usuario);
+        avisa(QStringLiteral("Clave del usuario no es aceptada"));
+        return;
+    }
+    avisaSiEsDeSoloLectura();
+    const auto fila = LeeUsuario(app().conexion(), usuario);
+    if (!fila) {
+        avisa(QStringLiteral("Usuario no se encuentra registrado"));
         close();
         return;
     }
-    if (Text_Clave->text().size() < 6) {
-        app().mensajes().muestra(QStringLiteral("La clave debe ser de 6 caracteres"), TituloSistema);
+    AnotaIngreso(app().conexion(), usuario);
+    aceptaIngreso(*fila);
+}
+
+void Form_Usuario::validaEnBase()
+{
+    const Ingreso ingreso = CompruebaIngreso(app().conexion(), Text_Usuario->text(), Text_Clave->text(),
+                                             app().reloj().ahora());
+    switch (ingreso.resultado) {
+    case Ingreso::Resultado::UsuarioDesconocido:
+        if (!avisaSiNoHayUsuarios()) {
+            avisa(QStringLiteral("Usuario no se encuentra registrado"));
+            close();
+        }
+        return;
+    case Ingreso::Resultado::ClaveCorta:
+        avisa(QStringLiteral("La clave debe ser de 6 caracteres"));
+        return;
+    case Ingreso::Resultado::EnEspera:
+        app().UsuarioActual.asigna(ingreso.usuario.usuario);
+        avisa(QStringLiteral("Demasiados intentos fallidos con el usuario %1: espere %2 segundos antes de "
+                             "volver a intentarlo.")
+                  .arg(ingreso.usuario.usuario)
+                  .arg(ingreso.segundosPorEsperar));
+        return;
+    case Ingreso::Resultado::ClaveRechazada:
+        app().UsuarioActual.asigna(ingreso.usuario.usuario);
+        avisa(QStringLiteral("Clave del usuario no es aceptada"));
+        return;
+    case Ingreso::Resultado::Aceptado:
+        app().UsuarioActual.asigna(ingreso.usuario.usuario);
+        aceptaIngreso(ingreso.usuario);
         return;
     }
-    rs.moveFirst();
-    app().UsuarioActual.asigna(rs.texto(QStringLiteral("Usuario")));
-    const auto codificada = CodificaClave(Text_Clave->text());
-    if (!codificada || *codificada != rs.texto(QStringLiteral("Clave"))) {
-        app().mensajes().muestra(QStringLiteral("Clave del usuario no es aceptada"), TituloSistema);
-        return;
-    }
-    app().Accesos = LeeAccesos(rs.fila());
-    saluda(rs.texto(QStringLiteral("nombre")));
+}
+
+void Form_Usuario::aceptaIngreso(const Usuario& usuario)
+{
+    app().UsuarioActual.asigna(usuario.usuario);
+    app().Accesos = usuario.accesos;
+    saluda(usuario.nombre);
     Cmd_Continuar->show();
     Cmd_Continuar->setFocus();
     muestraFechaHora(true);
 
-    Recordset jefe = conexion.consulta(QStringLiteral("SELECT * FROM TJefe"));
-    app().FirmaJefe.asigna(jefe.recordCount() > 0 ? jefe.texto(QStringLiteral("Usuario"))
-                                                   : QString());
+    Recordset jefe = app().conexion().consulta(QStringLiteral("SELECT * FROM TJefe"));
+    app().FirmaJefe.asigna(jefe.recordCount() > 0 ? jefe.texto(QStringLiteral("Usuario")) : QString());
 }
 
 void Form_Usuario::Cmd_Continuar_Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/forma.h"
+#include "shell/usuarios.h"
 
 class QDateEdit;
 class QFrame;
@@ -31,6 +32,14 @@ private:
     void saluda(const QString& nombre);
     void muestraFechaHora(bool visible);
     bool avisaSiNoHayUsuarios();
+    void avisaSiEsDeSoloLectura();
+    // The users are the server's accounts: the login opens the user's own
+    // session, and the server checks the password.
+    bool sesionDelServidor();
+    void validaEnServidor();
+    void validaEnBase();
+    void aceptaIngreso(const Usuario& usuario);
+    void avisa(const QString& texto);
 
     QLineEdit* Text_Usuario;
     QLineEdit* Text_Clave;

@@ -42,9 +42,7 @@ TEST(PreparaDemo, LlenaUnaBaseSinUsuariosUnaSolaVez)
     ASSERT_EQ(usuarios.size(), 1u);
     EXPECT_EQ(usuarios[0].usuario, UsuarioDemo);
     EXPECT_EQ(usuarios[0].accesos, Entorno::todosLosAccesos());
-    Recordset clave = c.consulta("SELECT Clave FROM TUsuarios WHERE usuario = ?", {UsuarioDemo});
-    clave.moveFirst();
-    EXPECT_EQ(std::optional<QString>(clave.texto("Clave")), CodificaClave(ClaveDemo));
+    EXPECT_TRUE(IngresaCon(entorno, UsuarioDemo, ClaveDemo));
 
     EXPECT_EQ(cuenta(c, "SELECT count(*) AS n FROM TMedicos"), 3);
     Recordset jefe = c.consulta("SELECT Usuario FROM TJefe");

@@ -5,6 +5,8 @@
 #include "prueba.h"
 #include "register/campos_licencia.h"
 #include "register/comando_bitacora.h"
+#include "shell/bitacora.h"
+#include "shell/cuentas_servidor.h"
 #include "register/columnas_licencia.h"
 #include "register/form_licencia.h"
 #include "register/grabacion_licencia.h"
@@ -347,28 +349,49 @@ TEST_F(Comandos, LaBitacoraAnotaCadaCambioEnSuTransaccion)
     f->texto("TextFirma").setText("ANA ROJAS");
     pulsa("Cmd_FrmAceptar");
 
+    // The database stamps each entry: its clock, and on a server the
+    // session's own account.
+    const QString hoy = QDate::currentDate().toString("dd-MM-yyyy");
+    const QString usuario = CuentasDelServidor(e.conexion())
+                                ? e.conexion().consulta("SELECT session_user AS u").texto("u")
+                                : QString("ana");
     const ResultadoComando todo =
         EjecutaComando(ComandoBitacora, {"bitacora", "--formato", "csv"}, e.origen());
     ASSERT_EQ(todo.estado, 0) << todo.error.toStdString();
     QStringList lineas = todo.salida.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lineas.size(), 7) << todo.salida.toStdString();  // the annulment's three changes, three lines
     EXPECT_EQ(lineas[0], "Momento,Estacion,Usuario,Accion,Folio,Cambios");
-    EXPECT_TRUE(lineas[1].startsWith("10-12-2026 10:30:00,")) << lineas[1].toStdString();
-    EXPECT_TRUE(lineas[1].endsWith(",ana,Registrar,CA04354520,")) << lineas[1].toStdString();
-    EXPECT_TRUE(lineas[2].endsWith(",ana,Modificar,CA04354520,Nombres: «JUAN» → «JOSÉ O'NEILL»"))
+    EXPECT_TRUE(lineas[1].startsWith(hoy + " ")) << lineas[1].toStdString();
+    EXPECT_TRUE(lineas[1].endsWith("," + usuario + ",Registrar,CA04354520,")) << lineas[1].toStdString();
+    EXPECT_TRUE(lineas[2].endsWith("," + usuario + ",Modificar,CA04354520,Nombres: «JUAN» → «JOSÉ O'NEILL»"))
         << lineas[2].toStdString();
     EXPECT_TRUE(lineas[3].contains(",Anular,CA04354520,\"Estado: «Ok» → «Anulado»")) << lineas[3].toStdString();
     EXPECT_EQ(lineas[4], "LicActual: «B» → «Anulado»");
     EXPECT_EQ(lineas[5], "LicAnterior: «B» → «Anulado»\"");
-    EXPECT_TRUE(lineas[6].contains(",ana,Firma,,Usuario: «")) << lineas[6].toStdString();
+    EXPECT_TRUE(lineas[6].contains("," + usuario + ",Firma,,Usuario: «")) << lineas[6].toStdString();
 
     const ResultadoComando porFolio = EjecutaComando(
-        ComandoBitacora, {"bitacora", "--folio", "CA04354520", "--desde", "10-12-2026", "--hasta", "10-12-2026"},
-        e.origen());
+        ComandoBitacora, {"bitacora", "--folio", "CA04354520", "--desde", hoy, "--hasta", hoy}, e.origen());
     EXPECT_EQ(porFolio.salida.count("CA04354520"), 3) << porFolio.salida.toStdString();
     EXPECT_TRUE(porFolio.salida.contains("    Nombres: «JUAN» → «JOSÉ O'NEILL»\n"));
-    EXPECT_EQ(EjecutaComando(ComandoBitacora, {"bitacora", "--desde", "11-12-2026"}, e.origen()).salida, "");
+    EXPECT_EQ(EjecutaComando(ComandoBitacora, {"bitacora", "--desde", QDate::currentDate().addDays(1).toString("dd-MM-yyyy")},
+                             e.origen())
+                  .salida,
+              "");
     EXPECT_EQ(EjecutaComando(ComandoBitacora, {"bitacora", "--desde", "31-02-2026"}, e.origen()).estado, 2);
+}
+
+TEST_F(Comandos, OtroProgramaQueCambiaElRegistroQuedaEnLaBitacora)
+{
+    pulsaYResponde("Cmd_Registrar", Respuesta::No);
+    e.app().UsuarioActual.asigna("");
+    e.conexion().ejecuta("UPDATE TLicencias SET Nombres = 'PEDRO' WHERE FolioActual = 'CA04354520'");
+    // The statistics' rewrite of FechaActual1 alone is no change of the application.
+    e.conexion().ejecuta("UPDATE TLicencias SET FechaActual1 = 'x' WHERE FolioActual = 'CA04354520'");
+    QStringList entradas;
+    LeeBitacora(e.conexion(), {}, {}, "CA04354520",
+                [&](const EntradaBitacora& entrada) { entradas << entrada.accion + ": " + entrada.cambios; });
+    EXPECT_EQ(entradas, QStringList({"Registrar: ", "Modificar: Nombres: «JUAN» → «PEDRO»"}));
 }
 
 TEST_F(Comandos, SinBitacoraNoSeGuardaLaSolicitud)

@@ -1,5 +1,6 @@
 #include "entorno.h"
 #include "prueba.h"
+#include "shell/bitacora.h"
 #include "shell/clave.h"
 #include "shell/comandos_usuario.h"
 #include "shell/datos/recordset.h"
@@ -121,6 +122,7 @@ TEST(ComandoUsuario, AgregarGuardaLaClaveComoLaCompruebaElIngreso)
         {"ana", "Ana Pérez", "1, 2 ,5", true, {"abc123", "abc123"}, {1, 2, 5}},
         {"o'brien", "Juan O'Brien", "todos", false, {"úñand1"}, todos()},
         {"cajero", "  Cajero Municipal  ", "6", false, {"a b c!"}, {6}},
+        {"jefa", "Jefa", "1", false, {QString(64, QChar(u'ñ'))}, {1}},
     };
     for (const auto& caso : casos) {
         Entorno entorno;
@@ -138,10 +140,12 @@ TEST(ComandoUsuario, AgregarGuardaLaClaveComoLaCompruebaElIngreso)
         EXPECT_EQ(usuarios[0].nombre, caso.nombre.trimmed());
         EXPECT_EQ(numerosConcedidos(usuarios[0].accesos), caso.concedidos);
 
-        Recordset rs = entorno.conexion().consulta("SELECT Clave FROM TUsuarios WHERE usuario = ?",
-                                                   {caso.usuario});
-        ASSERT_EQ(rs.recordCount(), 1);
-        EXPECT_EQ(std::optional<QString>(rs.texto("Clave")), CodificaClave(caso.entradas.first()));
+        EXPECT_TRUE(IngresaCon(entorno, caso.usuario, caso.entradas.first())) << caso.usuario.toStdString();
+        EXPECT_FALSE(IngresaCon(entorno, caso.usuario, caso.entradas.first() + "x"));
+        const QString guardada =
+            entorno.conexion().consulta("SELECT Clave FROM TUsuarios WHERE usuario = ?", {caso.usuario}).texto("Clave");
+        EXPECT_FALSE(guardada.contains(caso.entradas.first())) << guardada.toStdString();
+        EXPECT_NE(std::optional<QString>(guardada), CodificaClave(caso.entradas.first()));
     }
 }
 
@@ -173,11 +177,14 @@ TEST(ComandoUsuario, RechazaLaEntradaMalaConUnMensajeYSinGuardarNada)
         {{"agregar", "ana"}, "Ana", "1", true, {"abc123"}, "No se recibió la repetición"},
         {{"agregar", "ana"}, "Ana", "1", false, {}, "No se recibió la clave"},
         {{"agregar", "ana"}, "Ana", "1", false, {"abc12"}, "6 caracteres"},
-        {{"agregar", "ana"}, "Ana", "1", false, {"abc1234"}, "6 caracteres"},
+        {{"agregar", "ana"}, "Ana", "1", false, {QString(65, 'a')}, "más de 64"},
         {{"agregar", "ana"}, "Ana", "1", false, {""}, "6 caracteres"},
-        // ÿ at the third place gets 6 added: past the single byte.
-        {{"agregar", "ana"}, "Ana", "1", false, {"abÿdef"}, "no se pueden codificar"},
-        {{"agregar", "ana"}, "Ana", "1", false, {"abcdeł"}, "no se pueden codificar"},
+        {{"accesos", "nadie"}, std::nullopt, "1", true, {}, "no existe"},
+        {{"accesos", "existente"}, std::nullopt, std::nullopt, true, {}, "Faltan los accesos"},
+        {{"clave", "nadie"}, std::nullopt, std::nullopt, false, {"abc123"}, "no existe"},
+        {{"clave", "existente"}, std::nullopt, std::nullopt, false, {"abc"}, "6 caracteres"},
+        {{"quitar"}, std::nullopt, std::nullopt, true, {}, "Falta el nombre del usuario"},
+        {{"quitar", "nadie"}, std::nullopt, std::nullopt, true, {}, "no existe"},
         {{"agregar", "usuario_de_16_ch"}, "Ana", "1", false, {"abc123"}, "más de 15"},
         {{"listar", "todo"}, std::nullopt, std::nullopt, true, {}, "no lleva más argumentos"},
         {{"listar"}, "Ana", std::nullopt, true, {}, "no lleva más argumentos"},
@@ -237,4 +244,27 @@ TEST(ComandoUsuario, ListarSinUsuariosLoDice)
     const Resultado r = ejecuta(entorno.conexion(), {"listar"}, std::nullopt, std::nullopt, lector);
     EXPECT_EQ(r.estado, 0);
     EXPECT_EQ(r.salida, "No hay usuarios registrados\n");
+}
+
+TEST(ComandoUsuario, AccesosClaveYQuitarCambianLaCuentaYQuedanEnLaBitacora)
+{
+    Entorno entorno;
+    entorno.agregaUsuario("ana", "abc123", "Ana Rojas", FlagsAcceso{});
+    LectorFalso nueva(false, {"nueva-clave-larga"});
+    ASSERT_EQ(ejecuta(entorno.conexion(), {"accesos", "ana"}, std::nullopt, "1,3", nueva).estado, 0);
+    EXPECT_EQ(numerosConcedidos(LeeUsuario(entorno.conexion(), "ana")->accesos), (std::set<int>{1, 3}));
+
+    const Resultado clave = ejecuta(entorno.conexion(), {"clave", "ana"}, std::nullopt, std::nullopt, nueva);
+    ASSERT_EQ(clave.estado, 0) << clave.error.toStdString();
+    EXPECT_TRUE(IngresaCon(entorno, "ana", "nueva-clave-larga"));
+    EXPECT_FALSE(IngresaCon(entorno, "ana", "abc123"));
+
+    const Resultado quitar = ejecuta(entorno.conexion(), {"quitar", "ana"}, std::nullopt, std::nullopt, nueva);
+    ASSERT_EQ(quitar.estado, 0) << quitar.error.toStdString();
+    EXPECT_FALSE(LeeUsuario(entorno.conexion(), "ana"));
+    EXPECT_FALSE(IngresaCon(entorno, "ana", "nueva-clave-larga"));
+
+    QStringList acciones;
+    LeeBitacora(entorno.conexion(), {}, {}, {}, [&](const EntradaBitacora& e) { acciones << e.accion; });
+    EXPECT_EQ(acciones, QStringList({"Agregar usuario", "Cambiar accesos", "Cambiar clave", "Quitar usuario"}));
 }

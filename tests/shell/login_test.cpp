@@ -2,6 +2,10 @@
 #include "entorno.h"
 #include "prueba.h"
 #include "shell/form_menu_licencia.h"
+#include "shell/bitacora.h"
+#include "shell/clave.h"
+#include "shell/cuentas_servidor.h"
+#include "shell/datos/recordset.h"
 #include "shell/form_usuario.h"
 
 #include <QApplication>
@@ -9,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 
 namespace {
@@ -54,6 +59,16 @@ protected:
     }
 
     bool continuarVisible() { return !control<QPushButton>("Cmd_Continuar")->isHidden(); }
+    bool servidor() { return CuentasDelServidor(e.conexion()); }
+
+    QStringList accionesDeLaBitacora()
+    {
+        QStringList acciones;
+        LeeBitacora(e.conexion(), {}, {}, {}, [&](const EntradaBitacora& entrada) {
+            acciones << entrada.usuario + " " + entrada.accion;
+        });
+        return acciones;
+    }
 
     Entorno e;
     Form_Usuario* forma = nullptr;
@@ -72,7 +87,7 @@ TEST_F(Login, AlCargarSoloUsuarioClaveYBotones)
     EXPECT_EQ(control<QDateEdit>("DTP_Fecha")->date(), e.reloj->momento.date());
     EXPECT_EQ(control<QTimeEdit>("DTP_Hora")->time(), e.reloj->momento.time());
     EXPECT_EQ(control<QLineEdit>("Text_Usuario")->maxLength(), 15);
-    EXPECT_EQ(control<QLineEdit>("Text_Clave")->maxLength(), 6);
+    EXPECT_EQ(control<QLineEdit>("Text_Clave")->maxLength(), 64);
     EXPECT_EQ(control<QLineEdit>("Text_Clave")->echoMode(), QLineEdit::Password);
 }
 
@@ -104,18 +119,35 @@ TEST_F(Login, LosTresMensajesYLoQueDejaCadaUno)
     EXPECT_FALSE(continuarVisible());
     EXPECT_TRUE(forma->isVisible());
 
-    // A name with an apostrophe is looked up like any other: not found.
+    // A name with an apostrophe is looked up like any other: not found. A
+    // server tells an unknown account from a wrong password to nobody.
     ingresa("o'brien", "abc123");
-    EXPECT_EQ(e.mensajes->textos().last(), "Usuario no se encuentra registrado");
     EXPECT_EQ(e.mensajes->cajas.back().botones, Botones::Aceptar);
     EXPECT_EQ(e.mensajes->cajas.back().icono, Icono::Ninguno);
-    EXPECT_FALSE(forma->isVisible());  // the login closes: the program ends
+    if (servidor()) {
+        EXPECT_EQ(e.mensajes->textos().last(), "Clave del usuario no es aceptada");
+        EXPECT_TRUE(forma->isVisible());
+    } else {
+        EXPECT_EQ(e.mensajes->textos().last(), "Usuario no se encuentra registrado");
+        EXPECT_FALSE(forma->isVisible());  // the login closes: the program ends
+    }
 }
 
-TEST_F(Login, ClaveConCaracterQueNoSePuedeCodificarEsRechazada)
+TEST_F(Login, UnaClaveLargaConAcentosEntraYCadaIngresoQuedaEnLaBitacora)
 {
-    ingresa("ana", QString::fromUtf8("ñandú1"));
+    const QString larga = QString::fromUtf8("ñandú-del-año ").repeated(5).left(64);
+    e.agregaUsuario("jose", larga, "José Núñez");
+    ingresa("jose", larga.left(63));
+    ingresa("jose", larga);
     EXPECT_EQ(e.mensajes->textos(), QStringList({"Clave del usuario no es aceptada"}));
+    EXPECT_TRUE(continuarVisible());
+    if (servidor()) {
+        // The server keeps the refused try in its own log.
+        EXPECT_EQ(accionesDeLaBitacora().filter("Ingreso"), QStringList({"jose Ingreso"}));
+    } else {
+        EXPECT_EQ(accionesDeLaBitacora().filter("Ingreso"),
+                  QStringList({"jose Ingreso rechazado", "jose Ingreso"}));
+    }
 }
 
 TEST_F(Login, SaludoSegunLaHora)
@@ -232,6 +264,9 @@ TEST_F(Login, SinJefeLaFirmaQuedaEnBlanco)
 TEST(LoginSinUsuarios, UnaBaseNuevaDiceComoAgregarElPrimeroYNoCierra)
 {
     Entorno e;
+    if (CuentasDelServidor(e.conexion())) {
+        GTEST_SKIP() << "en un servidor la sesión se abre al ingresar: el servidor rechaza la cuenta";
+    }
     Form_Usuario& login = e.app().forma<Form_Usuario>();
     login.show();
     ASSERT_EQ(e.mensajes->cajas.size(), 1u);
@@ -255,4 +290,55 @@ TEST(LoginSinUsuarios, UnaBaseNuevaDiceComoAgregarElPrimeroYNoCierra)
     login.findChild<QPushButton*>("Cmd_ValidaUsuario")->click();
     EXPECT_FALSE(login.findChild<QPushButton*>("Cmd_Continuar")->isHidden());
     EXPECT_EQ(e.mensajes->cajas.size(), 2u);
+}
+
+TEST(LoginEnArchivo, TrasCincoClavesRechazadasEsperaTreintaSegundosAunqueElProgramaSeReinicie)
+{
+    QTemporaryDir carpeta;
+    const OrigenDatos origen = OrigenDatos::sqlite(carpeta.filePath("licencias.sqlite"));
+    const QDateTime inicio(QDate(2026, 12, 10), QTime(10, 30));
+    const auto intenta = [&](int segundos, const QString& clave) {
+        Entorno e(origen, true);
+        e.reloj->momento = inicio.addSecs(segundos);
+        Form_Usuario& login = e.app().forma<Form_Usuario>();
+        login.findChild<QLineEdit*>("Text_Usuario")->setText("ana");
+        login.findChild<QLineEdit*>("Text_Clave")->setText(clave);
+        login.findChild<QPushButton*>("Cmd_ValidaUsuario")->click();
+        return e.mensajes->textos().value(0, "entra");
+    };
+    {
+        Entorno preparada(origen, true);
+        preparada.agregaUsuario("ana", "abc123", "Ana Rojas");
+    }
+    for (int i = 0; i < FallasAntesDeEsperar; ++i) {
+        EXPECT_EQ(intenta(i, "xyz789"), "Clave del usuario no es aceptada");
+    }
+    // Each try a new start of the program; the right password waits too.
+    const QString espera = "Demasiados intentos fallidos con el usuario ana: espere %1 segundos antes de "
+                           "volver a intentarlo.";
+    EXPECT_EQ(intenta(5, "abc123"), espera.arg(29));
+    EXPECT_EQ(intenta(33, "abc123"), espera.arg(1));
+    EXPECT_EQ(intenta(34, "abc123"), "entra");
+    // A login clears the count: one more refusal does not make anyone wait.
+    EXPECT_EQ(intenta(35, "xyz789"), "Clave del usuario no es aceptada");
+    EXPECT_EQ(intenta(36, "abc123"), "entra");
+}
+
+TEST(LoginEnArchivo, UnaClaveGuardadaEnLaFormaAnteriorEntraUnaVezYQuedaComoHash)
+{
+    Entorno e;
+    if (CuentasDelServidor(e.conexion())) {
+        GTEST_SKIP() << "en un servidor la clave la revisa el servidor";
+    }
+    e.agregaUsuario("ana", "qwerty", "Ana Rojas");
+    e.conexion().ejecuta("UPDATE TUsuarios SET Clave = ? WHERE usuario = 'ana'", {*CodificaClave("abc123")});
+    Form_Usuario& login = e.app().forma<Form_Usuario>();
+    login.findChild<QLineEdit*>("Text_Usuario")->setText("ana");
+    login.findChild<QLineEdit*>("Text_Clave")->setText("abc123");
+    login.findChild<QPushButton*>("Cmd_ValidaUsuario")->click();
+    EXPECT_TRUE(e.mensajes->textos().isEmpty()) << e.mensajes->textos().join(" / ").toStdString();
+    const QString guardada = e.conexion().consulta("SELECT Clave FROM TUsuarios WHERE usuario = 'ana'").texto("Clave");
+    EXPECT_TRUE(guardada.startsWith("$argon2id$")) << guardada.toStdString();
+    EXPECT_EQ(ComparaClave("abc123", guardada), ComparacionClave::Coincide);
+    EXPECT_EQ(ComparaClave("abc124", guardada), ComparacionClave::NoCoincide);
 }

@@ -4,6 +4,9 @@
 #include "register/columnas_licencia.h"
 #include "app/acciones_menu.h"
 #include "app/esquema_sistema.h"
+#include "shell/clave.h"
+#include "shell/cuentas_servidor.h"
+#include "shell/datos/recordset.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,8 +33,25 @@ OrigenDatos origenDePrueba(const QString& carpeta)
     return *origen;
 }
 
+// The clerks' accounts a server keeps are the cluster's, not the
+// database's: those of an earlier test go with its tables.
+void quitaCuentas(Conexion& conexion)
+{
+    if (!CuentasDelServidor(conexion) || !ExisteCuenta(conexion, RolUsuarios)) {
+        return;
+    }
+    QStringList cuentas;
+    conexion.recorre("SELECT r.rolname FROM pg_roles r JOIN pg_auth_members m ON m.member = r.oid "
+                     "JOIN pg_roles g ON g.oid = m.roleid WHERE g.rolname = ? AND NOT r.rolsuper",
+                     {RolUsuarios}, [&](const Fila& f) { cuentas << f.texto("rolname"); });
+    for (const QString& cuenta : cuentas) {
+        QuitaCuenta(conexion, cuenta);
+    }
+}
+
 void vaciaBase(Conexion& conexion)
 {
+    quitaCuentas(conexion);
     for (const char* tabla :
          {"TLicencias", "AuxTLicencias", "TUsuarios", "TJefe", "TMedicos", "TBitacora", "TVersion"}) {
         conexion.ejecuta(QStringLiteral("DROP TABLE IF EXISTS %1").arg(tabla));
@@ -134,4 +154,22 @@ void Entorno::agregaLicencia(const QMap<QString, QVariant>& valores)
         fila[posicion - 1] = it.value();
     }
     AgregaLicencias(conexion(), {fila});
+}
+
+bool IngresaCon(Entorno& entorno, const QString& usuario, const QString& clave)
+{
+    if (!CuentasDelServidor(entorno.conexion())) {
+        const Recordset fila =
+            entorno.conexion().consulta("SELECT Clave FROM TUsuarios WHERE usuario = ?", {usuario});
+        return !fila.eof() && ComparaClave(clave, fila.texto("Clave")) != ComparacionClave::NoCoincide;
+    }
+    OrigenDatos cuenta = entorno.origen();
+    cuenta.usuario = usuario;
+    cuenta.clave = clave;
+    try {
+        Conexion::abre(cuenta);
+        return true;
+    } catch (const ErrorDatos&) {
+        return false;
+    }
 }

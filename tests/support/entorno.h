@@ -51,3 +51,8 @@ private:
     OrigenDatos origen_;
     std::unique_ptr<Aplicacion> app_;
 };
+
+// Whether `usuario` gets in with `clave`: a server says so by opening that
+// account's session; a SQLite file's stored form of the password accepts
+// it or not (without counting a refusal).
+bool IngresaCon(Entorno& entorno, const QString& usuario, const QString& clave);

@@ -16,6 +16,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSysInfo>
+#include <QTimeZone>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -139,6 +141,13 @@ QSqlDatabase defineBase(const OrigenDatos& origen, const QString& nombre)
     case OrigenDatos::Motor::ODBC:
         base = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nombre);
         base.setDatabaseName(origen.ruta);
+        // A login's account goes in the place of the data source's own; the
+        // password in braces, so that no character of it ends the value.
+        if (!origen.usuario.isEmpty()) {
+            base.setUserName(origen.usuario);
+            base.setPassword(QLatin1Char('{') + QString(origen.clave).replace(QLatin1Char('}'), QLatin1String("}}")) +
+                             QLatin1Char('}'));
+        }
         break;
     }
     return base;
@@ -202,6 +211,13 @@ void Conexion::configura()
         // the whole register. The statements are too short for compiling
         // them, or for workers beside the one the clerks' sessions share
         // the server with, to pay off.
+        // The audit trail's moments in this workstation's time, and its
+        // workstation's name.
+        ejecutaControl(QStringLiteral("SELECT set_config('licencias.estacion', '%1', false)")
+                           .arg(QString(estacion()).replace(QLatin1Char('\''), QLatin1String("''"))),
+                       contextoApertura(origen_));
+        QSqlQuery(base()).exec(QStringLiteral("SET TIME ZONE '%1'")
+                                   .arg(QString::fromLatin1(QTimeZone::systemTimeZoneId())));
         for (const QString& ajuste : {QStringLiteral("SET lock_timeout = %1").arg(EsperaMs),
                                       QStringLiteral("SET random_page_cost = 1.1"),
                                       QStringLiteral("SET jit = off"),
@@ -327,6 +343,16 @@ std::optional<ErrorDatos> Conexion::rechazoEscritura()
 {
     if (sqlite3* manejador = manejadorSqlite(base())) {
         if (sqlite3_db_readonly(manejador, "main") == 1) {
+            return ErrorDatos(MensajeFalla(CausaDatos::SoloLectura, origen_, QString(), QString()),
+                              CausaDatos::SoloLectura);
+        }
+        return std::nullopt;
+    }
+    // A server in read-only mode says so; what an account may write is the
+    // server's to refuse, statement by statement.
+    if (dialecto_ == Dialecto::PostgreSQL) {
+        Recordset modo = consulta(QStringLiteral("SELECT current_setting('transaction_read_only') AS modo"));
+        if (modo.texto(QStringLiteral("modo")) == QLatin1String("on")) {
             return ErrorDatos(MensajeFalla(CausaDatos::SoloLectura, origen_, QString(), QString()),
                               CausaDatos::SoloLectura);
         }
@@ -578,6 +604,20 @@ void Conexion::comienza()
         throw error(contexto, b.lastError());
     }
     ++profundidad_;
+    if (profundidad_ == 1 && nombraSesion()) {
+        ejecuta(QStringLiteral("INSERT INTO TSesion (Usuario, Estacion) VALUES (?, ?)"),
+                {usuarioSesion_, estacion()});
+    }
+}
+
+bool Conexion::nombraSesion() const
+{
+    return dialecto_ == Dialecto::SQLite && !usuarioSesion_.isEmpty();
+}
+
+QString Conexion::estacion()
+{
+    return QSysInfo::machineHostName();
 }
 
 void Conexion::confirma()
@@ -586,6 +626,10 @@ void Conexion::confirma()
         throw ErrorDatos(QStringLiteral("No hay una transacción que confirmar"));
     }
     const QString contexto = QStringLiteral("No fue posible confirmar la transacción");
+    if (profundidad_ == 1 && nombraSesion()) {
+        // The name stays with this transaction's changes only.
+        ejecuta(QStringLiteral("DELETE FROM TSesion"));
+    }
     if (profundidad_ > 1) {
         ejecutaControl(QStringLiteral("RELEASE SAVEPOINT nivel%1").arg(profundidad_ - 1), contexto);
     } else if (esSqliteNativo(base())) {

@@ -70,6 +70,13 @@ public:
     void deshace();
     int profundidadTransaccion() const { return profundidad_; }
 
+    // Who works with this connection, for the audit trail the database
+    // writes: a SQLite file is told inside each write transaction (TSesion);
+    // a server knows its session's account. Empty for nobody in particular.
+    void fijaSesion(const QString& usuario) { usuarioSesion_ = usuario; }
+    // This workstation, as the audit trail names it.
+    static QString estacion();
+
     // The refusal a write would meet, when the database (or this user) may
     // not write at all; nothing when writes are allowed. Writes nothing.
     std::optional<ErrorDatos> rechazoEscritura();
@@ -99,6 +106,7 @@ private:
     void aseguraConexion();
     void configura();
     void recuerdaWal();
+    bool nombraSesion() const;
     bool walVigente() const;
     OrigenDatos origen_;
     QString nombre_;
@@ -114,6 +122,7 @@ private:
     // system knew it when the connection opened: a log deleted or replaced
     // since then is read by nobody else.
     QByteArray rutaWal_;
+    QString usuarioSesion_;
     std::optional<std::pair<quint64, quint64>> identidadWal_;
 };
 

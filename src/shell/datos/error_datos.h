@@ -13,7 +13,8 @@ enum class CausaDatos {
     NoExiste,        // the ODBC data source or the server's database is not defined
     SinConexion,     // the server refused or did not answer the connection
     SinServidor,     // the server stopped answering during the work
-    SoloLectura,     // the database, or this user, may not write
+    SoloLectura,     // the database may not be written
+    SinAcceso,       // this account may not do what it tried
     Bloqueada,       // another writer held it longer than the wait allows
     DiscoLleno,
     FallaDisco,      // a read or write of the disk failed

@@ -39,7 +39,7 @@ struct CausaEstado {
 };
 const CausaEstado CausasEstado[] = {
     {"23505", CausaDatos::ClaveDuplicada}, {"25006", CausaDatos::SoloLectura},
-    {"42501", CausaDatos::SoloLectura},    {"53100", CausaDatos::DiscoLleno},
+    {"42501", CausaDatos::SinAcceso},    {"53100", CausaDatos::DiscoLleno},
     {"55P03", CausaDatos::Bloqueada},      {"40P01", CausaDatos::Bloqueada},
     {"57014", CausaDatos::Bloqueada},      {"3D000", CausaDatos::NoExiste},
     {"IM002", CausaDatos::NoExiste},       {"57P01", CausaDatos::SinServidor},
@@ -120,6 +120,10 @@ const TextoCausa TextosCausa[] = {
      "registrarlas, modificarlas, anularlas ni eliminarlas.",
      "Pida al personal de informática permiso de escritura sobre el archivo de la base y su "
      "carpeta (en un servidor, sobre sus tablas)."},
+    {CausaDatos::SinAcceso,
+     "La cuenta con que se ingresó a la base de datos %1 no tiene acceso para lo que se intentó: "
+     "no se guardó nada.",
+     "Si su trabajo lo necesita, pida al personal de informática el acceso que corresponda."},
     {CausaDatos::Bloqueada,
      "La base de datos %1 está ocupada: otra estación o programa la tiene tomada y no la liberó a "
      "tiempo.",

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "shell/datos/esquema.h"
+
+// The database's own record of every change to the register: triggers on
+// TLicencias and TJefe write the audit trail's entry in the transaction of
+// the change, whichever program makes it. A register's row stored or
+// changed is "Registrar", "Modificar", "Anular" or "Eliminar" with the
+// columns that changed; a change of the signer is "Firma". A change of
+// FechaActual1 alone (the statistics bringing it in line with FechaActual)
+// leaves no entry.
+ComponenteEsquema EsquemaAuditoriaLicencias();
+
+// On a shared server, what each account may do with the register, decided
+// by the server whatever program the clerk connects with: registering needs
+// access flag 1, modifying flag 2, deleting flag 3, annulling flag 4, the
+// statistics' rewrite of FechaActual1 flag 6, each read from the account's
+// row of TUsuarios; no account but the owner removes a row. On SQLite it
+// takes no step: there the file's modes guard it.
+ComponenteEsquema EsquemaPermisosLicencias();
