@@ -4,7 +4,6 @@
 
 #include <QPageSize>
 #include <QPainter>
-#include <QPixmap>
 #include <QPrintDialog>
 #include <QGuiApplication>
 #include <QPrintPreviewDialog>
@@ -188,13 +187,16 @@ bool SuperficieImpresora::eligeImpresora(QWidget* dueno)
 
 void SuperficieImpresora::imprimeImagen(QWidget& forma)
 {
-    // The image is a page of its own, apart from any text document.
+    // The image is a page of its own, apart from any text document. The
+    // form is drawn rather than copied as pixels, so that its texts print
+    // sharp and its lengths hold on paper.
     terminaDocumento();
-    const QPixmap imagen = forma.grab();
     QPainter& p = pintor();
-    const QRect pagina = p.viewport();
-    const QSize tamano = imagen.size().scaled(pagina.size(), Qt::KeepAspectRatio);
-    p.drawPixmap(QRect(pagina.topLeft(), tamano), imagen);
+    const double escala = hoja_->logicalDpiX() / PixelesPorPulgadaImagen;
+    p.save();
+    p.scale(escala, escala);
+    forma.render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    p.restore();
     terminaDocumento();
 }
 
