@@ -3,11 +3,15 @@
 #include "listings/informe_folios.h"
 #include "listings/vista_informe.h"
 #include "platform/caja_fecha.h"
+#include "texto_pdf.h"
 
 #include <QBuffer>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cmath>
+#include <map>
 
 namespace {
 
@@ -214,6 +218,118 @@ TEST_F(Informe, UnListadoDeVariasPaginasRepiteElEncabezadoYNumeraLasPaginas)
     }
     EXPECT_EQ(foliosImpresos, folios(informe));
     EXPECT_TRUE(ImprimeInforme(dispositivo, informe));
+}
+
+// Rows whose folio, RUT, state and classes are as wide as those columns
+// hold, with values that carry line breaks.
+class InformeAncho : public Informe {
+protected:
+    void SetUp() override
+    {
+        agrega({solicitud("05-05-2011", {{"FolioActual", "CB00000001"},
+                                         {"NumeroLicencia", "14.000.000-K"},
+                                         {"Estado", "Reprobado "},
+                                         {"LicActual", "A1-A2-A3-A4-A5-B-C-D-E-F-A1ant-A2ant"},
+                                         {"Nombres", "JUAN\nPABLO"},
+                                         {"ApPaterno", "PÉREZ\r\nSOTO"}}),
+                solicitud("05-05-2011", {{"FolioActual", "WWWWWWWWWW"},
+                                         {"NumeroLicencia", "88.888.888-8"},
+                                         {"Estado", "Eliminado"},
+                                         {"LicActual", "Eliminado"}}),
+                solicitud("05-05-2011", {{"FolioActual", "CA00000003"}})});
+        informe = lista("Folios", QDate(2011, 5, 5), QDate(2011, 5, 5)).informe;
+        ASSERT_EQ(informe.filas.cantidad(), 3);
+    }
+
+    // Every value as the listing shows it: whole, on one line.
+    const QStringList enteros = {"CB00000001", "14.000.000-K", "Reprobado",
+                                 "A1-A2-A3-A4-A5-B-C-D-E-F-A1ant-A2ant", "JUAN PABLO",
+                                 "PÉREZ SOTO", "WWWWWWWWWW", "88.888.888-8", "Eliminado",
+                                 "CA00000003"};
+    InformeFolios informe;
+};
+
+TEST_F(InformeAncho, EnElVisorCadaValorSeVeEnteroYCabeEnSuCelda)
+{
+    // The viewer draws its pages on images of the zoom's resolution.
+    for (const double escala : {0.6, 1.0, 1.37, 2.5}) {
+        SCOPED_TRACE(escala);
+        const QSizeF area = PaginaInforme().paintRect(QPageLayout::Point).size() * escala;
+        QImage pagina(area.toSize(), QImage::Format_RGB32);
+        const int puntosPorMetro = int(std::lround(escala * 72 / 0.0254));
+        pagina.setDotsPerMeterX(puntosPorMetro);
+        pagina.setDotsPerMeterY(puntosPorMetro);
+        const PaginacionFolios paginacion(informe, pagina, PaginaInforme());
+        const ComposicionPagina c = paginacion.compone(0);
+        QStringList datos;
+        for (const TextoPagina& t : c.textos) {
+            if (t.estilo != TextoPagina::Estilo::Dato) {
+                continue;
+            }
+            datos << t.texto;
+            EXPECT_LE(QFontMetricsF(paginacion.letra(t.estilo), &pagina).horizontalAdvance(t.texto),
+                      t.caja.width())
+                << t.texto.toStdString();
+        }
+        for (const QString& valor : enteros) {
+            EXPECT_TRUE(datos.contains(valor)) << valor.toStdString();
+        }
+    }
+}
+
+TEST_F(InformeAncho, EnLaImpresionYEnLosPdfCadaValorSaleEnteroEnUnaLinea)
+{
+    QBuffer guardado;
+    guardado.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(GuardaPdfInforme(guardado, informe));
+    // A printer of coarser resolution than the PDF writer's.
+    const QString archivo = QDir(e.carpeta()).filePath("impreso.pdf");
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(archivo);
+    impresora.setResolution(300);
+    impresora.setPageLayout(PaginaInforme());
+    ASSERT_TRUE(ImprimeInforme(impresora, informe));
+    QFile impreso(archivo);
+    ASSERT_TRUE(impreso.open(QIODevice::ReadOnly));
+    if (const QString carpeta = qEnvironmentVariable("LICENCIAS_CAPTURAS"); !carpeta.isEmpty()) {
+        QFile copia(QDir(carpeta).filePath("listado_ancho.pdf"));
+        if (copia.open(QIODevice::WriteOnly)) {
+            copia.write(guardado.data());
+        }
+    }
+
+    for (const QByteArray& pdf : {guardado.data(), impreso.readAll()}) {
+        const DocumentoPdf documento = LeePdf(pdf);
+        ASSERT_EQ(documento.paginas, 1);
+        QStringList textos;
+        // The baselines of the rows, by folio.
+        std::map<double, QStringList> renglones;
+        for (const TextoPdf& t : documento.textos) {
+            textos << t.texto;
+            EXPECT_FALSE(t.texto.contains(QChar(0x2026))) << t.texto.toStdString();
+            renglones[std::round(t.y * 100) / 100] << t.texto;
+        }
+        for (const QString& valor : enteros) {
+            EXPECT_TRUE(textos.contains(valor)) << valor.toStdString();
+        }
+        // Each row's values on one baseline, the rows one below the other.
+        double anterior = 0;
+        for (const QString& folio : {"CA00000003", "CB00000001", "WWWWWWWWWW"}) {  // in folio order
+            const auto renglon = std::find_if(renglones.begin(), renglones.end(), [&](const auto& r) {
+                return r.second.contains(folio);
+            });
+            ASSERT_NE(renglon, renglones.end()) << folio.toStdString();
+            EXPECT_GT(renglon->first, anterior);
+            anterior = renglon->first;
+            if (folio == QLatin1String("CB00000001")) {
+                for (const char* valor : {"JUAN PABLO", "PÉREZ SOTO", "14.000.000-K", "Reprobado"}) {
+                    EXPECT_TRUE(renglon->second.contains(valor)) << valor;
+                }
+            }
+            EXPECT_EQ(renglon->second.size(), 8) << renglon->second.join(" | ").toStdString();
+        }
+    }
 }
 
 TEST_F(Informe, ElVisorPaginaYLlenaLaVentana)
