@@ -3,13 +3,18 @@
 #include "listings/informe_folios.h"
 #include "listings/vista_informe.h"
 #include "platform/caja_fecha.h"
+#include "platform/ventanas.h"
+#include "capturas.h"
 #include "texto_pdf.h"
 
 #include <QBuffer>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QAbstractButton>
+#include <functional>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <cmath>
 #include <map>
 
@@ -34,8 +39,8 @@ protected:
 
     struct Listado {
         InformeFolios informe;
-        bool mostrado = false;
         bool conInforme = false;
+        bool quedaAbierto = false;  // shown, the viewer stays open for the clerk
     };
 
     // Asks for a listing on the folio panel; what its viewer held.
@@ -49,9 +54,11 @@ protected:
         Listado l;
         e.ventanas->mientrasModal["FormCRFolios"] = [&](QWidget& w) {
             auto& visor = static_cast<FormCRFolios&>(w);
-            l.mostrado = true;
             l.informe = visor.CRFolios();
             l.conInforme = visor.conInforme();
+            visor.show();
+            QCoreApplication::processEvents();
+            l.quedaAbierto = visor.isVisible();
         };
         f.control<QPushButton>("Cmd_AceptaFolio").click();
         return l;
@@ -68,6 +75,31 @@ protected:
     }
 
     static QStringList folios(const InformeFolios& informe) { return columna(informe, "FolioActual"); }
+
+    // Opens the viewer of a March listing of many rows, shown at `tamano`,
+    // and runs `paso` on it while it is open.
+    void abreVisor(const QSize& tamano, const std::function<void(FormCRFolios&)>& paso)
+    {
+        QList<Campos> muchas;
+        for (int i = 0; i < 60; ++i) {
+            muchas << solicitud("10-03-2010");
+        }
+        agrega(muchas);
+        Form_Listados& f = listados("Folios");
+        f.control<CajaFecha>("DTP_FechaFolio").setDate(marzo1);
+        f.control<CajaFecha>("DTP_FechaFolioFin").setDate(QDate(2010, 3, 31));
+        bool abierto = false;
+        e.ventanas->mientrasModal["FormCRFolios"] = [&](QWidget& w) {
+            auto& visor = static_cast<FormCRFolios&>(w);
+            abierto = true;
+            visor.show();
+            visor.resize(tamano);
+            QCoreApplication::processEvents();
+            paso(visor);
+        };
+        f.control<QPushButton>("Cmd_AceptaFolio").click();
+        EXPECT_TRUE(abierto);
+    }
 
     const QDate marzo1{2010, 3, 1};
     const QDate marzo4{2010, 3, 4};
@@ -111,6 +143,7 @@ TEST_F(Informe, CadaListadoEligeSusFilasConTituloYSubtitulo)
         SCOPED_TRACE(c.modo);
         const Listado l = lista(c.modo, marzo1, marzo4);
         EXPECT_TRUE(l.conInforme);
+        EXPECT_TRUE(l.quedaAbierto);
         EXPECT_EQ(folios(l.informe), c.folios);
         EXPECT_EQ(l.informe.titulo, c.titulo);
         EXPECT_EQ(l.informe.subtitulo, c.subtitulo);
@@ -148,7 +181,7 @@ TEST_F(Informe, UnRangoDeUnDia)
     EXPECT_EQ(folios(lista("Folios", QDate(2010, 2, 28), QDate(2010, 2, 28)).informe), foliosDe({8}));
 }
 
-TEST_F(Informe, SinFilasLoDiceYMuestraElVisorVacio)
+TEST_F(Informe, SinFilasLoDiceYNoDejaUnVisorVacio)
 {
     const struct {
         const char* modo;
@@ -162,14 +195,26 @@ TEST_F(Informe, SinFilasLoDiceYMuestraElVisorVacio)
         SCOPED_TRACE(c.modo);
         e.mensajes->cajas.clear();
         const Listado l = lista(c.modo, c.desde, c.hasta);
-        EXPECT_TRUE(l.mostrado);
-        EXPECT_FALSE(l.conInforme);
+        EXPECT_FALSE(l.quedaAbierto);
         ASSERT_EQ(e.mensajes->cajas.size(), 1u);
         EXPECT_EQ(e.mensajes->cajas[0].texto, "No se han encontrado registros en esta fecha");
         EXPECT_EQ(e.mensajes->cajas[0].titulo, "Error en seleccion de fecha");
         EXPECT_EQ(e.mensajes->cajas[0].botones, Botones::Aceptar);
         EXPECT_EQ(e.mensajes->cajas[0].icono, Icono::Ninguno);
     }
+    // Shown modally on the screen, the empty viewer returns at once.
+    FormCRFolios vacio(e.app(), PeticionFolios{"LicDenegadas", marzo4, marzo4});
+    vacio.Form_Load();
+    bool cerradoPorLaPrueba = false;
+    QTimer::singleShot(3000, &vacio, [&] {
+        cerradoPorLaPrueba = true;
+        vacio.reject();
+    });
+    QWidget dueno;
+    dueno.show();
+    VentanasQt().muestraModal(vacio, &dueno);
+    EXPECT_FALSE(cerradoPorLaPrueba);
+    EXPECT_FALSE(vacio.isVisible());
 }
 
 TEST_F(Informe, UnListadoDeVariasPaginasRepiteElEncabezadoYNumeraLasPaginas)
@@ -361,6 +406,40 @@ TEST_F(Informe, ElVisorPaginaYLlenaLaVentana)
     EXPECT_GE(paginas, 2);
     EXPECT_EQ(visor, ventana);
     EXPECT_EQ(ventana.size(), QSize(900, 560));
+}
+
+TEST_F(Informe, ElVisorAbreAlAnchoDePaginaYSeCierraConSalirOConEscape)
+{
+    const std::function<void(FormCRFolios&)> cierres[] = {
+        [](FormCRFolios& v) { v.control<QPushButton>("Cmd_Salir").click(); },
+        [](FormCRFolios& v) { QTest::keyClick(&v.vista(), Qt::Key_Escape); },
+    };
+    for (const auto& cierra : cierres) {
+        abreVisor(QSize(1100, 700), [&](FormCRFolios& v) {
+            EXPECT_EQ(v.control<QPushButton>("Cmd_Salir").text(), "Salir");
+            // The page as wide as the view, less its margins, and no wider.
+            const int vista = v.vista().viewport()->width();
+            EXPECT_NEAR(v.vista().tamanoPagina().width(), vista - 24, 1);
+            cierra(v);
+            EXPECT_FALSE(v.isVisible());
+        });
+    }
+}
+
+TEST_F(Informe, ImprimirYGuardarNuncaQuedanTrasLaFlechaDeLaBarra)
+{
+    abreVisor(QSize(1100, 700), [&](FormCRFolios& v) {
+        v.resize(v.minimumSize());
+        QCoreApplication::processEvents();
+        for (const char* nombre : {"Cmd_Imprimir", "Cmd_GuardarPdf", "Cmd_GuardarCsv", "Cmd_Salir"}) {
+            const auto* boton = v.findChild<QAbstractButton*>(nombre);
+            ASSERT_TRUE(boton) << nombre;
+            EXPECT_TRUE(boton->isVisible()) << nombre;
+            EXPECT_GE(boton->width(), boton->sizeHint().width()) << nombre;
+            EXPECT_TRUE(v.rect().contains(QRect(boton->mapTo(&v, QPoint()), boton->size()))) << nombre;
+        }
+        GuardaCaptura(v, "FormCRFolios_minimo");
+    });
 }
 
 TEST_F(Informe, GuardarCsvYPdf)
