@@ -320,6 +320,15 @@ TEST_F(InformeAncho, EnElVisorCadaValorSeVeEnteroYCabeEnSuCelda)
             EXPECT_TRUE(datos.contains(valor)) << valor.toStdString();
         }
     }
+    Form_Listados& f = listados("Folios");
+    f.control<CajaFecha>("DTP_FechaFolio").setDate(QDate(2011, 5, 5));
+    f.control<CajaFecha>("DTP_FechaFolioFin").setDate(QDate(2011, 5, 5));
+    e.ventanas->mientrasModal["FormCRFolios"] = [](QWidget& visor) {
+        visor.show();
+        QCoreApplication::processEvents();
+        GuardaCaptura(visor, "FormCRFolios_ancho");
+    };
+    f.control<QPushButton>("Cmd_AceptaFolio").click();
 }
 
 TEST_F(InformeAncho, EnLaImpresionYEnLosPdfCadaValorSaleEnteroEnUnaLinea)
