@@ -1,8 +1,11 @@
 #include "fixtura.h"
 #include "listings/hoja_estadistica.h"
+#include "platform/superficie_impresora.h"
 #include "texto_pdf.h"
 
 #include <QBuffer>
+#include <QPrinter>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -117,6 +120,17 @@ QLabel* etiquetaCon(const QWidget& hoja, const QString& texto)
     return nullptr;
 }
 
+// Keeps a copy of a PDF with the captures, when they are asked for.
+void GuardaCopia(const QByteArray& pdf, const QString& nombre)
+{
+    if (const QString carpeta = qEnvironmentVariable("LICENCIAS_CAPTURAS"); !carpeta.isEmpty()) {
+        QFile archivo(QDir(carpeta).filePath(nombre));
+        if (archivo.open(QIODevice::WriteOnly)) {
+            archivo.write(pdf);
+        }
+    }
+}
+
 using Geometrias = Listados;
 
 TEST_F(Geometrias, EnPantallaCadaCajaLeyendaYFirmaEstaEnSuLugar)
@@ -156,62 +170,87 @@ TEST_F(Geometrias, EnPantallaCadaCajaLeyendaYFirmaEstaEnSuLugar)
     }
 }
 
+// Where every box, the signature and the title stand on a printed page
+// whose sheet starts at `origen` (twips from the paper's corner).
+void compruebaPagina(const QByteArray& pdf, const QPointF& origen, const Geometria& g,
+                     const std::map<QString, QString>& cajaDelTexto)
+{
+    const DocumentoPdf documento = LeePdf(pdf);
+    ASSERT_EQ(documento.paginas, 1);
+    EXPECT_NEAR(documento.hojaPuntos.width(), 8.5 * 72, 0.5);
+    EXPECT_NEAR(documento.hojaPuntos.height(), 14 * 72, 0.5);
+
+    // Where each number is printed against where its box stands: the same
+    // offset for every box of one weight, within its box.
+    const std::map<QString, Lugar> lugares = lugaresDe(g);
+    std::map<bool, QPointF> desplazamiento;
+    size_t halladas = 0;
+    std::map<QString, QPointF> textos;  // twips from the sheet's corner
+    for (const TextoPdf& t : documento.textos) {
+        const QPointF enHoja = QPointF(t.x, t.y) * TwipsPorCm - origen;
+        textos.emplace(t.texto, enHoja);
+        const auto caja = cajaDelTexto.find(t.texto);
+        if (caja == cajaDelTexto.end()) {
+            continue;
+        }
+        ++halladas;
+        const Lugar& lugar = lugares.at(caja->second);
+        const QPointF enCaja = enHoja - QPointF(lugar.izquierda, lugar.arriba);
+        SCOPED_TRACE(caja->second.toStdString());
+        EXPECT_GT(enCaja.x(), 0);
+        EXPECT_LT(enCaja.x(), AnchoCaja / 2);  // three digits, to the right
+        EXPECT_GT(enCaja.y(), 0);
+        EXPECT_LT(enCaja.y(), AltoCaja);
+        EXPECT_NEAR(t.puntos, 8.25, 0.05);
+        const auto primero = desplazamiento.emplace(lugar.negrita, enCaja).first->second;
+        EXPECT_NEAR(enCaja.x(), primero.x(), 2);
+        EXPECT_NEAR(enCaja.y(), primero.y(), 2);
+    }
+    EXPECT_EQ(halladas, lugares.size());
+
+    ASSERT_TRUE(textos.count("Director de Transito"));
+    const QPointF cargo = textos.at("Director de Transito");
+    EXPECT_GE(cargo.x(), g.firmaIzquierda);
+    EXPECT_GT(cargo.y(), g.cargoArriba);
+    EXPECT_LT(cargo.y(), g.cargoArriba + AltoCaja);
+    const auto titulo = std::find_if(documento.textos.begin(), documento.textos.end(),
+                                     [](const TextoPdf& t) { return t.texto == "Estadistica Mensual"; });
+    ASSERT_NE(titulo, documento.textos.end());
+    EXPECT_NEAR(titulo->puntos, 18, 0.05);
+}
+
 TEST_F(Geometrias, EnLaPaginaOficioUnTwipEsUnMilCuatrocientosCuarentavoDePulgada)
 {
     for (const Geometria& g : Hojas) {
         std::map<QString, QString> cajaDelTexto;
         const auto hoja = hojaLlena(e.app(), g, &cajaDelTexto);
         SCOPED_TRACE(hoja->objectName().toStdString());
+        // The sheet's own PDF: the sheet's corner is the paper's.
         QBuffer pdf;
         pdf.open(QIODevice::WriteOnly);
         ASSERT_TRUE(hoja->guardaPdf(pdf));
-        if (const QString carpeta = qEnvironmentVariable("LICENCIAS_CAPTURAS"); !carpeta.isEmpty()) {
-            QFile archivo(QDir(carpeta).filePath(hoja->objectName() + ".pdf"));
-            if (archivo.open(QIODevice::WriteOnly)) {
-                archivo.write(pdf.data());
-            }
+        GuardaCopia(pdf.data(), hoja->objectName() + ".pdf");
+        {
+            SCOPED_TRACE("guardaPdf");
+            compruebaPagina(pdf.data(), QPointF(), g, cajaDelTexto);
         }
-        const DocumentoPdf documento = LeePdf(pdf.data());
-        ASSERT_EQ(documento.paginas, 1);
-        EXPECT_NEAR(documento.hojaPuntos.width(), 8.5 * 72, 0.5);
-        EXPECT_NEAR(documento.hojaPuntos.height(), 14 * 72, 0.5);
-
-        // Where each number is printed against where its box stands: the
-        // same offset for every box of one weight, within its box.
-        const std::map<QString, Lugar> lugares = lugaresDe(g);
-        std::map<bool, QPointF> desplazamiento;
-        size_t halladas = 0;
-        for (const TextoPdf& t : documento.textos) {
-            const auto caja = cajaDelTexto.find(t.texto);
-            if (caja == cajaDelTexto.end()) {
-                continue;
-            }
-            ++halladas;
-            const Lugar& lugar = lugares.at(caja->second);
-            const QPointF enCaja(t.x * TwipsPorCm - lugar.izquierda, t.y * TwipsPorCm - lugar.arriba);
-            SCOPED_TRACE(caja->second.toStdString());
-            EXPECT_GT(enCaja.x(), 0);
-            EXPECT_LT(enCaja.x(), AnchoCaja / 2);  // three digits, to the right
-            EXPECT_GT(enCaja.y(), 0);
-            EXPECT_LT(enCaja.y(), AltoCaja);
-            EXPECT_NEAR(t.puntos, 8.25, 0.05);
-            const auto primero = desplazamiento.emplace(lugar.negrita, enCaja).first->second;
-            EXPECT_NEAR(enCaja.x(), primero.x(), 2);
-            EXPECT_NEAR(enCaja.y(), primero.y(), 2);
+        // "Imprimir Formulario" to a printer that writes a PDF file: the
+        // sheet's corner is the corner of the printable area.
+        const QString archivo = QDir(e.carpeta()).filePath("impresa.pdf");
+        {
+            SuperficieImpresora impresora(archivo);
+            impresora.fijaPapel(Papel::Oficio);
+            hoja->imprimeImagen(impresora);
         }
-        EXPECT_EQ(halladas, lugares.size());
-
-        std::map<QString, TextoPdf> textos;
-        for (const TextoPdf& t : documento.textos) {
-            textos.emplace(t.texto, t);
-        }
-        ASSERT_TRUE(textos.count("Director de Transito"));
-        const TextoPdf& cargo = textos.at("Director de Transito");
-        EXPECT_GE(cargo.x * TwipsPorCm, g.firmaIzquierda);
-        EXPECT_GT(cargo.y * TwipsPorCm, g.cargoArriba);
-        EXPECT_LT(cargo.y * TwipsPorCm, g.cargoArriba + AltoCaja);
-        ASSERT_TRUE(textos.count("Estadistica Mensual"));
-        EXPECT_NEAR(textos.at("Estadistica Mensual").puntos, 18, 0.05);
+        QFile impresa(archivo);
+        ASSERT_TRUE(impresa.open(QIODevice::ReadOnly));
+        const QByteArray impreso = impresa.readAll();
+        GuardaCopia(impreso, hoja->objectName() + "_impresa.pdf");
+        QPrinter igual(QPrinter::HighResolution);
+        igual.setOutputFormat(QPrinter::PdfFormat);
+        igual.setPageSize(QPageSize(QPageSize::Legal));
+        SCOPED_TRACE("imprimeImagen");
+        compruebaPagina(impreso, igual.pageLayout().paintRectPoints().topLeft() * 20, g, cajaDelTexto);
     }
 }
 
