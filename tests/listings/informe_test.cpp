@@ -388,33 +388,15 @@ TEST_F(InformeAncho, EnLaImpresionYEnLosPdfCadaValorSaleEnteroEnUnaLinea)
 
 TEST_F(Informe, ElVisorPaginaYLlenaLaVentana)
 {
-    QList<Campos> muchas;
-    for (int i = 0; i < 100; ++i) {
-        muchas << solicitud("10-03-2010");
-    }
-    agrega(muchas);
-    Form_Listados& f = listados("Folios");
-    f.control<CajaFecha>("DTP_FechaFolio").setDate(marzo1);
-    f.control<CajaFecha>("DTP_FechaFolioFin").setDate(QDate(2010, 3, 31));
-    int paginas = 0;
-    QRect visor;
-    QRect ventana;
-    e.ventanas->mientrasModal["FormCRFolios"] = [&](QWidget& w) {
-        auto& v = static_cast<FormCRFolios&>(w);
+    abreVisor(QSize(900, 560), [](FormCRFolios& v) {
         EXPECT_EQ(v.windowTitle(), "Formulario de Roles emitidos");
-        v.show();
-        v.resize(900, 560);
-        QCoreApplication::processEvents();
-        paginas = v.vista().pageCount();
-        visor = v.CRViewer1().geometry();
-        ventana = v.rect();
+        const int paginas = v.vista().pageCount();
+        EXPECT_GE(paginas, 2);
+        EXPECT_EQ(v.CRViewer1().geometry(), v.rect());
+        EXPECT_EQ(v.size(), QSize(900, 560));
         v.findChild<QAction*>("Cmd_Ultima")->trigger();
         EXPECT_EQ(v.vista().currentPage(), paginas);
-    };
-    f.control<QPushButton>("Cmd_AceptaFolio").click();
-    EXPECT_GE(paginas, 2);
-    EXPECT_EQ(visor, ventana);
-    EXPECT_EQ(ventana.size(), QSize(900, 560));
+    });
 }
 
 TEST_F(Informe, ElVisorAbreAlAnchoDePaginaYSeCierraConSalirOConEscape)
