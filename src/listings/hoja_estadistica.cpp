@@ -247,8 +247,11 @@ void HojaEstadistica::creaEncabezado()
                  l.centrada ? lugar(centro, l.arriba, ancho, alto) : lugar(Margen, l.arriba, 3600, alto),
                  (l.centrada ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     }
+    // "Mes ", the month, "Año" and the year, centred as one line.
     const int renglon = 1230;
-    const int mes = centro + ancho / 2 - 2100;
+    const int desdeAnio = 3350;
+    const int anchoAnio = 800;
+    const int mes = centro + (ancho - desdeAnio - anchoAnio) / 2;
     etiqueta(hoja_, QStringLiteral("Mes "), Letra::Bloque, lugar(mes, renglon, 650, AltoRenglon));
     Text_Mes = new QLineEdit(hoja_);
     Text_Mes->setObjectName(QStringLiteral("Text_Mes"));
@@ -256,7 +259,7 @@ void HojaEstadistica::creaEncabezado()
     etiqueta(hoja_, QStringLiteral("Año"), Letra::Bloque, lugar(mes + 2900, renglon, 450, AltoRenglon));
     MEd_Ano = CajaMascara::digitos(4, QLatin1Char(' '), hoja_);
     MEd_Ano->setObjectName(QStringLiteral("MEd_Ano"));
-    MEd_Ano->setGeometry(lugar(mes + 3350, renglon, 800, AltoRenglon));
+    MEd_Ano->setGeometry(lugar(mes + desdeAnio, renglon, anchoAnio, AltoRenglon));
     for (QLineEdit* caja : {static_cast<QLineEdit*>(Text_Mes), static_cast<QLineEdit*>(MEd_Ano)}) {
         caja->setFont(letra(Letra::Bloque));
     }
