@@ -4,7 +4,7 @@
 
 #include <QPageSize>
 #include <QPainter>
-#include <QPixmap>
+#include <QPicture>
 #include <QPrintDialog>
 #include <QGuiApplication>
 #include <QPrintPreviewDialog>
@@ -188,13 +188,21 @@ bool SuperficieImpresora::eligeImpresora(QWidget* dueno)
 
 void SuperficieImpresora::imprimeImagen(QWidget& forma)
 {
-    // The image is a page of its own, apart from any text document.
+    // The image is a page of its own, apart from any text document. The
+    // form is recorded as drawing, not as pixels (a widget rendered straight
+    // onto a printer comes out as one bitmap), so that its texts print sharp
+    // and its lengths hold on paper.
     terminaDocumento();
-    const QPixmap imagen = forma.grab();
+    QPicture dibujo;
+    forma.render(&dibujo, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    // The picture plays back at its own resolution; a pixel of the form
+    // prints as one PixelesPorPulgadaImagen-th of an inch whatever it is.
     QPainter& p = pintor();
-    const QRect pagina = p.viewport();
-    const QSize tamano = imagen.size().scaled(pagina.size(), Qt::KeepAspectRatio);
-    p.drawPixmap(QRect(pagina.topLeft(), tamano), imagen);
+    const double escala = dibujo.logicalDpiX() / PixelesPorPulgadaImagen;
+    p.save();
+    p.scale(escala, escala);
+    p.drawPicture(0, 0, dibujo);
+    p.restore();
     terminaDocumento();
 }
 
