@@ -46,14 +46,20 @@ void Form_Licencia::Cmd_Eliminar_Click() { ejecutaSiEsValida([this] { MarcaFolio
 
 // A storing command runs only on an application that passes the checks;
 // afterwards the state label is undefined again, also when the command
-// stopped with a message.
+// stopped with a message or failed, as a print after the store does.
 void Form_Licencia::ejecutaSiEsValida(const std::function<void()>& comando)
 {
     if (!ValidaLicencia()) {
         return;
     }
-    comando();
-    labelAviso_->setText(QStringLiteral("Indefinido"));
+    const auto indefinido = [this] { labelAviso_->setText(QStringLiteral("Indefinido")); };
+    try {
+        comando();
+    } catch (...) {
+        indefinido();
+        throw;
+    }
+    indefinido();
 }
 
 void Form_Licencia::RegistraLicencia()
