@@ -2,13 +2,14 @@
 
 #include "platform/medidas_impresion.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QPageSize>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QGuiApplication>
 #include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
 #include <QWidget>
@@ -39,6 +40,17 @@ std::unique_ptr<QPrinter> ImpresoraComo(const QPrinter& anterior)
     nueva->setDuplex(anterior.duplex());
     nueva->setPageOrder(anterior.pageOrder());
     return nueva;
+}
+
+// Triggers the action of `dialogo` shown as `texto`.
+void pulsaAccion(QWidget& dialogo, const QString& texto)
+{
+    for (QAction* accion : dialogo.findChildren<QAction*>()) {
+        if (accion->text() == texto) {
+            accion->trigger();
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -254,13 +266,13 @@ bool SuperficieImpresora::muestraVistaPrevia(QWidget* dueno, const Dibujo& dibuj
     QPrintPreviewDialog dialogo(p, dueno);
     dialogo.setObjectName(QStringLiteral("VistaPrevia"));
     dialogo.setWindowTitle(QStringLiteral("Vista previa de impresión"));
-    // The whole sheet at once, as large as the screen allows.
+    // As large as the screen allows, the sheet as wide as the window: its
+    // small print reads without zooming. Through the tool bar's own button,
+    // so that the button shows what the sheet does.
     if (const QScreen* pantalla = dueno ? dueno->screen() : QGuiApplication::primaryScreen()) {
         dialogo.resize(pantalla->availableGeometry().size() * 0.9);
     }
-    if (auto* vista = dialogo.findChild<QPrintPreviewWidget*>()) {
-        vista->fitInView();
-    }
+    pulsaAccion(dialogo, QCoreApplication::translate("QPrintPreviewDialog", "Fit width"));
     std::optional<QString> falla;
     QObject::connect(&dialogo, &QPrintPreviewDialog::paintRequested, &dialogo,
                      [&dibujo, &falla](QPrinter* pagina) {

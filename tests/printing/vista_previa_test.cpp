@@ -10,10 +10,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsView>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
@@ -152,8 +154,14 @@ TEST_F(VistaPrevia, MuestraUnaPaginaYCerrarlaNoImprime)
 {
     SuperficieImpresora s(ruta("previa.pdf"));
     int paginas = 0;
+    auto zoom = QPrintPreviewWidget::CustomZoom;
+    bool arriba = false;
     const bool impreso = muestra(s, [&](QPrintPreviewDialog& dialogo) {
+        QTest::qWait(20);
         paginas = pagina(dialogo).pageCount();
+        zoom = pagina(dialogo).zoomMode();
+        const QScrollBar* barra = dialogo.findChild<QGraphicsView*>()->verticalScrollBar();
+        arriba = barra->maximum() > 0 && barra->value() == barra->minimum();
         // What the clerk sees, when asked for (LICENCIAS_CAPTURAS=folder).
         const QString capturas = qEnvironmentVariable("LICENCIAS_CAPTURAS");
         if (!capturas.isEmpty()) {
@@ -165,6 +173,10 @@ TEST_F(VistaPrevia, MuestraUnaPaginaYCerrarlaNoImprime)
     });
     EXPECT_FALSE(impreso);
     EXPECT_EQ(paginas, 1);
+    // The sheet opens as wide as the preview, where its small print reads,
+    // with its top in view.
+    EXPECT_EQ(zoom, QPrintPreviewWidget::FitToWidth);
+    EXPECT_TRUE(arriba);
     EXPECT_GE(dibujos, 1);
     EXPECT_FALSE(QFile::exists(ruta("previa.pdf")));
 }
