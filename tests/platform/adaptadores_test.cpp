@@ -91,6 +91,53 @@ TEST(CajaMascara, UnClicDondeSeaYLosDigitosLlenanLaCaja)
     }
 }
 
+// After a clear the box holds zeros, not a RUT: a click anywhere starts at
+// the first digit and the typed RUT replaces the zeros whole; one of 8
+// characters is below ten million and gets its leading zero on leaving.
+TEST(CajaMascara, TrasLimpiarElRutDigitadoEntraEntero)
+{
+    const struct {
+        const char* teclas;
+        const char* esperado;
+    } casos[] = {
+        {"123456785", "12.345.678-5"},
+        {"95073577", "09.507.357-7"},
+        {"1234567k", "01.234.567-K"},
+        {"095073577", "09.507.357-7"},
+    };
+    for (const auto& caso : casos) {
+        for (const double fraccion : {0.02, 0.06, 0.5, 0.95}) {
+            std::unique_ptr<CajaMascara> rut(CajaMascara::rut(QLatin1Char(' ')));
+            rut->fijaTexto("00.000.000-0");
+            clicYEscribe(*rut, fraccion, "");
+            EXPECT_EQ(rut->cursorPosition(), 0) << fraccion;
+            QTest::keyClicks(rut.get(), caso.teclas);
+            rut->clearFocus();
+            EXPECT_EQ(rut->texto(), caso.esperado) << caso.teclas << " " << fraccion;
+        }
+    }
+}
+
+// A RUT already there keeps its places: leaving it whole, with its check
+// character taken away, or with digits missing, changes nothing.
+TEST(CajaMascara, UnRutDigitadoNoSeMueve)
+{
+    std::unique_ptr<CajaMascara> rut(CajaMascara::rut(QLatin1Char('_')));
+    rut->fijaTexto("12.345.678-5");
+    clicYEscribe(*rut, 0.95, "");
+    rut->clearFocus();
+    EXPECT_EQ(rut->texto(), "12.345.678-5");
+    clicYEscribe(*rut, 0.95, "");
+    QTest::keyClick(rut.get(), Qt::Key_End);
+    QTest::keyClick(rut.get(), Qt::Key_Backspace);
+    rut->clearFocus();
+    EXPECT_EQ(rut->texto(), "12.345.678-_");
+    rut->fijaTexto("1234567");
+    rut->setFocus();
+    rut->clearFocus();
+    EXPECT_EQ(rut->texto(), "12.345.67_-_");
+}
+
 TEST(CajaFecha, UnClicDondeSeaYSeEscribeLaFechaEntera)
 {
     for (const Clic clic : {Clic::Directo, Clic::TrasElFoco}) {

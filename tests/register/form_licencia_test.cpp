@@ -479,6 +479,36 @@ TEST_F(FormaLicencia, LimpiarDejaLosValoresEnBlanco)
     }
 }
 
+// After a clear, a click near the left edge of a RUT box starts at its
+// first digit; the clerk's RUT replaces the zeros whole, one of 8
+// characters with its leading zero once the focus moves on.
+TEST_F(FormaLicencia, TrasLimpiarElRutDigitadoEntraEntero)
+{
+    muestraActiva();
+    const struct {
+        const char* caja;
+        const char* teclas;
+        const char* esperado;
+    } casos[] = {
+        {"MEd_NLicencia", "123456785", "12.345.678-5"},
+        {"MEd_NLicencia", "95073577", "09.507.357-7"},
+        {"MEd_RutEscuela", "765432109", "76.543.210-9"},
+        {"MEd_RutEscuelaEspecial", "9507357K", "09.507.357-K"},
+    };
+    for (const auto& caso : casos) {
+        for (const int x : {4, 12, 60}) {
+            pulsa("Cmd_Limpiar");
+            CajaMascara& rut = forma().mascara(caso.caja);
+            forma().findChild<QScrollArea*>("Scr_Campos")->ensureWidgetVisible(&rut);
+            QTest::mouseClick(&rut, Qt::LeftButton, {}, QPoint(x, rut.height() / 2));
+            EXPECT_EQ(rut.cursorPosition(), 0) << caso.caja << " x " << x;
+            QTest::keyClicks(&rut, caso.teclas);
+            QTest::keyClick(&rut, Qt::Key_Return);
+            EXPECT_EQ(rut.texto(), caso.esperado) << caso.caja << " " << caso.teclas << " x " << x;
+        }
+    }
+}
+
 TEST_F(FormaLicencia, MarcasXDeLosExamenesYExamenDeControl)
 {
     auto visible = [&](const char* x) { return !forma().findChild<QLabel*>(x)->isHidden(); };
