@@ -211,6 +211,7 @@ Form_Licencia::Form_Licencia(Aplicacion& app)
         control(QLatin1String(nombre)).installEventFilter(this);
     }
     alSenal(&numero(QStringLiteral("NE_Edad")), &QSpinBox::editingFinished, [this] { NE_Edad_Calcula(); });
+    OrdenaTabulacionComoSeLee(*this);
     TeclaComoTab::instala(*this);
 }
 
@@ -350,6 +351,8 @@ QWidget* Form_Licencia::creaMarcos()
     desplazable->setObjectName(QStringLiteral("Scr_Campos"));
     desplazable->setWidgetResizable(true);
     desplazable->setFrameShape(QFrame::NoFrame);
+    // The focus goes to the fields inside, never to the area itself.
+    desplazable->setFocusPolicy(Qt::NoFocus);
     desplazable->setWidget(contenido);
     return desplazable;
 }

@@ -10,7 +10,9 @@
 #include "capturas.h"
 #include "register/grilla_licencias.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -588,6 +590,88 @@ TEST_F(FormaLicencia, EnterYFlechaAbajoComoTabYAyudaDeRestricciones)
     EXPECT_LT(std::abs(ayuda->geometry().center().y() - caja.center().y()), ayuda->height());
     nombres->setFocus();
     EXPECT_TRUE(ayuda->isHidden());
+}
+
+// The control the clerk sees: a date or list box, not the text inside it.
+QWidget* controlVisible(QWidget* w)
+{
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        if (qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QComboBox*>(p)) {
+            return p;
+        }
+    }
+    return w;
+}
+
+// Presses `tecla` from `desde` until the focus reaches `hasta`, and lists
+// every control the focus passed through, each once.
+QStringList cadenaDelFoco(QWidget* desde, const char* hasta, Qt::Key tecla)
+{
+    desde->setFocus(Qt::TabFocusReason);
+    QStringList cadena{desde->objectName()};
+    for (int teclas = 0; teclas < 400 && cadena.last() != hasta; ++teclas) {
+        QTest::keyClick(QApplication::focusWidget(), tecla);
+        const QString nombre = controlVisible(QApplication::focusWidget())->objectName();
+        if (nombre != cadena.last()) {
+            cadena << nombre;
+        }
+    }
+    return cadena;
+}
+
+// Tab, Enter and Down-arrow go down each frame, row by row, then to the
+// next frame: the left column of frames, then the right one, then the
+// command buttons.
+TEST_F(FormaLicencia, ElFocoSigueLaFormaComoSeLee)
+{
+    muestraActiva();
+    const QStringList marcos = {
+        // Datos Personales
+        "MEd_NLicencia", "Cbo_Sexo", "Text_Nombres", "Text_ApPaterno", "Text_ApMaterno",
+        "Text_Domicilio", "Text_ComunaDomicilio", "Cbo_NivelEstudios", "DTP_FechaNacimiento",
+        "NE_Edad", "Cbo_TieneAntecedentes", "Text_Foto", "Text_Huella",
+        // Resultado de exámenes
+        "Chk_Medico", "DTP_Medico", "Cbo_ProfesionalMedico", "Chk_Teorico", "DTP_Teorico",
+        "Text_ProfesionalTeorico", "Chk_Practico", "DTP_Practico", "Text_ProfesionalPractico",
+        "Text_ObservaExamenes", "Cmd_Detalle1", "Cmd_Denegacion",
+        // Datos escuela licencia profesional
+        "MEd_RutEscuela", "Text_CertificadoEscuela", "DTP_FechaAprobacion", "Text_Especialidad",
+        "Text_EscuelaNombre",
+        // Datos escuela licencia especial
+        "MEd_RutEscuelaEspecial", "Text_EscuelaResolucionEspecial", "DTP_FechaResolucionEspecial",
+        "Text_EscuelaNombreEspecial", "Text_RepresentanteEspecial",
+        // Licencia Actual
+        "Text_FolioActual", "DTP_FechaOtorgaActual", "DTP_FechaUltimoControl",
+        "DTP_FechaProximoControl", "DTP_FechaOtorgaInicial", "Text_RestriccionActual",
+        "MEd_CertifAntecedentes", "DTP_FechaCertificado", "DTP_FechaIngreso", "NE_OrdenIngreso",
+        "NE_ValorIngreso", "Cbo_Donante", "Text_CorrNoDonante", "Text_ObservaLicenciaActual",
+        "Text_Obs1", "Text_Obs2",
+        "Chk_PrimeraVez", "Chk_CambioClase", "Chk_ExamenControl", "Chk_AmpliacionClase",
+        "Chk_CambioDomicilio", "Chk_Duplicado", "Chk_RemplazoLicencia",
+        "Chk_A1", "Chk_A2", "Chk_A3", "Chk_A4", "Chk_A5", "Chk_B", "Chk_C", "Chk_D", "Chk_E",
+        "Chk_F", "Chk_A1P", "Chk_A2P",
+        // Licencia Anterior
+        "Text_ComunaAnterior", "Text_FolioAnterior", "DTP_FechaOtorgaAnterior",
+        "DTP_FechaVenceAnterior", "Text_RestriccionAnterior", "Cbo_EntregaLicencia",
+        "Chk_A1a", "Chk_A2a", "Chk_A3a", "Chk_A4a", "Chk_A5a", "Chk_Ba", "Chk_Ca", "Chk_Da",
+        "Chk_Ea", "Chk_Fa", "Chk_A1Pa", "Chk_A2Pa",
+        "Cmd_Registrar"};
+    QWidget* primero = forma().findChild<QWidget*>("MEd_NLicencia");
+    EXPECT_EQ(cadenaDelFoco(primero, "Cmd_Registrar", Qt::Key_Tab), marcos);
+    EXPECT_EQ(cadenaDelFoco(primero, "Cmd_Registrar", Qt::Key_Down), marcos);
+    // Enter moves on as Tab does, check boxes included, up to the first
+    // button, which it presses.
+    EXPECT_EQ(cadenaDelFoco(primero, "Cmd_Detalle1", Qt::Key_Return),
+              marcos.mid(0, marcos.indexOf("Cmd_Detalle1") + 1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(e.ventanas->modales, QStringList({"Form_Detalle"}));
+    // The command buttons, then round to the search bar and the grid.
+    EXPECT_EQ(cadenaDelFoco(forma().findChild<QWidget*>("Cmd_Registrar"), "MEd_NLicencia", Qt::Key_Tab),
+              QStringList({"Cmd_Registrar", "Cmd_Modificar", "Cmd_Eliminar", "Cmd_Anular",
+                           "Cmd_Imprimir", "Cmd_Limpiar", "Cmd_Firma", "Cmd_Salir", "Opt_Nombre",
+                           "Text_NomApe", "Cmd_BuscaTexto", "MEd_BuscaRut", "Cmd_BuscaRut",
+                           "Cmd_Todos", "Cmd_Anterior", "Cmd_Proximos", "MSHF_Licencias",
+                           "MEd_NLicencia"}));
 }
 
 TEST_F(FormaLicencia, UnaTeclaDesdeCadaFechaPasaAlControlSiguiente)
