@@ -118,7 +118,7 @@ private:
     // Fields.
     void cargaFila(int fila);
     void reiniciaFilaNueva();
-    void muestraAyudaJuntoA(const QWidget& caja);
+    void muestraJuntoA(QWidget& panel, const QWidget& ancla);
     bool entregaEnFilaNueva() const;
     void fijaCampo(const CampoLicencia& campo, const QString& valor);
     void actualizaMarcasExamen();

@@ -282,8 +282,10 @@ void Form_Licencia::Cmd_Firma_Click()
     if (app().FirmaJefe.enBlanco()) {
         app().FirmaJefe.asigna(QStringLiteral("."));
     }
-    texto(QStringLiteral("TextFirma")).setText(app().FirmaJefe.texto());
-    control(QStringLiteral("FrmFirma")).show();
+    QLineEdit& firma = texto(QStringLiteral("TextFirma"));
+    firma.setText(app().FirmaJefe.texto());
+    muestraJuntoA(control(QStringLiteral("FrmFirma")), control(QStringLiteral("Cmd_Firma")));
+    firma.setFocus();
 }
 
 void Form_Licencia::Cmd_FrmAceptar_Click()

@@ -1,12 +1,14 @@
 #include "platform/caja_fecha.h"
 #include "platform/caja_mascara.h"
 #include "platform/grilla.h"
+#include "platform/mensajes.h"
 #include "platform/ventanas.h"
 
 #include "prueba.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
@@ -300,4 +302,26 @@ TEST(VentanasQt, UnaFormaMayorQueLaPantallaAbreDentroDeElla)
     VentanasQt().muestraModal(forma, &dueno);
     EXPECT_TRUE(disponible.contains(abierta)) << abierta.x() << "," << abierta.y() << " " << abierta.width()
                                               << "x" << abierta.height();
+}
+
+// A name between "<" and ">" in a message, such as "<Especie Valorada
+// Número>", is shown on one line: its blanks do not break where the box
+// wraps. The rest of the text wraps as usual.
+TEST(MensajesQt, UnNombreEntreMarcasNoSeCorta)
+{
+    QString mostrado;
+    QTimer::singleShot(0, [&mostrado] {
+        auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!caja) {
+            ADD_FAILURE() << "sin mensaje";
+            return;
+        }
+        mostrado = caja->text();
+        caja->accept();
+    });
+    MensajesQt().muestra(
+        "El número de folio actual ya se encuentra registrado  <Especie Valorada Número>",
+        "Error en Especie Valorada Número", Botones::Aceptar, Icono::Ninguno);
+    EXPECT_EQ(mostrado, QString("El número de folio actual ya se encuentra registrado  "
+                                "<Especie\u00A0Valorada\u00A0Número>"));
 }

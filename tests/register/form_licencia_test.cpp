@@ -25,6 +25,8 @@
 #include <QSpinBox>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace {
 
@@ -723,6 +725,38 @@ TEST_F(FormaLicencia, CabeEnUnaPantallaDe1366x768)
         const QString titulo = g.model()->headerData(c, Qt::Horizontal).toString();
         EXPECT_GE(g.columnWidth(c), g.horizontalHeader()->fontMetrics().horizontalAdvance(titulo)) << titulo.toStdString();
     }
+}
+
+// The width a line edit gives its text.
+int anchoDelTexto(const QLineEdit& caja)
+{
+    QStyleOptionFrame opcion;
+    opcion.initFrom(&caja);
+    opcion.rect = caja.rect();
+    opcion.lineWidth = caja.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcion, &caja);
+    const QMargins margenes = caja.textMargins();
+    return caja.style()->subElementRect(QStyle::SE_LineEditContents, &opcion, &caja).width() -
+           margenes.left() - margenes.right() - 4;  // the line edit's own margin of 2 a side
+}
+
+// On the department's screen, the signature, observation and speciality
+// boxes show as many characters as they hold, of a name or text as clerks
+// type them, in capitals.
+TEST_F(FormaLicencia, LasCajasMuestranTodoLoQueGuardan)
+{
+    forma().resize(1366, 768);
+    muestraActiva();
+    pulsa("Cmd_Firma");
+    const QString muestra = "MARÍA JOSÉ FERNÁNDEZ DEL RÍO, TRANSPORTE DE PASAJEROS Y CARGA PESADA";
+    for (const char* nombre : {"TextFirma", "Text_Obs1", "Text_Obs2", "Text_Especialidad"}) {
+        QLineEdit& caja = *forma().findChild<QLineEdit*>(nombre);
+        caja.setText(muestra.left(caja.maxLength()));
+        ASSERT_EQ(caja.text().size(), caja.maxLength()) << nombre;
+        EXPECT_TRUE(caja.isVisible()) << nombre;
+        EXPECT_LE(caja.fontMetrics().horizontalAdvance(caja.text()), anchoDelTexto(caja))
+            << nombre << " de " << caja.maxLength() << " caracteres";
+    }
+    GuardaCaptura(forma(), "licencia_firma");
 }
 
 TEST_F(FormaLicencia, AccesosDeshabilitanSusBotones)
