@@ -367,7 +367,7 @@ QWidget* Form_Licencia::creaBotones()
     for (const Boton& b : BotonesComando) {
         pila->addWidget(creaBoton(QLatin1String(b.nombre), QString::fromUtf8(b.texto)));
     }
-    // The signature panel floats beside "Firma" (see Cmd_Firma_Click), as
+    // The signature panel opens under the buttons (see Cmd_Firma_Click), as
     // wide as the signer's 25 characters, which the column is not.
     auto* firma = new QGroupBox(QStringLiteral("Firma"), this);
     firma->setObjectName(QStringLiteral("FrmFirma"));
@@ -375,7 +375,10 @@ QWidget* Form_Licencia::creaBotones()
     auto* textoFirma = new QLineEdit(firma);
     textoFirma->setObjectName(QStringLiteral("TextFirma"));
     AcotaCaja(*textoFirma, 25);
-    textoFirma->setMinimumWidth(textoFirma->fontMetrics().horizontalAdvance(QString(25, QLatin1Char('N'))) + 16);
+    // Room for the signer's 25 characters, capitals of average width.
+    const QString capitales = QStringLiteral("ABCDEFGHIJKLMNÑOPQRSTUVWXYZ");
+    textoFirma->setMinimumWidth(
+        textoFirma->fontMetrics().horizontalAdvance(capitales) * 25 / int(capitales.size()) + 12);
     auto* capaFirma = new QVBoxLayout(firma);
     capaFirma->addWidget(textoFirma);
     auto* botonesFirma = new QHBoxLayout;

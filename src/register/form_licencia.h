@@ -118,7 +118,7 @@ private:
     // Fields.
     void cargaFila(int fila);
     void reiniciaFilaNueva();
-    void muestraJuntoA(QWidget& panel, const QWidget& ancla);
+    void muestraAyudaJuntoA(const QWidget& caja);
     bool entregaEnFilaNueva() const;
     void fijaCampo(const CampoLicencia& campo, const QString& valor);
     void actualizaMarcasExamen();

@@ -234,20 +234,19 @@ void Form_Licencia::NE_Edad_Calcula()
 
 // Beside the box, on its right when there is room, else on its left, and
 // inside the form.
-// A floating panel beside `ancla`: to its right, or to its left where the
-// window ends, level with it as far as the window allows.
-void Form_Licencia::muestraJuntoA(QWidget& panel, const QWidget& ancla)
+void Form_Licencia::muestraAyudaJuntoA(const QWidget& caja)
 {
-    panel.adjustSize();
-    const QPoint origen = ancla.mapTo(this, QPoint(0, 0));
-    int x = origen.x() + ancla.width() + 6;
-    if (x + panel.width() > width()) {
-        x = origen.x() - panel.width() - 6;
+    QWidget& ayuda = *frmRestricciones_;
+    ayuda.adjustSize();
+    const QPoint origen = caja.mapTo(this, QPoint(0, 0));
+    int x = origen.x() + caja.width() + 6;
+    if (x + ayuda.width() > width()) {
+        x = origen.x() - ayuda.width() - 6;
     }
-    const int y = qBound(0, origen.y() - panel.height() / 2, qMax(0, height() - panel.height()));
-    panel.move(qMax(0, x), y);
-    panel.raise();
-    panel.show();
+    const int y = qBound(0, origen.y() - ayuda.height() / 2, qMax(0, height() - ayuda.height()));
+    ayuda.move(qMax(0, x), y);
+    ayuda.raise();
+    ayuda.show();
 }
 
 bool Form_Licencia::eventFilter(QObject* objeto, QEvent* evento)
@@ -259,7 +258,7 @@ bool Form_Licencia::eventFilter(QObject* objeto, QEvent* evento)
         if (entra && nombre == QLatin1String("NE_Edad")) {
             NE_Edad_Calcula();
         } else if (entra && nombre.startsWith(QLatin1String("Text_Restriccion"))) {
-            muestraJuntoA(*frmRestricciones_, *static_cast<QWidget*>(objeto));
+            muestraAyudaJuntoA(*static_cast<QWidget*>(objeto));
         } else if (sale && nombre.startsWith(QLatin1String("Text_Restriccion"))) {
             frmRestricciones_->hide();
         }
