@@ -28,7 +28,6 @@ public:
     QLabel& Label_Denegada() const { return *labelDenegada_; }
 
 private:
-
     QLineEdit* textDias_ = nullptr;
     QLabel* labelDenegada_ = nullptr;
     QPushButton* Cmd_Volver = nullptr;

@@ -367,15 +367,15 @@ QWidget* Form_Licencia::creaBotones()
     for (const Boton& b : BotonesComando) {
         pila->addWidget(creaBoton(QLatin1String(b.nombre), QString::fromUtf8(b.texto)));
     }
-    // The signature panel opens under the buttons (see Cmd_Firma_Click), as
-    // wide as the signer's 25 characters, which the column is not.
+    // The signature panel opens under the buttons (see Cmd_Firma_Click): the
+    // column is narrower than the signer's 25 characters.
     auto* firma = new QGroupBox(QStringLiteral("Firma"), this);
     firma->setObjectName(QStringLiteral("FrmFirma"));
     firma->setAutoFillBackground(true);
     auto* textoFirma = new QLineEdit(firma);
     textoFirma->setObjectName(QStringLiteral("TextFirma"));
     AcotaCaja(*textoFirma, 25);
-    // Room for the signer's 25 characters, capitals of average width.
+    // Room for 25 capitals of average width.
     const QString capitales = QStringLiteral("ABCDEFGHIJKLMNÑOPQRSTUVWXYZ");
     textoFirma->setMinimumWidth(
         textoFirma->fontMetrics().horizontalAdvance(capitales) * 25 / int(capitales.size()) + 12);
