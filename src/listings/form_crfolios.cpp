@@ -7,8 +7,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QTextStream>
 #include <QToolBar>
@@ -39,16 +42,26 @@ FormCRFolios::FormCRFolios(Aplicacion& app, PeticionFolios peticion)
     vista_ = new VistaInforme(visor_);
     vista_->setObjectName(QStringLiteral("VistaInforme"));
     vista_->hide();
+    // The page commands may fold behind the tool bar's arrow; the buttons
+    // beside it never do, as the window is never narrower than they need.
+    barra_ = creaBarra();
+    auto* arriba = new QHBoxLayout;
+    arriba->setSpacing(6);
+    arriba->addWidget(barra_, 1);
+    arriba->addWidget(creaBotones());
     auto* capa = new QVBoxLayout(visor_);
     capa->setContentsMargins(0, 0, 0, 0);
     capa->setSpacing(0);
-    barra_ = creaBarra();
-    capa->addWidget(barra_);
+    capa->addLayout(arriba);
     capa->addWidget(vista_, 1);
     capa->addStretch();
     barra_->setEnabled(false);
     connect(vista_, &VistaInforme::previewChanged, this, [this] { actualizaPagina(); });
-    setMinimumSize(640, 480);
+    // The viewer fills the window, whatever its size.
+    auto* ventana = new QVBoxLayout(this);
+    ventana->setContentsMargins(0, 0, 0, 0);
+    ventana->addWidget(visor_);
+    setMinimumSize(std::max(640, visor_->minimumSizeHint().width()), 480);
     resize(1100, 700);
 }
 
@@ -91,18 +104,41 @@ QToolBar* FormCRFolios::creaBarra()
            [this] { vista_->fitInView(); });
     accion(barra, QStringLiteral("Cmd_AnchoPagina"), QStringLiteral("Ancho de página"),
            [this] { vista_->fitToWidth(); });
-    barra->addSeparator();
-    accion(barra, QStringLiteral("Cmd_Imprimir"), QStringLiteral("Imprimir"), [this] { imprime(); });
-    accion(barra, QStringLiteral("Cmd_GuardarPdf"), QStringLiteral("Guardar PDF"), [this] {
-        eligeArchivo(QStringLiteral("Guardar PDF"), QStringLiteral("Documento PDF (*.pdf)"),
-                     QStringLiteral("pdf"), &FormCRFolios::guardaPdf);
-    });
-    accion(barra, QStringLiteral("Cmd_GuardarCsv"), QStringLiteral("Guardar CSV"), [this] {
-        eligeArchivo(QStringLiteral("Guardar CSV"),
-                     QStringLiteral("Valores separados por comas (*.csv)"), QStringLiteral("csv"),
-                     &FormCRFolios::guardaCsv);
-    });
     return barra;
+}
+
+QWidget* FormCRFolios::creaBotones()
+{
+    auto* fila = new QWidget(visor_);
+    auto* capa = new QHBoxLayout(fila);
+    capa->setContentsMargins(0, 2, 6, 2);
+    const struct {
+        const char* nombre;
+        const char* texto;
+        std::function<void()> procedimiento;
+    } botones[] = {
+        {"Cmd_Imprimir", "Imprimir", [this] { imprime(); }},
+        {"Cmd_GuardarPdf", "Guardar PDF",
+         [this] {
+             eligeArchivo(QStringLiteral("Guardar PDF"), QStringLiteral("Documento PDF (*.pdf)"),
+                          QStringLiteral("pdf"), &FormCRFolios::guardaPdf);
+         }},
+        {"Cmd_GuardarCsv", "Guardar CSV",
+         [this] {
+             eligeArchivo(QStringLiteral("Guardar CSV"),
+                          QStringLiteral("Valores separados por comas (*.csv)"),
+                          QStringLiteral("csv"), &FormCRFolios::guardaCsv);
+         }},
+        {"Cmd_Salir", "Salir", [this] { reject(); }},
+    };
+    for (const auto& b : botones) {
+        auto* boton = new QPushButton(QString::fromUtf8(b.texto), fila);
+        boton->setObjectName(QLatin1String(b.nombre));
+        boton->setAutoDefault(false);  // Enter prints nothing by itself
+        capa->addWidget(boton);
+        alPulsar(boton, b.procedimiento);
+    }
+    return fila;
 }
 
 void FormCRFolios::Form_Load()
@@ -122,6 +158,9 @@ void FormCRFolios::Form_Load()
         app().mensajes().muestra(QStringLiteral("No se han encontrado registros en esta fecha"),
                                  QStringLiteral("Error en seleccion de fecha"), Botones::Aceptar,
                                  Icono::Ninguno);
+        // Nothing to view: the window never reaches the screen and closes
+        // as it opens, leaving nothing for the clerk to close.
+        setAttribute(Qt::WA_DontShowOnScreen);
         return;
     }
     conInforme_ = true;
@@ -131,15 +170,19 @@ void FormCRFolios::Form_Load()
 void FormCRFolios::showEvent(QShowEvent* evento)
 {
     Forma::showEvent(evento);
+    if (!conInforme_) {
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
     // Only the pages the clerk looks at are drawn, and only when looked at.
-    if (conInforme_ && vista_->isHidden()) {
+    if (vista_->isHidden()) {
         const QPageLayout hoja = impresora_.pageLayout();
         const int paginas = PaginacionFolios(informe_, impresora_).paginas();
         vista_->fijaDocumento(hoja, paginas, [this](QPainter& pintor, int pagina) {
             PintaPaginaFolios(pintor, informe_, pagina, impresora_.pageLayout());
         });
         vista_->show();
-        vista_->fitInView();
+        vista_->fitToWidth();
         actualizaPagina();
     }
 }
@@ -152,10 +195,15 @@ void FormCRFolios::actualizaPagina()
                                  : QString());
 }
 
-void FormCRFolios::resizeEvent(QResizeEvent* evento)
+void FormCRFolios::keyPressEvent(QKeyEvent* evento)
 {
-    Forma::resizeEvent(evento);
-    visor_->setGeometry(0, 0, width(), height());
+    // Escape closes the viewer, as "Salir" does.
+    if (evento->key() == Qt::Key_Escape) {
+        evento->accept();
+        reject();
+        return;
+    }
+    Forma::keyPressEvent(evento);
 }
 
 void FormCRFolios::imprime()

@@ -13,8 +13,10 @@ class QToolBar;
 class VistaInforme;
 
 // The folio listing's viewer: the report in a preview that draws the pages
-// in sight only, pages, zooms, prints and saves it as PDF or CSV, filling
-// the window. Created for one listing and destroyed when closed.
+// in sight only, opens at the page's width, pages, zooms, prints and saves
+// it as PDF or CSV, filling the window; "Salir" or Escape closes it.
+// Created for one listing and destroyed when closed; a listing without rows
+// is only said, and its viewer closes as it opens.
 class FormCRFolios : public Forma {
     Q_OBJECT
 public:
@@ -35,13 +37,15 @@ public:
     bool guardaCsv(const QString& archivo);
 
 protected:
-    void resizeEvent(QResizeEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
 
 private:
     QToolBar* creaBarra();
     QAction* accion(QToolBar* barra, const QString& nombre, const QString& texto,
                     std::function<void()> reaccion);
+    // The commands that must stay in sight however narrow the window is.
+    QWidget* creaBotones();
     void actualizaPagina();
     void imprime();
     void eligeArchivo(const QString& titulo, const QString& filtro, const QString& extension,

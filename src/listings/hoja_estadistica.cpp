@@ -2,18 +2,20 @@
 
 #include "shell/csv.h"
 #include "platform/caja_mascara.h"
-#include "platform/superficie_impresion.h"
+#include "platform/superficie_impresora.h"
 #include "shell/aplicacion.h"
 
-#include <QFontMetricsF>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -24,10 +26,10 @@ const ConfiguracionHoja Hojas[] = {
      "Formulario de estadisticas mensuales",
      "Licencias otorgadas",
      TipoEstadistica::Otorgadas,
-     {{{{2520, 2880, 3240, 3600, 3960}, 2070, 9090, 9765, 270},
-       {{5445}, 225, 7245, 7920, 225},
-       {{6945, 7260, 7620, 7980, 8340}, 2025, 7065, 7740, 315},
-       {{9810}, 225, 5310, 5940, 225}}},
+     {{{{2520, 2880, 3240, 3600, 3960}, 2070, 9090, 9765},
+       {{5445}, 225, 7245, 7920},
+       {{6945, 7260, 7620, 7980, 8340}, 2025, 7065, 7740},
+       {{9810}, 225, 5310, 5940}}},
      8550,
      10440,
      10710},
@@ -35,10 +37,10 @@ const ConfiguracionHoja Hojas[] = {
      "Form1",
      "Licencias denegadas",
      TipoEstadistica::Denegadas,
-     {{{{2640, 3000, 3360, 3720, 4080}, 2205, 9225, 9900, 405},
-       {{5565}, 360, 7380, 8055, 360},
-       {{7065, 7380, 7740, 8100, 8460}, 2160, 7200, 7875, 450},
-       {{9990}, 360, 5445, 6075, 360}}},
+     {{{{2640, 3000, 3360, 3720, 4080}, 2205, 9225, 9900},
+       {{5565}, 360, 7380, 8055},
+       {{7065, 7380, 7740, 8100, 8460}, 2160, 7200, 7875},
+       {{9990}, 360, 5445, 6075}}},
      8685,
      10500,
      10770},
@@ -49,12 +51,13 @@ struct DefinicionBloque {
     const char* titulo;
     bool conPeticiones;  // a table of request rows and "T O T A L"; else a summary row
     bool profesional;
+    int leyenda;  // left edge of the row captions of a table
 };
 const DefinicionBloque Bloques[] = {
-    {"T i p o s    d e    L i c e n c i a s", true, false},
-    {"E s p e c i f i c a c i ó n    p o r    C l a s e", false, false},
-    {"L i c e n c i a s   P r o f e s i o n a l e s", true, true},
-    {"L i c e n c i a s   P r o f e s i o n a l e s", false, true},
+    {"T i p o s    d e    L i c e n c i a s", true, false, 270},
+    {"E s p e c i f i c a c i ó n    p o r    C l a s e", false, false, 0},
+    {"L i c e n c i a s   P r o f e s i o n a l e s", true, true, 270},
+    {"L i c e n c i a s   P r o f e s i o n a l e s", false, true, 0},
 };
 
 // Twips of the sheet's box grid.
@@ -67,8 +70,30 @@ constexpr int Margen = 315;
 constexpr int SobreTitulo = 840;
 constexpr int SobreClases = 530;
 constexpr int SobreSexos = 280;
+constexpr int AltoRenglon = 360;  // a header line, a text box, a block title
+// The buttons, right of the summary row.
+constexpr int AntesBotones = 450;
+constexpr int AltoBoton = 390;
 
 const QString FilaTotal = QStringLiteral("T");
+
+// A screen pixel is as many twips as a form's image prints it.
+constexpr double TwipsPorPixel = 1440 / PixelesPorPulgadaImagen;
+
+int pixeles(int twips)
+{
+    return int(std::lround(twips / TwipsPorPixel));
+}
+
+int twips(int pixeles)
+{
+    return int(std::lround(pixeles * TwipsPorPixel));
+}
+
+QRect lugar(int izquierda, int arriba, int ancho, int alto)
+{
+    return QRect(pixeles(izquierda), pixeles(arriba), pixeles(ancho), pixeles(alto));
+}
 
 QStringList partesFila(const DefinicionBloque& bloque)
 {
@@ -93,16 +118,32 @@ std::vector<const CodigoClase*> clasesDe(const DefinicionBloque& bloque)
     return clases;
 }
 
-enum class Letra { Caja, CajaNegrita, Bloque, Titulo, Texto };
+enum class Letra { Caja, CajaNegrita, Bloque, Titulo };
 
 QFont letra(Letra tipo)
 {
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(tipo == Letra::Titulo ? 18 : tipo == Letra::Bloque ? 9.75 : 8.25);
-    f.setBold(tipo != Letra::Caja && tipo != Letra::Texto);
+    f.setBold(tipo != Letra::Caja);
     f.setUnderline(tipo == Letra::Titulo);
     return f;
+}
+
+QLabel* etiqueta(QWidget* hoja, const QString& texto, Letra tipo, const QRect& lugar,
+                 Qt::Alignment alineacion = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto* l = new QLabel(texto, hoja);
+    l->setFont(letra(tipo));
+    l->setAlignment(alineacion);
+    l->setGeometry(lugar);
+    return l;
+}
+
+// The right edge of the first table, the widest block.
+int bordeTablas(const ConfiguracionHoja& configuracion)
+{
+    return configuracion.bloques[0].totalM + AnchoCaja;
 }
 
 }  // namespace
@@ -142,45 +183,6 @@ std::vector<CajaHoja> CajasHoja(const ConfiguracionHoja& configuracion)
     return cajas;
 }
 
-// Twips to pixels. The sheet keeps its arrangement; it is drawn wider than
-// its twips so that a box holds five bold digits, and only as high as its
-// text needs, so that it fits a 768-pixel screen.
-class HojaEstadistica::Escala {
-public:
-    Escala()
-    {
-        const QFontMetricsF medidas(letra(Letra::CajaNegrita));
-        horizontal_ = std::max(1.0, (medidas.horizontalAdvance(QStringLiteral("88888")) + 8) *
-                                        15.0 / AnchoCaja);
-        vertical_ = std::clamp((medidas.lineSpacing() + 2) * 15.0 / AltoCaja, 0.85, 1.0);
-    }
-    int x(int twips) const { return int(std::lround(twips * horizontal_ / 15.0)); }
-    int y(int twips) const { return int(std::lround(twips * vertical_ / 15.0)); }
-    QRect caja(int izquierda, int arriba, int ancho, int alto) const
-    {
-        return QRect(QPoint(x(izquierda), y(arriba)),
-                     QPoint(x(izquierda + ancho) - 1, y(arriba + alto) - 1));
-    }
-
-private:
-    double horizontal_ = 1;
-    double vertical_ = 1;
-};
-
-namespace {
-
-QLabel* etiqueta(QWidget* hoja, const QString& texto, Letra tipo, const QRect& lugar,
-                 Qt::Alignment alineacion = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto* l = new QLabel(texto, hoja);
-    l->setFont(letra(tipo));
-    l->setAlignment(alineacion);
-    l->setGeometry(lugar);
-    return l;
-}
-
-}  // namespace
-
 HojaEstadistica::HojaEstadistica(Aplicacion& app, TipoEstadistica tipo, DatosHoja datos)
     : Forma(app, QString::fromLatin1(ConfiguracionDe(tipo).nombre),
             QString::fromUtf8(ConfiguracionDe(tipo).tituloVentana)),
@@ -192,25 +194,41 @@ HojaEstadistica::HojaEstadistica(Aplicacion& app, TipoEstadistica tipo, DatosHoj
 
 void HojaEstadistica::construye()
 {
-    setAutoFillBackground(true);
-    QPalette paleta = palette();
+    hoja_ = new QWidget;
+    hoja_->setObjectName(QStringLiteral("Hoja"));
+    hoja_->setAutoFillBackground(true);
+    QPalette paleta = hoja_->palette();
     paleta.setColor(QPalette::Window, Qt::white);
     paleta.setColor(QPalette::WindowText, Qt::black);
-    setPalette(paleta);
-    const Escala escala;
-    creaEncabezado(escala);
-    creaBloques(escala);
-    creaCajas(escala);
-    creaFirma(escala);
-    creaBotones(escala);
-    // A long signer's name widens the sheet rather than being cut.
-    setFixedSize(childrenRect().right() + 1 + escala.x(Margen),
-                 escala.y(configuracion_.cargoArriba + AltoCaja + Margen));
+    hoja_->setPalette(paleta);
+    creaEncabezado();
+    creaBloques();
+    creaCajas();
+    creaFirma();
+    creaBotones();
+    // A long signer's name or a wide button widens the page rather than
+    // being cut.
+    hoja_->setFixedSize(hoja_->childrenRect().right() + 1 + pixeles(Margen),
+                        pixeles(configuracion_.cargoArriba + AltoCaja + Margen));
+
+    // The window opens as large as the page and the room for a scroll bar,
+    // which a screen lower than the page needs; the room shows as margin.
+    auto* desplazable = new QScrollArea(this);
+    desplazable->setFrameShape(QFrame::NoFrame);
+    desplazable->viewport()->setAutoFillBackground(true);
+    desplazable->viewport()->setPalette(paleta);
+    desplazable->setWidget(hoja_);
+    auto* capa = new QVBoxLayout(this);
+    capa->setContentsMargins(0, 0, 0, 0);
+    capa->addWidget(desplazable);
+    resize(hoja_->width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent), hoja_->height());
 }
 
-void HojaEstadistica::creaEncabezado(const Escala& escala)
+void HojaEstadistica::creaEncabezado()
 {
-    const int ancho = configuracion_.bloques[0].totalM + AnchoCaja + Margen;
+    // The titles are centred over the class columns of the first table.
+    const int centro = configuracion_.bloques[0].izquierda;
+    const int ancho = bordeTablas(configuracion_) - centro;
     const struct {
         const char* texto;
         int arriba;
@@ -225,26 +243,29 @@ void HojaEstadistica::creaEncabezado(const Escala& escala)
     };
     for (const auto& l : lineas) {
         const int alto = l.tipo == Letra::Titulo ? 480 : l.tipo == Letra::Bloque ? 300 : 240;
-        etiqueta(this, QString::fromUtf8(l.texto), l.tipo,
-                 l.centrada ? escala.caja(0, l.arriba, ancho, alto)
-                            : escala.caja(Margen, l.arriba, 3600, alto),
+        etiqueta(hoja_, QString::fromUtf8(l.texto), l.tipo,
+                 l.centrada ? lugar(centro, l.arriba, ancho, alto) : lugar(Margen, l.arriba, 3600, alto),
                  (l.centrada ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     }
-    const int renglon = 1260;
-    etiqueta(this, QStringLiteral("Mes "), Letra::Bloque, escala.caja(3150, renglon, 500, 300));
-    Text_Mes = new QLineEdit(this);
+    // "Mes ", the month, "Año" and the year, centred as one line.
+    const int renglon = 1230;
+    const int desdeAnio = 3350;
+    const int anchoAnio = 800;
+    const int mes = centro + (ancho - desdeAnio - anchoAnio) / 2;
+    etiqueta(hoja_, QStringLiteral("Mes "), Letra::Bloque, lugar(mes, renglon, 650, AltoRenglon));
+    Text_Mes = new QLineEdit(hoja_);
     Text_Mes->setObjectName(QStringLiteral("Text_Mes"));
-    Text_Mes->setGeometry(escala.caja(3650, renglon, 1800, 300));
-    etiqueta(this, QStringLiteral("Año"), Letra::Bloque, escala.caja(5850, renglon, 450, 300));
-    MEd_Ano = CajaMascara::digitos(4, QLatin1Char(' '), this);
+    Text_Mes->setGeometry(lugar(mes + 700, renglon, 1800, AltoRenglon));
+    etiqueta(hoja_, QStringLiteral("Año"), Letra::Bloque, lugar(mes + 2900, renglon, 450, AltoRenglon));
+    MEd_Ano = CajaMascara::digitos(4, QLatin1Char(' '), hoja_);
     MEd_Ano->setObjectName(QStringLiteral("MEd_Ano"));
-    MEd_Ano->setGeometry(escala.caja(6300, renglon, 800, 300));
+    MEd_Ano->setGeometry(lugar(mes + desdeAnio, renglon, anchoAnio, AltoRenglon));
     for (QLineEdit* caja : {static_cast<QLineEdit*>(Text_Mes), static_cast<QLineEdit*>(MEd_Ano)}) {
         caja->setFont(letra(Letra::Bloque));
     }
 }
 
-void HojaEstadistica::creaBloques(const Escala& escala)
+void HojaEstadistica::creaBloques()
 {
     const bool otorgadas = configuracion_.tipo == TipoEstadistica::Otorgadas;
     for (size_t b = 0; b < std::size(Bloques); ++b) {
@@ -252,8 +273,8 @@ void HojaEstadistica::creaBloques(const Escala& escala)
         const GeometriaBloque& g = configuracion_.bloques[b];
         const int primera = g.arriba[0];
         const int derecha = g.totalM + AnchoCaja;
-        etiqueta(this, QString::fromUtf8(bloque.titulo), Letra::Bloque,
-                 escala.caja(g.izquierda, primera - SobreTitulo, derecha - g.izquierda, 300),
+        etiqueta(hoja_, QString::fromUtf8(bloque.titulo), Letra::Bloque,
+                 lugar(g.izquierda, primera - SobreTitulo, derecha - g.izquierda, AltoRenglon),
                  Qt::AlignCenter);
         // Column headings: each class over its H and M boxes, then "Total".
         const auto clases = clasesDe(bloque);
@@ -264,83 +285,92 @@ void HojaEstadistica::creaBloques(const Escala& escala)
         columnas.append({QStringLiteral("Total"), g.totalH});
         for (const auto& [titulo, izquierda] : columnas) {
             const int pasoM = titulo == QLatin1String("Total") ? g.totalM - g.totalH : PasoSexo;
-            etiqueta(this, titulo, Letra::CajaNegrita,
-                     escala.caja(izquierda, primera - SobreClases, pasoM + AnchoCaja, AltoCaja),
+            etiqueta(hoja_, titulo, Letra::CajaNegrita,
+                     lugar(izquierda, primera - SobreClases, pasoM + AnchoCaja, AltoCaja),
                      Qt::AlignCenter);
             for (int s = 0; s < NumeroSexos; ++s) {
-                etiqueta(this, QLatin1String(CodigosSexo[size_t(s)].codigo), Letra::CajaNegrita,
-                         escala.caja(izquierda + s * pasoM, primera - SobreSexos, AnchoCaja, AltoCaja),
+                etiqueta(hoja_, QLatin1String(CodigosSexo[size_t(s)].codigo), Letra::CajaNegrita,
+                         lugar(izquierda + s * pasoM, primera - SobreSexos, AnchoCaja, AltoCaja),
                          Qt::AlignCenter);
             }
         }
         if (!bloque.conPeticiones) {
             continue;
         }
-        const int anchoLeyenda = g.izquierda - g.leyenda - 60;
-        etiqueta(this, QStringLiteral("Petición de Licencia"), Letra::CajaNegrita,
-                 escala.caja(g.leyenda, primera - SobreClases, anchoLeyenda, AltoCaja));
+        const int anchoLeyenda = g.izquierda - bloque.leyenda - 30;
+        // The heading may reach under the first class heading, which is
+        // centred over its two boxes.
+        const QString peticion = QStringLiteral("Petición de Licencia");
+        etiqueta(hoja_, peticion, Letra::CajaNegrita,
+                 lugar(bloque.leyenda, primera - SobreClases,
+                       std::max(anchoLeyenda, twips(QFontMetrics(letra(Letra::CajaNegrita))
+                                                        .horizontalAdvance(peticion) + 2)),
+                       AltoCaja));
         QStringList leyendas;
         for (const CodigoPeticion& p : CodigosPeticion) {
             leyendas << QString::fromUtf8(otorgadas ? p.leyendaOtorgadas : p.leyendaDenegadas);
         }
         leyendas << QStringLiteral("T O T A L");
         for (int r = 0; r < leyendas.size(); ++r) {
-            etiqueta(this, leyendas[r], r == NumeroPeticiones ? Letra::CajaNegrita : Letra::Texto,
-                     escala.caja(g.leyenda, g.arriba[size_t(r)], anchoLeyenda, AltoCaja));
+            etiqueta(hoja_, leyendas[r], r == NumeroPeticiones ? Letra::CajaNegrita : Letra::Caja,
+                     lugar(bloque.leyenda, g.arriba[size_t(r)], anchoLeyenda, AltoCaja));
         }
     }
 }
 
-void HojaEstadistica::creaCajas(const Escala& escala)
+void HojaEstadistica::creaCajas()
 {
     for (const CajaHoja& c : CajasHoja(configuracion_)) {
-        auto* caja = new QLabel(this);
+        auto* caja = new QLabel(hoja_);
         caja->setObjectName(c.nombre);
         caja->setFont(letra(c.negrita ? Letra::CajaNegrita : Letra::Caja));
         caja->setFrameStyle(QFrame::Box | QFrame::Plain);
         caja->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         caja->setIndent(2);
-        caja->setGeometry(escala.caja(c.izquierda, c.arriba, AnchoCaja, AltoCaja));
+        caja->setGeometry(lugar(c.izquierda, c.arriba, AnchoCaja, AltoCaja));
     }
 }
 
-void HojaEstadistica::creaFirma(const Escala& escala)
+void HojaEstadistica::creaFirma()
 {
     const QString nombre = app().FirmaJefe.recortado();
     const QString cargo = QStringLiteral("Director de Transito");
     const QFontMetrics medidas(letra(Letra::CajaNegrita));
-    QRect lugar = escala.caja(configuracion_.firmaIzquierda, configuracion_.firmaArriba,
-                              configuracion_.bloques[0].totalM + AnchoCaja - configuracion_.firmaIzquierda,
-                              AltoCaja);
-    lugar.setWidth(std::max({lugar.width(), medidas.horizontalAdvance(nombre) + 8,
-                             medidas.horizontalAdvance(cargo) + 8}));
-    auto* linea = new QFrame(this);
+    const int izquierda = configuracion_.firmaIzquierda;
+    const int ancho = std::max({bordeTablas(configuracion_) - izquierda,
+                                twips(medidas.horizontalAdvance(nombre) + 8),
+                                twips(medidas.horizontalAdvance(cargo) + 8)});
+    auto* linea = new QFrame(hoja_);
     linea->setFrameStyle(QFrame::HLine | QFrame::Plain);
-    linea->setGeometry(lugar.translated(0, -lugar.height() / 2 - 2).adjusted(0, 0, 0, -lugar.height() / 2));
-    etiqueta(this, nombre, Letra::CajaNegrita, lugar, Qt::AlignCenter)
+    linea->setGeometry(lugar(izquierda, configuracion_.firmaArriba - 60, ancho, 30));
+    etiqueta(hoja_, nombre, Letra::CajaNegrita,
+             lugar(izquierda, configuracion_.firmaArriba, ancho, AltoCaja), Qt::AlignCenter)
         ->setObjectName(QStringLiteral("Label_Director"));
-    lugar.moveTop(escala.y(configuracion_.cargoArriba));
-    etiqueta(this, cargo, Letra::CajaNegrita, lugar, Qt::AlignCenter);
+    etiqueta(hoja_, cargo, Letra::CajaNegrita,
+             lugar(izquierda, configuracion_.cargoArriba, ancho, AltoCaja), Qt::AlignCenter);
 }
 
-void HojaEstadistica::creaBotones(const Escala& escala)
+void HojaEstadistica::creaBotones()
 {
     const GeometriaBloque& resumen = configuracion_.bloques[1];
-    const int izquierda = resumen.totalM + AnchoCaja + 600;
-    const int ancho = configuracion_.bloques[0].totalM + AnchoCaja - izquierda;
+    const int izquierda = resumen.totalM + AnchoCaja + AntesBotones;
     const struct {
         QPushButton** boton;
         const char* nombre;
         const char* texto;
         int arriba;
     } botones[] = {
-        {&Cmd_Imprimir, "Cmd_Imprimir", "Imprimir Formulario", resumen.arriba[0] - 450},
+        {&Cmd_Imprimir, "Cmd_Imprimir", "Imprimir Formulario", resumen.arriba[0] - AltoBoton - 60},
         {&Cmd_Abortar, "Cmd_Abortar", "Abortar Impresión", resumen.arriba[0] + 60},
     };
+    int ancho = bordeTablas(configuracion_) - izquierda;
     for (const auto& b : botones) {
-        *b.boton = new QPushButton(QString::fromUtf8(b.texto), this);
+        *b.boton = new QPushButton(QString::fromUtf8(b.texto), hoja_);
         (*b.boton)->setObjectName(QLatin1String(b.nombre));
-        (*b.boton)->setGeometry(escala.caja(izquierda, b.arriba, ancho, 390));
+        ancho = std::max(ancho, twips((*b.boton)->sizeHint().width()));
+    }
+    for (const auto& b : botones) {
+        (*b.boton)->setGeometry(lugar(izquierda, b.arriba, ancho, AltoBoton));
     }
     alPulsar(Cmd_Imprimir, [this] { Cmd_Imprimir_Click(); });
     alPulsar(Cmd_Abortar, [this] { Cmd_Abortar_Click(); });
@@ -375,10 +405,10 @@ void HojaEstadistica::imprime(SuperficieImpresion& superficie)
         return;
     }
     superficie.fijaPapel(Papel::Oficio);
-    sinBotones([&] { superficie.imprimeImagen(*this); });
+    imprimeImagen(superficie);
 }
 
-void HojaEstadistica::sinBotones(const std::function<void()>& impresion)
+void HojaEstadistica::imprimeImagen(SuperficieImpresion& superficie)
 {
     struct Muestra {
         QPushButton* a;
@@ -391,34 +421,21 @@ void HojaEstadistica::sinBotones(const std::function<void()>& impresion)
     } muestra{Cmd_Imprimir, Cmd_Abortar};
     Cmd_Imprimir->hide();
     Cmd_Abortar->hide();
-    impresion();
-}
-
-void HojaEstadistica::pinta(QPainter& pintor, const QRectF& pagina)
-{
-    sinBotones([&] {
-        const double escala =
-            std::min(pagina.width() / width(), pagina.height() / height());
-        pintor.save();
-        pintor.translate(pagina.topLeft());
-        pintor.scale(escala, escala);
-        render(&pintor, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        pintor.restore();
-    });
+    superficie.imprimeImagen(*hoja_);
 }
 
 bool HojaEstadistica::guardaPdf(QIODevice& destino)
 {
     QPdfWriter pdf(&destino);
     pdf.setTitle(windowTitle());
-    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::Legal), QPageLayout::Portrait,
-                                  QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-    QPainter pintor;
-    if (!pintor.begin(&pdf)) {
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::Legal), QPageLayout::Portrait, QMarginsF()));
+    try {
+        SuperficieImpresora superficie(pdf);
+        imprimeImagen(superficie);
+        return true;
+    } catch (const ErrorImpresion&) {
         return false;
     }
-    pinta(pintor, QRectF(0, 0, pdf.width(), pdf.height()));
-    return pintor.end();
 }
 
 QList<QPair<QString, QString>> HojaEstadistica::cajas() const

@@ -6,26 +6,23 @@
 #include <QList>
 #include <QPair>
 #include <array>
-#include <functional>
 #include <optional>
 #include <vector>
 
 class CajaMascara;
 class QIODevice;
 class QLineEdit;
-class QPainter;
 class QPushButton;
-class QRectF;
 class SuperficieImpresion;
 
-// A block of boxes, in twips from the sheet's top-left corner: the two
-// tables (four rows and "T O T A L") and the two summary rows (one row).
+// A block of boxes, in twips (1/1440 inch) from the sheet's top-left
+// corner: the two tables (four rows and "T O T A L") and the two summary
+// rows (one row).
 struct GeometriaBloque {
     std::array<int, 5> arriba;  // tops of the rows
     int izquierda;              // the H box of the first class column
     int totalH;
     int totalM;
-    int leyenda;  // left edge of the row captions
 };
 
 // One of the two sheets: which statistics, its names and texts, and where
@@ -61,8 +58,10 @@ struct DatosHoja {
 };
 
 // The printable monthly sheet, Form_Esta (granted) or Form_Deniega
-// (denied): every box by its name at its place. Created for one run and
-// destroyed when closed.
+// (denied): every box by its name at its place, a pixel on screen being 15
+// twips, and the page the same size on paper. On a screen too small for
+// the page the window scrolls. Created for one run and destroyed when
+// closed.
 class HojaEstadistica : public Forma {
     Q_OBJECT
 public:
@@ -73,12 +72,14 @@ public:
     void Cmd_Abortar_Click();
 
     const ConfiguracionHoja& configuracion() const { return configuracion_; }
+    // The page that prints: every box, caption and button of the sheet.
+    QWidget& hoja() const { return *hoja_; }
     // Prints the sheet's image on one Legal page, without its two buttons,
     // once the print dialog is accepted.
     void imprime(SuperficieImpresion& superficie);
-    // Draws the sheet as it prints, scaled into `pagina`.
-    void pinta(QPainter& pintor, const QRectF& pagina);
-    // The sheet as a one-page Legal PDF.
+    // The sheet's image as it prints, on a surface whose paper is set.
+    void imprimeImagen(SuperficieImpresion& superficie);
+    // The sheet as a one-page Legal PDF, the page's corner its corner.
     bool guardaPdf(QIODevice& destino);
     // Every box of the sheet in its order, with the text it shows: the month
     // and the year, then the counting boxes.
@@ -87,18 +88,16 @@ public:
     QString csv() const;
 
 private:
-    class Escala;
     void construye();
-    void creaEncabezado(const Escala& escala);
-    void creaBloques(const Escala& escala);
-    void creaCajas(const Escala& escala);
-    void creaFirma(const Escala& escala);
-    void creaBotones(const Escala& escala);
-    // Runs `impresion` with the two buttons hidden, and shows them again.
-    void sinBotones(const std::function<void()>& impresion);
+    void creaEncabezado();
+    void creaBloques();
+    void creaCajas();
+    void creaFirma();
+    void creaBotones();
 
     const ConfiguracionHoja& configuracion_;
     DatosHoja datos_;
+    QWidget* hoja_ = nullptr;
     QLineEdit* Text_Mes = nullptr;
     CajaMascara* MEd_Ano = nullptr;
     QPushButton* Cmd_Imprimir = nullptr;

@@ -14,6 +14,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
@@ -35,24 +36,35 @@ const char* const ColumnasListado[] = {"NumeroLicencia", "Nombres",     "ApPater
                                        "FolioActual",    "Estado"};
 const QString ColumnaNoDonante = QStringLiteral("CorrNoDonante");
 
-// The report's design: its columns on paper with their design headings. A
-// column of fixed form is as wide as its sample text; the others share the
-// rest of the page by their weights.
+// The report's design: its columns on paper with their design headings and,
+// for a column of fixed form, the texts it holds: a folio of ten letters or
+// digits, a date, a RUT, the longest class list or a state.
 const struct {
     const char* campo;
     const char* encabezado;
-    const char* muestra;
+    QStringList formas;
     double peso;
 } Diseno[] = {
-    {"FolioActual", "Folio", "CA00000000", 0},
-    {"FechaActual", "Fecha", "00-00-0000", 0},
-    {"NumeroLicencia", "R.U.T.", "00.000.000-0", 0},
-    {"ApPaterno", "Apellido Paterno", nullptr, 25},
-    {"ApMaterno", "Apellido Materno", nullptr, 25},
-    {"Nombres", "Nombres", nullptr, 36},
-    {"LicActual", "Clases", nullptr, 24},
-    {"Estado", "Estado", "Reprobado", 0},
-    {"CorrNoDonante", "Nº Certificado No Donante", nullptr, 24},
+    {"FolioActual", "Folio", {"@@@@@@@@@@"}, 0},
+    {"FechaActual", "Fecha", {"##|##|####"}, 0},
+    {"NumeroLicencia", "R.U.T.", {"##.###.###-?"}, 0},
+    {"ApPaterno", "Apellido Paterno", {}, 25},
+    {"ApMaterno", "Apellido Materno", {}, 25},
+    {"Nombres", "Nombres", {}, 36},
+    {"LicActual", "Clases", {"A1-A2-A3-A4-A5-B-C-D-E-F-A1ant-A2ant", "Anulado", "Eliminado"}, 0},
+    {"Estado", "Estado", {"Ok", "Reprobado", "Anulado", "Eliminado"}, 0},
+    {"CorrNoDonante", "Nº Certificado No Donante", {}, 24},
+};
+
+// What each wildcard of a form stands for.
+const struct {
+    char comodin;
+    const char* caracteres;
+} Comodines[] = {
+    {'#', "0123456789"},
+    {'@', "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"},
+    {'?', "0123456789K"},
+    {'|', "-/."},
 };
 
 constexpr double MargenPagina = 15;  // millimetres
@@ -154,8 +166,7 @@ FilasInforme FilasInforme::dePosiciones(std::shared_ptr<Conexion> conexion, QStr
 InformeFolios::InformeFolios() : titulo(QStringLiteral("Listado de Folios"))
 {
     for (const auto& d : Diseno) {
-        columnas.push_back({QLatin1String(d.campo), QString::fromUtf8(d.encabezado),
-                            QString::fromLatin1(d.muestra), d.peso});
+        columnas.push_back({QLatin1String(d.campo), QString::fromUtf8(d.encabezado), d.formas, d.peso});
     }
     fijaOcultos(false);
 }
@@ -297,6 +308,36 @@ QFont PaginacionFolios::letra(TextoPagina::Estilo estilo) const
     return f;
 }
 
+double AnchoMayor(const QStringList& formas, const QFontMetricsF& medidas)
+{
+    double mayor = 0;
+    for (const QString& forma : formas) {
+        QString texto;
+        double suma = 0;  // glyph by glyph, as if no pair were kerned closer
+        for (const QChar c : forma) {
+            QString opciones(c);
+            for (const auto& w : Comodines) {
+                if (c == QLatin1Char(w.comodin)) {
+                    opciones = QLatin1String(w.caracteres);
+                }
+            }
+            const auto ancha = std::max_element(opciones.begin(), opciones.end(), [&](QChar a, QChar b) {
+                return medidas.horizontalAdvance(a) < medidas.horizontalAdvance(b);
+            });
+            texto += *ancha;
+            suma += medidas.horizontalAdvance(*ancha);
+        }
+        mayor = std::max({mayor, suma, medidas.horizontalAdvance(texto)});
+    }
+    return mayor;
+}
+
+QString TextoDeCelda(const QString& valor)
+{
+    static const QRegularExpression saltos(QStringLiteral("\\r\\n|[\\n\\r\\v\\f\\x{85}\\x{2028}\\x{2029}]"));
+    return QString(valor).replace(saltos, QStringLiteral(" ")).trimmed();
+}
+
 ComposicionPagina PaginacionFolios::compone(int pagina) const
 {
     using Estilo = TextoPagina::Estilo;
@@ -314,12 +355,15 @@ ComposicionPagina PaginacionFolios::compone(int pagina) const
 
     const QFontMetricsF medidasDato(letra(Estilo::Dato), &dispositivo_);
     const double relleno = 2 * mm;
+    const auto anchoFijo = [&](const ColumnaInforme& col) {
+        return AnchoMayor(col.formas, medidasDato) + relleno;
+    };
     double fijo = 0;
     double pesos = 0;
     for (const ColumnaInforme& col : informe_.columnas) {
         if (col.visible()) {
-            fijo += col.muestra.isEmpty() ? 0 : medidasDato.horizontalAdvance(col.muestra) + relleno;
-            pesos += col.muestra.isEmpty() ? col.peso : 0;
+            fijo += col.formas.isEmpty() ? 0 : anchoFijo(col);
+            pesos += col.formas.isEmpty() ? col.peso : 0;
         }
     }
     struct Lugar {
@@ -331,9 +375,8 @@ ComposicionPagina PaginacionFolios::compone(int pagina) const
     double x = 0;
     for (const ColumnaInforme& col : informe_.columnas) {
         if (col.visible()) {
-            const double a = col.muestra.isEmpty()
-                                 ? (ancho - fijo) * col.peso / pesos
-                                 : medidasDato.horizontalAdvance(col.muestra) + relleno;
+            const double a =
+                col.formas.isEmpty() ? (ancho - fijo) * col.peso / pesos : anchoFijo(col);
             lugares.push_back({&col, x, a});
             x += a;
         }
@@ -357,11 +400,14 @@ ComposicionPagina PaginacionFolios::compone(int pagina) const
             if (l.columna->campoOculto) {
                 continue;
             }
+            // Only free text, or a stored value outside its column's forms,
+            // is ever cut.
             const double a = l.ancho - relleno;
-            c.textos.push_back({QRectF(l.x + relleno / 2, arriba, a, altoFila_),
-                                medidasDato.elidedText(informe_.valor(filas[f], *l.columna),
-                                                       Qt::ElideRight, a),
-                                Estilo::Dato, Qt::AlignLeft | Qt::AlignVCenter});
+            c.textos.push_back(
+                {QRectF(l.x + relleno / 2, arriba, a, altoFila_),
+                 medidasDato.elidedText(TextoDeCelda(informe_.valor(filas[f], *l.columna)),
+                                        Qt::ElideRight, a),
+                 Estilo::Dato, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine});
         }
     }
     if (pagina == paginas_ - 1) {
@@ -382,7 +428,7 @@ ComposicionPagina PaginacionFolios::compone(int pagina) const
 
 QPageLayout PaginaInforme()
 {
-    return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+    return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
                        QMarginsF(MargenPagina, MargenPagina, MargenPagina, MargenPagina),
                        QPageLayout::Millimeter);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class Conexion;
+class QFontMetricsF;
 class QIODevice;
 class QPagedPaintDevice;
 class QPaintDevice;
@@ -54,12 +55,14 @@ struct ConsultaFolios {
 ConsultaFolios ConsultaListado(const TipoListado& tipo, const PeticionFolios& peticion);
 
 // A column of the report: its heading and its field, each of which may be
-// hidden; the column takes its place while either is shown.
+// hidden; the column takes its place while either is shown. A column of
+// fixed form is as wide as the widest text its forms allow (see
+// AnchoMayor); a column of free text shares the rest of the width.
 struct ColumnaInforme {
     QString campo;
     QString encabezado;
-    QString muestra;  // a column of fixed form: its widest text; else empty
-    double peso;      // a column of free text: its share of the rest of the width
+    QStringList formas;  // a column of fixed form: the texts it holds; else empty
+    double peso;         // a column of free text: its share of the rest of the width
     bool encabezadoOculto = false;
     bool campoOculto = false;
     bool visible() const { return !encabezadoOculto || !campoOculto; }
@@ -162,7 +165,16 @@ private:
     int paginas_ = 1;
 };
 
-// The report's paper: Letter, portrait, with its margins.
+// The width of the widest text of these forms in this font. In a form "#"
+// stands for any digit, "@" for any letter or digit, "?" for a RUT's check
+// character (a digit or K) and "|" for a date separator; every other
+// character for itself.
+double AnchoMayor(const QStringList& formas, const QFontMetricsF& medidas);
+// A value as a cell shows it: on one line (each line break a blank),
+// without blanks at either end.
+QString TextoDeCelda(const QString& valor);
+
+// The report's paper: Letter, landscape, with its margins.
 QPageLayout PaginaInforme();
 // The paper of a printer or a PDF writer; the report's for other devices.
 QPageLayout HojaDe(const QPaintDevice& dispositivo);

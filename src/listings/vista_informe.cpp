@@ -38,14 +38,14 @@ void VistaInforme::fijaDocumento(const QPageLayout& hoja, int paginas, PintaPagi
     emit previewChanged();
 }
 
-QSizeF VistaInforme::papelPixeles() const
+QSizeF VistaInforme::tamanoPagina() const
 {
     return hoja_.fullRect(QPageLayout::Point).size() * escala_;
 }
 
 double VistaInforme::altoPaso() const
 {
-    return std::round(papelPixeles().height()) + Separacion;
+    return std::round(tamanoPagina().height()) + Separacion;
 }
 
 int VistaInforme::paginaEnVista() const
@@ -132,7 +132,7 @@ void VistaInforme::aplicaAjuste()
 
 void VistaInforme::actualizaBarras()
 {
-    const QSizeF papel = papelPixeles();
+    const QSizeF papel = tamanoPagina();
     const int alto = int(std::lround(paginas_ * altoPaso())) + Separacion;
     const int ancho = int(std::lround(papel.width())) + 2 * Separacion;
     verticalScrollBar()->setRange(0, std::max(0, alto - viewport()->height()));
@@ -179,7 +179,7 @@ void VistaInforme::paintEvent(QPaintEvent*)
     if (paginas_ == 0) {
         return;
     }
-    const QSizeF papel = papelPixeles();
+    const QSizeF papel = tamanoPagina();
     const QPointF margen = hoja_.paintRect(QPageLayout::Point).topLeft() * escala_;
     const int anchoPapel = int(std::lround(papel.width()));
     const int altoPapel = int(std::lround(papel.height()));

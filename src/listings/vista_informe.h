@@ -29,6 +29,8 @@ public:
     void zoomOut();
     void fitInView();
     void fitToWidth();
+    // The paper as shown, in pixels.
+    QSizeF tamanoPagina() const;
 
 signals:
     // The current page or the number of pages changed.
@@ -42,7 +44,6 @@ protected:
 private:
     enum class Ajuste { Ninguno, Pagina, Ancho };
 
-    QSizeF papelPixeles() const;
     double altoPaso() const;
     void fijaEscala(double escala, Ajuste ajuste);
     void aplicaAjuste();

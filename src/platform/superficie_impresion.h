@@ -6,6 +6,10 @@
 
 class QWidget;
 
+// A form's image prints at its size on screen: this many of its pixels to
+// the inch.
+constexpr double PixelesPorPulgadaImagen = 96;
+
 // The sheet sizes the system prints on.
 enum class Papel { Carta, Oficio };  // Letter, Legal
 enum class Orientacion { Vertical };
@@ -44,7 +48,9 @@ public:
     // The system print dialog; later output goes to the printer chosen there.
     // Returns false when the dialog was cancelled.
     virtual bool eligeImpresora(QWidget* dueno) = 0;
-    // The client area of a form, as shown on screen, as one page.
+    // The client area of a form, as shown on screen, as one page: at its
+    // size on screen (PixelesPorPulgadaImagen) from the top-left corner of
+    // the printable area.
     virtual void imprimeImagen(QWidget& forma) = 0;
 
     // Draws one document on a print surface.

@@ -2,13 +2,14 @@
 
 #include "platform/medidas_impresion.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QPageSize>
 #include <QPainter>
-#include <QPixmap>
+#include <QPicture>
 #include <QPrintDialog>
 #include <QGuiApplication>
 #include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
 #include <QWidget>
@@ -17,6 +18,40 @@
 namespace {
 
 constexpr double CentimetrosPorPulgada = 2.54;
+
+// A new printer with the choices of `anterior`: where it prints, and the
+// sheet and copies the print dialog sets.
+std::unique_ptr<QPrinter> ImpresoraComo(const QPrinter& anterior)
+{
+    auto nueva = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (anterior.outputFormat() == QPrinter::PdfFormat) {
+        nueva->setOutputFormat(QPrinter::PdfFormat);
+        // An empty name would turn it back into the system's printer.
+        if (!anterior.outputFileName().isEmpty()) {
+            nueva->setOutputFileName(anterior.outputFileName());
+        }
+    } else {
+        nueva->setPrinterName(anterior.printerName());
+    }
+    nueva->setPageLayout(anterior.pageLayout());
+    nueva->setCopyCount(anterior.copyCount());
+    nueva->setCollateCopies(anterior.collateCopies());
+    nueva->setColorMode(anterior.colorMode());
+    nueva->setDuplex(anterior.duplex());
+    nueva->setPageOrder(anterior.pageOrder());
+    return nueva;
+}
+
+// Triggers the action of `dialogo` shown as `texto`.
+void pulsaAccion(QWidget& dialogo, const QString& texto)
+{
+    for (QAction* accion : dialogo.findChildren<QAction*>()) {
+        if (accion->text() == texto) {
+            accion->trigger();
+            return;
+        }
+    }
+}
 
 }  // namespace
 
@@ -75,9 +110,23 @@ QString SuperficieImpresora::queHacer() const
                   : QStringLiteral("Revise que la impresora esté encendida y disponible.");
 }
 
+// Qt keeps a printer whose document could not begin "active" for good: it
+// then ignores every later choice, those of the print dialog included, and
+// every later document fails. Such a printer gives way to a new one with
+// the same choices before it is used again.
+void SuperficieImpresora::liberaImpresora()
+{
+    if (!propia_ || pintor_ || propia_->printerState() != QPrinter::Active) {
+        return;
+    }
+    propia_ = ImpresoraComo(*propia_);
+    hoja_ = propia_.get();
+}
+
 QPainter& SuperficieImpresora::pintor()
 {
     if (!pintor_) {
+        liberaImpresora();
         auto nuevo = std::make_unique<QPainter>();
         if (!nuevo->begin(hoja_)) {
             const QString donde = destino();
@@ -177,6 +226,7 @@ void SuperficieImpresora::cancelaDocumento()
 
 bool SuperficieImpresora::eligeImpresora(QWidget* dueno)
 {
+    liberaImpresora();
     QPrinter* p = impresora();
     if (!p) {
         return false;
@@ -188,13 +238,21 @@ bool SuperficieImpresora::eligeImpresora(QWidget* dueno)
 
 void SuperficieImpresora::imprimeImagen(QWidget& forma)
 {
-    // The image is a page of its own, apart from any text document.
+    // The image is a page of its own, apart from any text document. The
+    // form is recorded as drawing, not as pixels (a widget rendered straight
+    // onto a printer comes out as one bitmap), so that its texts print sharp
+    // and its lengths hold on paper.
     terminaDocumento();
-    const QPixmap imagen = forma.grab();
+    QPicture dibujo;
+    forma.render(&dibujo, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    // The picture plays back at its own resolution; a pixel of the form
+    // prints as one PixelesPorPulgadaImagen-th of an inch whatever it is.
     QPainter& p = pintor();
-    const QRect pagina = p.viewport();
-    const QSize tamano = imagen.size().scaled(pagina.size(), Qt::KeepAspectRatio);
-    p.drawPixmap(QRect(pagina.topLeft(), tamano), imagen);
+    const double escala = dibujo.logicalDpiX() / PixelesPorPulgadaImagen;
+    p.save();
+    p.scale(escala, escala);
+    p.drawPicture(0, 0, dibujo);
+    p.restore();
     terminaDocumento();
 }
 
@@ -206,6 +264,7 @@ bool SuperficieImpresora::muestraVistaPrevia(QWidget* dueno, const Dibujo& dibuj
     // the last painting (the print, when there is one) tells the outcome. A
     // document left open on this printer is dropped first.
     cancelaDocumento();
+    liberaImpresora();
     std::unique_ptr<QPrinter> sinImpresora;
     QPrinter* p = impresora();
     if (!p) {
@@ -215,13 +274,13 @@ bool SuperficieImpresora::muestraVistaPrevia(QWidget* dueno, const Dibujo& dibuj
     QPrintPreviewDialog dialogo(p, dueno);
     dialogo.setObjectName(QStringLiteral("VistaPrevia"));
     dialogo.setWindowTitle(QStringLiteral("Vista previa de impresión"));
-    // The whole sheet at once, as large as the screen allows.
+    // As large as the screen allows, the sheet as wide as the window: its
+    // small print reads without zooming. Through the tool bar's own button,
+    // so that the button shows what the sheet does.
     if (const QScreen* pantalla = dueno ? dueno->screen() : QGuiApplication::primaryScreen()) {
         dialogo.resize(pantalla->availableGeometry().size() * 0.9);
     }
-    if (auto* vista = dialogo.findChild<QPrintPreviewWidget*>()) {
-        vista->fitInView();
-    }
+    pulsaAccion(dialogo, QCoreApplication::translate("QPrintPreviewDialog", "Fit width"));
     std::optional<QString> falla;
     QObject::connect(&dialogo, &QPrintPreviewDialog::paintRequested, &dialogo,
                      [&dibujo, &falla](QPrinter* pagina) {

@@ -43,6 +43,7 @@ public:
     QPrinter* impresora() const;
 
 private:
+    void liberaImpresora();
     QPainter& pintor();
     QString destino() const;
     bool aPdf() const;

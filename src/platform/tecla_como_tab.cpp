@@ -1,12 +1,14 @@
 #include "platform/tecla_como_tab.h"
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QPushButton>
 #include <QScrollArea>
+#include <vector>
 
 namespace {
 
@@ -50,7 +52,45 @@ void muestraEnSuArea(QWidget* w)
     }
 }
 
+void juntaControles(const QLayout& capa, std::vector<QWidget*>& controles);
+
+// A control that takes the focus, or the controls inside a frame, a panel
+// or a scroll area, in the order of their layout.
+void juntaControlesDe(QWidget& w, std::vector<QWidget*>& controles)
+{
+    if (auto* area = qobject_cast<QScrollArea*>(&w)) {
+        if (area->widget()) {
+            juntaControlesDe(*area->widget(), controles);
+        }
+    } else if (w.focusPolicy() & Qt::TabFocus) {
+        controles.push_back(&w);
+    } else if (w.layout()) {
+        juntaControles(*w.layout(), controles);
+    }
+}
+
+void juntaControles(const QLayout& capa, std::vector<QWidget*>& controles)
+{
+    for (int i = 0; i < capa.count(); ++i) {
+        QLayoutItem* item = capa.itemAt(i);
+        if (item->widget()) {
+            juntaControlesDe(*item->widget(), controles);
+        } else if (item->layout()) {
+            juntaControles(*item->layout(), controles);
+        }
+    }
+}
+
 }  // namespace
+
+void OrdenaTabulacionComoSeLee(QWidget& forma)
+{
+    std::vector<QWidget*> controles;
+    juntaControlesDe(forma, controles);
+    for (size_t i = 1; i < controles.size(); ++i) {
+        QWidget::setTabOrder(controles[i - 1], controles[i]);
+    }
+}
 
 TeclaComoTab::TeclaComoTab(QWidget& forma) : QObject(&forma), forma_(forma) {}
 
@@ -80,8 +120,9 @@ bool TeclaComoTab::eventFilter(QObject* objeto, QEvent* evento)
             return false;
         }
     }
-    if (enter && qobject_cast<QAbstractButton*>(control)) {
-        return false;
+    if (auto* boton = qobject_cast<QPushButton*>(control); boton && enter) {
+        boton->click();
+        return true;
     }
     QWidget* siguiente = siguienteControl(controlVisible(control, forma_), forma_);
     siguiente->setFocus(Qt::TabFocusReason);

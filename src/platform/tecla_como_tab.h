@@ -4,9 +4,14 @@
 
 class QWidget;
 
+// Puts the form's controls in tab order as the clerk reads the form: in the
+// order of its layouts, each frame's rows left to right and top to bottom,
+// then the next frame. A scroll area counts as the controls inside it.
+void OrdenaTabulacionComoSeLee(QWidget& forma);
+
 // On the forms that ask for it, Enter and Down-arrow move the focus to the
-// next control in tab order, as Tab does. A focused button keeps Enter (it
-// presses the button) and the grid keeps both keys (they move its rows).
+// next control in tab order, as Tab does. Enter presses a focused push
+// button instead, and the grid keeps both keys (they move its rows).
 class TeclaComoTab : public QObject {
     Q_OBJECT
 public:

@@ -47,7 +47,8 @@ QLabel* negrita(const QString& texto, QWidget* padre)
 }  // namespace
 
 Form_Denegacion::Form_Denegacion(Aplicacion& app)
-    : Forma(app, QStringLiteral("Form_Denegacion"), QStringLiteral("Formulario de Denegación"))
+    : SubformaLicencia(app, QStringLiteral("Form_Denegacion"),
+                       QStringLiteral("Formulario de Denegación"))
 {
     auto* marco = new QGroupBox(QStringLiteral("Denegación"), this);
     auto* capaMarco = new QVBoxLayout(marco);
@@ -118,11 +119,6 @@ QCheckBox& Form_Denegacion::Razon(int k) const
 QCheckBox& Form_Denegacion::Clase(int k, int j) const
 {
     return control<QCheckBox>(nombreRazon(k) + QLatin1Char('_') + QString::number(j));
-}
-
-Form_Licencia& Form_Denegacion::licencia()
-{
-    return app().forma<Form_Licencia>();
 }
 
 void Form_Denegacion::MuestraDenegada()

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "shell/forma.h"
+#include "register/form_subforma.h"
 
-class Form_Licencia;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -12,7 +11,7 @@ class QPushButton;
 // application in the licence form's hand-over row: ten reasons with ten
 // class boxes each, and the duration in days. It reads the denial cells
 // when it loads and writes them back only through "Regresar".
-class Form_Denegacion : public Forma {
+class Form_Denegacion : public SubformaLicencia {
     Q_OBJECT
 public:
     explicit Form_Denegacion(Aplicacion& app);
@@ -29,8 +28,6 @@ public:
     QLabel& Label_Denegada() const { return *labelDenegada_; }
 
 private:
-    Form_Licencia& licencia();
-
     QLineEdit* textDias_ = nullptr;
     QLabel* labelDenegada_ = nullptr;
     QPushButton* Cmd_Volver = nullptr;

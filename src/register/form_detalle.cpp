@@ -53,8 +53,8 @@ QString nombreOpcion(const QString& arreglo, int indice)
 }  // namespace
 
 Form_Detalle::Form_Detalle(Aplicacion& app)
-    : Forma(app, QStringLiteral("Form_Detalle"),
-            QStringLiteral("Detalle de los exámenes realizados"))
+    : SubformaLicencia(app, QStringLiteral("Form_Detalle"),
+                       QStringLiteral("Detalle de los exámenes realizados"))
 {
     auto* capa = new QVBoxLayout(this);
     QGridLayout* rejillas[2] = {};
@@ -102,11 +102,6 @@ Form_Detalle::Form_Detalle(Aplicacion& app)
 QRadioButton& Form_Detalle::Opt(const QString& arreglo, int indice) const
 {
     return control<QRadioButton>(nombreOpcion(arreglo, indice));
-}
-
-Form_Licencia& Form_Detalle::licencia()
-{
-    return app().forma<Form_Licencia>();
 }
 
 int Form_Detalle::opcionElegida(int examen) const

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "shell/forma.h"
+#include "register/form_subforma.h"
 
 #include <vector>
 
-class Form_Licencia;
 class QButtonGroup;
 class QPushButton;
 class QRadioButton;
@@ -14,7 +13,7 @@ class QRadioButton;
 // when it loads and writes them back, with the medical result and the
 // "Estado" cell, only through "Regresar". Shown modally and unloaded when it
 // closes, so each opening reads the row anew.
-class Form_Detalle : public Forma {
+class Form_Detalle : public SubformaLicencia {
     Q_OBJECT
 public:
     explicit Form_Detalle(Aplicacion& app);
@@ -26,7 +25,6 @@ public:
     QRadioButton& Opt(const QString& arreglo, int indice) const;
 
 private:
-    Form_Licencia& licencia();
     // The option selected in a test's row: 0, 1, 2, or -1 for none.
     int opcionElegida(int examen) const;
 

@@ -58,7 +58,8 @@ const MarcoCampos Marcos[] = {
       {"=", "Pnl_BotonesExamen"}}},
     {"Frm_EscuelaProfesional", "Datos escuela licencia profesional", 0,
      {{"=R.U.T", "MEd_RutEscuela", "=Nº Certif.", "Text_CertificadoEscuela"},
-      {"=Aprobación", "DTP_FechaAprobacion", "=Especialidad", "Text_Especialidad"},
+      {"=Aprobación", "DTP_FechaAprobacion"},
+      {"=Especialidad", "Text_Especialidad"},
       {"=Nombre", "Text_EscuelaNombre"}}},
     {"Frm_EscuelaEspecial", "Datos escuela licencia especial", 0,
      {{"=R.U.T", "MEd_RutEscuelaEspecial", "=Resolución Minist.", "Text_EscuelaResolucionEspecial"},
@@ -77,7 +78,8 @@ const MarcoCampos Marcos[] = {
       {"=Orden de ingreso Nº", "NE_OrdenIngreso", "=Valor del ingreso", "NE_ValorIngreso"},
       {"=¿ Dona Organos ?", "Cbo_Donante", "=Nº no donante", "Text_CorrNoDonante"},
       {"=Observaciones", "Text_ObservaLicenciaActual"},
-      {"=Obs. resumen", "Text_Obs1", "=", "Text_Obs2"},
+      {"=Obs. resumen", "Text_Obs1"},
+      {"=", "Text_Obs2"},
       {"Frm_Tramite"},
       {"Frm_ClasesActual"}}},
     {"Frm_LicenciaAnterior", "Licencia Anterior", 1,
@@ -211,6 +213,7 @@ Form_Licencia::Form_Licencia(Aplicacion& app)
         control(QLatin1String(nombre)).installEventFilter(this);
     }
     alSenal(&numero(QStringLiteral("NE_Edad")), &QSpinBox::editingFinished, [this] { NE_Edad_Calcula(); });
+    OrdenaTabulacionComoSeLee(*this);
     TeclaComoTab::instala(*this);
 }
 
@@ -350,6 +353,8 @@ QWidget* Form_Licencia::creaMarcos()
     desplazable->setObjectName(QStringLiteral("Scr_Campos"));
     desplazable->setWidgetResizable(true);
     desplazable->setFrameShape(QFrame::NoFrame);
+    // The focus goes to the fields inside, never to the area itself.
+    desplazable->setFocusPolicy(Qt::NoFocus);
     desplazable->setWidget(contenido);
     return desplazable;
 }
@@ -362,11 +367,18 @@ QWidget* Form_Licencia::creaBotones()
     for (const Boton& b : BotonesComando) {
         pila->addWidget(creaBoton(QLatin1String(b.nombre), QString::fromUtf8(b.texto)));
     }
-    auto* firma = new QGroupBox(QStringLiteral("Firma"), columna);
+    // The signature panel opens under the buttons (see Cmd_Firma_Click): the
+    // column is narrower than the signer's 25 characters.
+    auto* firma = new QGroupBox(QStringLiteral("Firma"), this);
     firma->setObjectName(QStringLiteral("FrmFirma"));
+    firma->setAutoFillBackground(true);
     auto* textoFirma = new QLineEdit(firma);
     textoFirma->setObjectName(QStringLiteral("TextFirma"));
     AcotaCaja(*textoFirma, 25);
+    // Room for 25 capitals of average width.
+    const QString capitales = QStringLiteral("ABCDEFGHIJKLMNÑOPQRSTUVWXYZ");
+    textoFirma->setMinimumWidth(
+        textoFirma->fontMetrics().horizontalAdvance(capitales) * 25 / int(capitales.size()) + 12);
     auto* capaFirma = new QVBoxLayout(firma);
     capaFirma->addWidget(textoFirma);
     auto* botonesFirma = new QHBoxLayout;
@@ -378,7 +390,6 @@ QWidget* Form_Licencia::creaBotones()
     botonesFirma->addWidget(salir);
     capaFirma->addLayout(botonesFirma);
     firma->hide();
-    pila->addWidget(firma);
 
     // The restriction help floats beside the restriction box that has the
     // focus (see eventFilter).

@@ -44,14 +44,20 @@ void Form_Licencia::Cmd_Eliminar_Click() { ejecutaSiEsValida([this] { MarcaFolio
 
 // A storing command runs only on an application that passes the checks;
 // afterwards the state label is undefined again, also when the command
-// stopped with a message.
+// stopped with a message or failed, as a print after the store does.
 void Form_Licencia::ejecutaSiEsValida(const std::function<void()>& comando)
 {
     if (!ValidaLicencia()) {
         return;
     }
-    comando();
-    labelAviso_->setText(QStringLiteral("Indefinido"));
+    const auto indefinido = [this] { labelAviso_->setText(QStringLiteral("Indefinido")); };
+    try {
+        comando();
+    } catch (...) {
+        indefinido();
+        throw;
+    }
+    indefinido();
 }
 
 void Form_Licencia::RegistraLicencia()
@@ -251,8 +257,17 @@ void Form_Licencia::Cmd_Firma_Click()
     if (app().FirmaJefe.enBlanco()) {
         app().FirmaJefe.asigna(QStringLiteral("."));
     }
-    texto(QStringLiteral("TextFirma")).setText(app().FirmaJefe.texto());
-    control(QStringLiteral("FrmFirma")).show();
+    QLineEdit& firma = texto(QStringLiteral("TextFirma"));
+    firma.setText(app().FirmaJefe.texto());
+    // Under the command buttons, its right edge on theirs.
+    QWidget& panel = control(QStringLiteral("FrmFirma"));
+    const QWidget& ultimo = control(QStringLiteral("Cmd_Salir"));
+    panel.adjustSize();
+    const QPoint bajo = ultimo.mapTo(this, QPoint(ultimo.width(), ultimo.height() + 8));
+    panel.move(qMax(0, bajo.x() - panel.width()), bajo.y());
+    panel.raise();
+    panel.show();
+    firma.setFocus();
 }
 
 void Form_Licencia::Cmd_FrmAceptar_Click()

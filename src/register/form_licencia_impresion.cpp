@@ -16,11 +16,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-namespace {
-
-
-}  // namespace
-
 DatosSolicitud Form_Licencia::DatosImpresion()
 {
     const auto t = [this](const char* control) { return texto(QLatin1String(control)).text(); };

@@ -31,10 +31,14 @@ QLabel* etiqueta(const QString& nombre, const QString& texto, QWidget* padre)
     return l;
 }
 
+// A button whose caption keeps a capital letter's room on either side,
+// whatever the style draws around it.
 QPushButton* boton(const QString& nombre, const QString& texto, QWidget* padre)
 {
     auto* b = new QPushButton(texto, padre);
     b->setObjectName(nombre);
+    const QFontMetrics medidas = b->fontMetrics();
+    b->setMinimumWidth(medidas.horizontalAdvance(texto) + 4 * medidas.horizontalAdvance(QLatin1Char('M')));
     return b;
 }
 

@@ -260,8 +260,8 @@ TEST_F(Hojas, ImprimirFormularioImprimeUnaPaginaOficioSinLosBotones)
         };
         f.control<QPushButton>("Cmd_Aceptar").click();
         EXPECT_EQ(e.impresora->operaciones,
-                  QStringList({"elige impresora", "papel oficio", "imagen " + nombre}));
-        EXPECT_EQ(mira.imagenes, QStringList{nombre});
+                  QStringList({"elige impresora", "papel oficio", "imagen Hoja"}));
+        EXPECT_EQ(mira.imagenes, QStringList{"Hoja"});
         EXPECT_TRUE(mira.botonesVisibles.isEmpty()) << mira.botonesVisibles.join(" ").toStdString();
         EXPECT_EQ(visiblesDespues, QStringList({"Cmd_Imprimir", "Cmd_Abortar"}));
         // A cancelled print dialog prints nothing.

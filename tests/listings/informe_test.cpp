@@ -3,11 +3,20 @@
 #include "listings/informe_folios.h"
 #include "listings/vista_informe.h"
 #include "platform/caja_fecha.h"
+#include "platform/ventanas.h"
+#include "capturas.h"
+#include "texto_pdf.h"
 
 #include <QBuffer>
 #include <QPdfWriter>
+#include <QPrinter>
+#include <QAbstractButton>
+#include <functional>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
+#include <cmath>
+#include <map>
 
 namespace {
 
@@ -30,8 +39,8 @@ protected:
 
     struct Listado {
         InformeFolios informe;
-        bool mostrado = false;
         bool conInforme = false;
+        bool quedaAbierto = false;  // shown, the viewer stays open for the clerk
     };
 
     // Asks for a listing on the folio panel; what its viewer held.
@@ -45,9 +54,11 @@ protected:
         Listado l;
         e.ventanas->mientrasModal["FormCRFolios"] = [&](QWidget& w) {
             auto& visor = static_cast<FormCRFolios&>(w);
-            l.mostrado = true;
             l.informe = visor.CRFolios();
             l.conInforme = visor.conInforme();
+            visor.show();
+            QCoreApplication::processEvents();
+            l.quedaAbierto = visor.isVisible();
         };
         f.control<QPushButton>("Cmd_AceptaFolio").click();
         return l;
@@ -64,6 +75,31 @@ protected:
     }
 
     static QStringList folios(const InformeFolios& informe) { return columna(informe, "FolioActual"); }
+
+    // Opens the viewer of a March listing of many rows, shown at `tamano`,
+    // and runs `paso` on it while it is open.
+    void abreVisor(const QSize& tamano, const std::function<void(FormCRFolios&)>& paso)
+    {
+        QList<Campos> muchas;
+        for (int i = 0; i < 60; ++i) {
+            muchas << solicitud("10-03-2010");
+        }
+        agrega(muchas);
+        Form_Listados& f = listados("Folios");
+        f.control<CajaFecha>("DTP_FechaFolio").setDate(marzo1);
+        f.control<CajaFecha>("DTP_FechaFolioFin").setDate(QDate(2010, 3, 31));
+        bool abierto = false;
+        e.ventanas->mientrasModal["FormCRFolios"] = [&](QWidget& w) {
+            auto& visor = static_cast<FormCRFolios&>(w);
+            abierto = true;
+            visor.show();
+            visor.resize(tamano);
+            QCoreApplication::processEvents();
+            paso(visor);
+        };
+        f.control<QPushButton>("Cmd_AceptaFolio").click();
+        EXPECT_TRUE(abierto);
+    }
 
     const QDate marzo1{2010, 3, 1};
     const QDate marzo4{2010, 3, 4};
@@ -107,6 +143,7 @@ TEST_F(Informe, CadaListadoEligeSusFilasConTituloYSubtitulo)
         SCOPED_TRACE(c.modo);
         const Listado l = lista(c.modo, marzo1, marzo4);
         EXPECT_TRUE(l.conInforme);
+        EXPECT_TRUE(l.quedaAbierto);
         EXPECT_EQ(folios(l.informe), c.folios);
         EXPECT_EQ(l.informe.titulo, c.titulo);
         EXPECT_EQ(l.informe.subtitulo, c.subtitulo);
@@ -144,7 +181,7 @@ TEST_F(Informe, UnRangoDeUnDia)
     EXPECT_EQ(folios(lista("Folios", QDate(2010, 2, 28), QDate(2010, 2, 28)).informe), foliosDe({8}));
 }
 
-TEST_F(Informe, SinFilasLoDiceYMuestraElVisorVacio)
+TEST_F(Informe, SinFilasLoDiceYNoDejaUnVisorVacio)
 {
     const struct {
         const char* modo;
@@ -158,14 +195,26 @@ TEST_F(Informe, SinFilasLoDiceYMuestraElVisorVacio)
         SCOPED_TRACE(c.modo);
         e.mensajes->cajas.clear();
         const Listado l = lista(c.modo, c.desde, c.hasta);
-        EXPECT_TRUE(l.mostrado);
-        EXPECT_FALSE(l.conInforme);
+        EXPECT_FALSE(l.quedaAbierto);
         ASSERT_EQ(e.mensajes->cajas.size(), 1u);
         EXPECT_EQ(e.mensajes->cajas[0].texto, "No se han encontrado registros en esta fecha");
         EXPECT_EQ(e.mensajes->cajas[0].titulo, "Error en seleccion de fecha");
         EXPECT_EQ(e.mensajes->cajas[0].botones, Botones::Aceptar);
         EXPECT_EQ(e.mensajes->cajas[0].icono, Icono::Ninguno);
     }
+    // Shown modally on the screen, the empty viewer returns at once.
+    FormCRFolios vacio(e.app(), PeticionFolios{"LicDenegadas", marzo4, marzo4});
+    vacio.Form_Load();
+    bool cerradoPorLaPrueba = false;
+    QTimer::singleShot(3000, &vacio, [&] {
+        cerradoPorLaPrueba = true;
+        vacio.reject();
+    });
+    QWidget dueno;
+    dueno.show();
+    VentanasQt().muestraModal(vacio, &dueno);
+    EXPECT_FALSE(cerradoPorLaPrueba);
+    EXPECT_FALSE(vacio.isVisible());
 }
 
 TEST_F(Informe, UnListadoDeVariasPaginasRepiteElEncabezadoYNumeraLasPaginas)
@@ -216,35 +265,172 @@ TEST_F(Informe, UnListadoDeVariasPaginasRepiteElEncabezadoYNumeraLasPaginas)
     EXPECT_TRUE(ImprimeInforme(dispositivo, informe));
 }
 
-TEST_F(Informe, ElVisorPaginaYLlenaLaVentana)
-{
-    QList<Campos> muchas;
-    for (int i = 0; i < 100; ++i) {
-        muchas << solicitud("10-03-2010");
+// Rows whose folio, RUT, state and classes are as wide as those columns
+// hold, with values that carry line breaks.
+class InformeAncho : public Informe {
+protected:
+    void SetUp() override
+    {
+        agrega({solicitud("05-05-2011", {{"FolioActual", "CB00000001"},
+                                         {"NumeroLicencia", "14.000.000-K"},
+                                         {"Estado", "Reprobado "},
+                                         {"LicActual", "A1-A2-A3-A4-A5-B-C-D-E-F-A1ant-A2ant"},
+                                         {"Nombres", "JUAN\nPABLO"},
+                                         {"ApPaterno", "PÉREZ\r\nSOTO"}}),
+                solicitud("05-05-2011", {{"FolioActual", "WWWWWWWWWW"},
+                                         {"NumeroLicencia", "88.888.888-8"},
+                                         {"Estado", "Eliminado"},
+                                         {"LicActual", "Eliminado"}}),
+                solicitud("05-05-2011", {{"FolioActual", "CA00000003"}})});
+        informe = lista("Folios", QDate(2011, 5, 5), QDate(2011, 5, 5)).informe;
+        ASSERT_EQ(informe.filas.cantidad(), 3);
     }
-    agrega(muchas);
+
+    // Every value as the listing shows it: whole, on one line.
+    const QStringList enteros = {"CB00000001", "14.000.000-K", "Reprobado",
+                                 "A1-A2-A3-A4-A5-B-C-D-E-F-A1ant-A2ant", "JUAN PABLO",
+                                 "PÉREZ SOTO", "WWWWWWWWWW", "88.888.888-8", "Eliminado",
+                                 "CA00000003"};
+    InformeFolios informe;
+};
+
+TEST_F(InformeAncho, EnElVisorCadaValorSeVeEnteroYCabeEnSuCelda)
+{
+    // The viewer draws its pages on images of the zoom's resolution.
+    for (const double escala : {0.6, 1.0, 1.37, 2.5}) {
+        SCOPED_TRACE(escala);
+        const QSizeF area = PaginaInforme().paintRect(QPageLayout::Point).size() * escala;
+        QImage pagina(area.toSize(), QImage::Format_RGB32);
+        const int puntosPorMetro = int(std::lround(escala * 72 / 0.0254));
+        pagina.setDotsPerMeterX(puntosPorMetro);
+        pagina.setDotsPerMeterY(puntosPorMetro);
+        const PaginacionFolios paginacion(informe, pagina, PaginaInforme());
+        const ComposicionPagina c = paginacion.compone(0);
+        QStringList datos;
+        for (const TextoPagina& t : c.textos) {
+            if (t.estilo != TextoPagina::Estilo::Dato) {
+                continue;
+            }
+            datos << t.texto;
+            EXPECT_LE(QFontMetricsF(paginacion.letra(t.estilo), &pagina).horizontalAdvance(t.texto),
+                      t.caja.width())
+                << t.texto.toStdString();
+        }
+        for (const QString& valor : enteros) {
+            EXPECT_TRUE(datos.contains(valor)) << valor.toStdString();
+        }
+    }
     Form_Listados& f = listados("Folios");
-    f.control<CajaFecha>("DTP_FechaFolio").setDate(marzo1);
-    f.control<CajaFecha>("DTP_FechaFolioFin").setDate(QDate(2010, 3, 31));
-    int paginas = 0;
-    QRect visor;
-    QRect ventana;
-    e.ventanas->mientrasModal["FormCRFolios"] = [&](QWidget& w) {
-        auto& v = static_cast<FormCRFolios&>(w);
-        EXPECT_EQ(v.windowTitle(), "Formulario de Roles emitidos");
-        v.show();
-        v.resize(900, 560);
+    f.control<CajaFecha>("DTP_FechaFolio").setDate(QDate(2011, 5, 5));
+    f.control<CajaFecha>("DTP_FechaFolioFin").setDate(QDate(2011, 5, 5));
+    e.ventanas->mientrasModal["FormCRFolios"] = [](QWidget& visor) {
+        visor.show();
         QCoreApplication::processEvents();
-        paginas = v.vista().pageCount();
-        visor = v.CRViewer1().geometry();
-        ventana = v.rect();
-        v.findChild<QAction*>("Cmd_Ultima")->trigger();
-        EXPECT_EQ(v.vista().currentPage(), paginas);
+        GuardaCaptura(visor, "FormCRFolios_ancho");
     };
     f.control<QPushButton>("Cmd_AceptaFolio").click();
-    EXPECT_GE(paginas, 2);
-    EXPECT_EQ(visor, ventana);
-    EXPECT_EQ(ventana.size(), QSize(900, 560));
+}
+
+TEST_F(InformeAncho, EnLaImpresionYEnLosPdfCadaValorSaleEnteroEnUnaLinea)
+{
+    QBuffer guardado;
+    guardado.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(GuardaPdfInforme(guardado, informe));
+    // A printer of coarser resolution than the PDF writer's.
+    const QString archivo = QDir(e.carpeta()).filePath("impreso.pdf");
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(archivo);
+    impresora.setResolution(300);
+    impresora.setPageLayout(PaginaInforme());
+    ASSERT_TRUE(ImprimeInforme(impresora, informe));
+    QFile impreso(archivo);
+    ASSERT_TRUE(impreso.open(QIODevice::ReadOnly));
+    if (const QString carpeta = qEnvironmentVariable("LICENCIAS_CAPTURAS"); !carpeta.isEmpty()) {
+        QFile copia(QDir(carpeta).filePath("listado_ancho.pdf"));
+        if (copia.open(QIODevice::WriteOnly)) {
+            copia.write(guardado.data());
+        }
+    }
+
+    for (const QByteArray& pdf : {guardado.data(), impreso.readAll()}) {
+        const DocumentoPdf documento = LeePdf(pdf);
+        ASSERT_EQ(documento.paginas, 1);
+        QStringList textos;
+        // The baselines of the rows, by folio.
+        std::map<double, QStringList> renglones;
+        for (const TextoPdf& t : documento.textos) {
+            textos << t.texto;
+            EXPECT_FALSE(t.texto.contains(QChar(0x2026))) << t.texto.toStdString();
+            renglones[std::round(t.y * 100) / 100] << t.texto;
+        }
+        for (const QString& valor : enteros) {
+            EXPECT_TRUE(textos.contains(valor)) << valor.toStdString();
+        }
+        // Each row's values on one baseline, the rows one below the other.
+        double anterior = 0;
+        for (const QString& folio : {"CA00000003", "CB00000001", "WWWWWWWWWW"}) {  // in folio order
+            const auto renglon = std::find_if(renglones.begin(), renglones.end(), [&](const auto& r) {
+                return r.second.contains(folio);
+            });
+            ASSERT_NE(renglon, renglones.end()) << folio.toStdString();
+            EXPECT_GT(renglon->first, anterior);
+            anterior = renglon->first;
+            if (folio == QLatin1String("CB00000001")) {
+                for (const char* valor : {"JUAN PABLO", "PÉREZ SOTO", "14.000.000-K", "Reprobado"}) {
+                    EXPECT_TRUE(renglon->second.contains(valor)) << valor;
+                }
+            }
+            EXPECT_EQ(renglon->second.size(), 8) << renglon->second.join(" | ").toStdString();
+        }
+    }
+}
+
+TEST_F(Informe, ElVisorPaginaYLlenaLaVentana)
+{
+    abreVisor(QSize(900, 560), [](FormCRFolios& v) {
+        EXPECT_EQ(v.windowTitle(), "Formulario de Roles emitidos");
+        const int paginas = v.vista().pageCount();
+        EXPECT_GE(paginas, 2);
+        EXPECT_EQ(v.CRViewer1().geometry(), v.rect());
+        EXPECT_EQ(v.size(), QSize(900, 560));
+        v.findChild<QAction*>("Cmd_Ultima")->trigger();
+        EXPECT_EQ(v.vista().currentPage(), paginas);
+    });
+}
+
+TEST_F(Informe, ElVisorAbreAlAnchoDePaginaYSeCierraConSalirOConEscape)
+{
+    const std::function<void(FormCRFolios&)> cierres[] = {
+        [](FormCRFolios& v) { v.control<QPushButton>("Cmd_Salir").click(); },
+        [](FormCRFolios& v) { QTest::keyClick(&v.vista(), Qt::Key_Escape); },
+    };
+    for (const auto& cierra : cierres) {
+        abreVisor(QSize(1100, 700), [&](FormCRFolios& v) {
+            EXPECT_EQ(v.control<QPushButton>("Cmd_Salir").text(), "Salir");
+            // The page as wide as the view, less its margins, and no wider.
+            const int vista = v.vista().viewport()->width();
+            EXPECT_NEAR(v.vista().tamanoPagina().width(), vista - 24, 1);
+            cierra(v);
+            EXPECT_FALSE(v.isVisible());
+        });
+    }
+}
+
+TEST_F(Informe, ImprimirYGuardarNuncaQuedanTrasLaFlechaDeLaBarra)
+{
+    abreVisor(QSize(1100, 700), [&](FormCRFolios& v) {
+        v.resize(v.minimumSize());
+        QCoreApplication::processEvents();
+        for (const char* nombre : {"Cmd_Imprimir", "Cmd_GuardarPdf", "Cmd_GuardarCsv", "Cmd_Salir"}) {
+            const auto* boton = v.findChild<QAbstractButton*>(nombre);
+            ASSERT_TRUE(boton) << nombre;
+            EXPECT_TRUE(boton->isVisible()) << nombre;
+            EXPECT_GE(boton->width(), boton->sizeHint().width()) << nombre;
+            EXPECT_TRUE(v.rect().contains(QRect(boton->mapTo(&v, QPoint()), boton->size()))) << nombre;
+        }
+        GuardaCaptura(v, "FormCRFolios_minimo");
+    });
 }
 
 TEST_F(Informe, GuardarCsvYPdf)

@@ -2,6 +2,7 @@
 #include "listings/form_crfolios.h"
 #include "listings/hoja_estadistica.h"
 #include "platform/caja_fecha.h"
+#include "platform/superficie_impresora.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -38,22 +39,34 @@ TEST_F(Pantallas, LasHojasCabenEnLaPantallaYNadaSeCortaNiSeMonta)
     for (const TipoEstadistica tipo : {TipoEstadistica::Otorgadas, TipoEstadistica::Denegadas}) {
         ValoresHoja valores;
         for (const CajaHoja& c : CajasHoja(ConfiguracionDe(tipo))) {
-            valores.insert(c.nombre, 99999);
+            valores.insert(c.nombre, 888);  // three digits, the most a box shows
         }
         HojaEstadistica hoja(e.app(), tipo, DatosHoja{"Septiembre", "2010", valores});
         hoja.Form_Load();
         SCOPED_TRACE(hoja.objectName().toStdString());
-        // A 1366x768 screen, less a title bar and a task bar.
-        EXPECT_LE(hoja.width(), 1366);
-        EXPECT_LE(hoja.height(), 768 - 70);
+        // On a 1366x768 screen, less a title bar and a task bar, the window
+        // opens within it and scrolls the page.
+        const QSize pantalla(1366, 768 - 70);
+        EXPECT_TRUE(hoja.minimumSizeHint().boundedTo(pantalla) == hoja.minimumSizeHint());
+        hoja.resize(hoja.size().boundedTo(pantalla));
+        hoja.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(QRect(QPoint(), pantalla).contains(hoja.rect()));
+        QWidget& pagina = hoja.hoja();
+        EXPECT_EQ(pagina.visibleRegion().boundingRect().size(), hoja.size().boundedTo(pagina.size()));
+        // Both buttons are in sight as the window opens.
+        for (const char* nombre : {"Cmd_Imprimir", "Cmd_Abortar"}) {
+            const auto* boton = hoja.findChild<QPushButton*>(nombre);
+            EXPECT_TRUE(boton->visibleRegion().boundingRect() == boton->rect()) << nombre;
+        }
 
         std::vector<QWidget*> controles;
-        for (QWidget* w : hoja.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        for (QWidget* w : pagina.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             if (qobject_cast<QFrame*>(w) && !qobject_cast<QLabel*>(w)) {
                 continue;  // the signature line
             }
             controles.push_back(w);
-            EXPECT_TRUE(hoja.rect().contains(w->geometry())) << w->objectName().toStdString();
+            EXPECT_TRUE(pagina.rect().contains(w->geometry())) << w->objectName().toStdString();
             if (auto* l = qobject_cast<QLabel*>(w)) {
                 const QSize texto = l->fontMetrics().size(0, l->text());
                 EXPECT_LE(texto.width(), l->contentsRect().width() - l->indent())
@@ -62,6 +75,9 @@ TEST_F(Pantallas, LasHojasCabenEnLaPantallaYNadaSeCortaNiSeMonta)
             }
             if (auto* b = qobject_cast<QPushButton*>(w)) {
                 EXPECT_LE(b->sizeHint().width(), b->width()) << b->text().toStdString();
+            }
+            if (auto* c = qobject_cast<QLineEdit*>(w)) {
+                EXPECT_LE(c->minimumSizeHint().height(), c->height()) << c->objectName().toStdString();
             }
         }
         for (size_t i = 0; i < controles.size(); ++i) {
@@ -74,7 +90,8 @@ TEST_F(Pantallas, LasHojasCabenEnLaPantallaYNadaSeCortaNiSeMonta)
                     << (qobject_cast<QLabel*>(controles[j]) ? qobject_cast<QLabel*>(controles[j])->text().toStdString() : "");
             }
         }
-        captura(hoja, hoja.objectName());
+        captura(pagina, hoja.objectName());
+        captura(hoja, hoja.objectName() + "_ventana");
     }
 }
 
@@ -84,11 +101,14 @@ TEST_F(Pantallas, LaHojaImpresaNoLlevaLosBotones)
     hoja.Form_Load();
     // A Legal page at 100 dots per inch.
     QImage pagina(850, 1400, QImage::Format_RGB32);
+    pagina.setDotsPerMeterX(int(100 / 0.0254));
+    pagina.setDotsPerMeterY(int(100 / 0.0254));
     pagina.fill(Qt::white);
-    QPainter pintor(&pagina);
-    hoja.pinta(pintor, QRectF(pagina.rect()));
-    pintor.end();
-    const double escala = double(pagina.width()) / hoja.width();
+    {
+        SuperficieImpresora superficie(pagina);
+        hoja.imprimeImagen(superficie);
+    }
+    const double escala = 100 / PixelesPorPulgadaImagen;
     const auto oscuros = [&](const QWidget& w) {
         const QRect lugar(QPoint(int(w.x() * escala), int(w.y() * escala)),
                           QSize(int(w.width() * escala), int(w.height() * escala)));

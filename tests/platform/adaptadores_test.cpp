@@ -1,12 +1,14 @@
 #include "platform/caja_fecha.h"
 #include "platform/caja_mascara.h"
 #include "platform/grilla.h"
+#include "platform/mensajes.h"
 #include "platform/ventanas.h"
 
 #include "prueba.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
@@ -89,6 +91,53 @@ TEST(CajaMascara, UnClicDondeSeaYLosDigitosLlenanLaCaja)
         clicYEscribe(*certificado, fraccion, "45");
         EXPECT_EQ(certificado->texto(), fraccion < 0.1 ? "453________" : "12345______") << fraccion;
     }
+}
+
+// After a clear the box holds zeros, not a RUT: a click anywhere starts at
+// the first digit and the typed RUT replaces the zeros whole; one of 8
+// characters is below ten million and gets its leading zero on leaving.
+TEST(CajaMascara, TrasLimpiarElRutDigitadoEntraEntero)
+{
+    const struct {
+        const char* teclas;
+        const char* esperado;
+    } casos[] = {
+        {"123456785", "12.345.678-5"},
+        {"95073577", "09.507.357-7"},
+        {"1234567k", "01.234.567-K"},
+        {"095073577", "09.507.357-7"},
+    };
+    for (const auto& caso : casos) {
+        for (const double fraccion : {0.02, 0.06, 0.5, 0.95}) {
+            std::unique_ptr<CajaMascara> rut(CajaMascara::rut(QLatin1Char(' ')));
+            rut->fijaTexto("00.000.000-0");
+            clicYEscribe(*rut, fraccion, "");
+            EXPECT_EQ(rut->cursorPosition(), 0) << fraccion;
+            QTest::keyClicks(rut.get(), caso.teclas);
+            rut->clearFocus();
+            EXPECT_EQ(rut->texto(), caso.esperado) << caso.teclas << " " << fraccion;
+        }
+    }
+}
+
+// A RUT already there keeps its places: leaving it whole, with its check
+// character taken away, or with digits missing, changes nothing.
+TEST(CajaMascara, UnRutDigitadoNoSeMueve)
+{
+    std::unique_ptr<CajaMascara> rut(CajaMascara::rut(QLatin1Char('_')));
+    rut->fijaTexto("12.345.678-5");
+    clicYEscribe(*rut, 0.95, "");
+    rut->clearFocus();
+    EXPECT_EQ(rut->texto(), "12.345.678-5");
+    clicYEscribe(*rut, 0.95, "");
+    QTest::keyClick(rut.get(), Qt::Key_End);
+    QTest::keyClick(rut.get(), Qt::Key_Backspace);
+    rut->clearFocus();
+    EXPECT_EQ(rut->texto(), "12.345.678-_");
+    rut->fijaTexto("1234567");
+    rut->setFocus();
+    rut->clearFocus();
+    EXPECT_EQ(rut->texto(), "12.345.67_-_");
 }
 
 TEST(CajaFecha, UnClicDondeSeaYSeEscribeLaFechaEntera)
@@ -253,4 +302,26 @@ TEST(VentanasQt, UnaFormaMayorQueLaPantallaAbreDentroDeElla)
     VentanasQt().muestraModal(forma, &dueno);
     EXPECT_TRUE(disponible.contains(abierta)) << abierta.x() << "," << abierta.y() << " " << abierta.width()
                                               << "x" << abierta.height();
+}
+
+// A name between "<" and ">" in a message, such as "<Especie Valorada
+// Número>", is shown on one line: its blanks do not break where the box
+// wraps. The rest of the text wraps as usual.
+TEST(MensajesQt, UnNombreEntreMarcasNoSeCorta)
+{
+    QString mostrado;
+    QTimer::singleShot(0, [&mostrado] {
+        auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!caja) {
+            ADD_FAILURE() << "sin mensaje";
+            return;
+        }
+        mostrado = caja->text();
+        caja->accept();
+    });
+    MensajesQt().muestra(
+        "El número de folio actual ya se encuentra registrado  <Especie Valorada Número>",
+        "Error en Especie Valorada Número", Botones::Aceptar, Icono::Ninguno);
+    EXPECT_EQ(mostrado, QString("El número de folio actual ya se encuentra registrado  "
+                                "<Especie\u00A0Valorada\u00A0Número>"));
 }

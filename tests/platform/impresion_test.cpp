@@ -202,9 +202,12 @@ TEST_F(SuperficieImpresora_, ImagenDeUnaFormaComoUnaPagina)
     SuperficieImpresora s(ruta("forma.pdf"));
     s.fijaPapel(Papel::Oficio);
     s.imprimeImagen(forma);
-    const QByteArray pdf = contenido(ruta("forma.pdf"));
-    EXPECT_EQ(LeePdf(pdf).paginas, 1);
-    EXPECT_TRUE(pdf.contains("/Subtype /Image"));
+    const DocumentoPdf pdf = LeePdf(contenido(ruta("forma.pdf")));
+    EXPECT_EQ(pdf.paginas, 1);
+    // The form's text prints as text, at its size on screen.
+    ASSERT_EQ(pdf.textos.size(), 1u);
+    EXPECT_EQ(pdf.textos[0].texto, "Estadística");
+    EXPECT_NEAR(pdf.textos[0].puntos, forma.font().pointSizeF(), 0.05);
 }
 
 TEST(SuperficieImpresora, ImpresoraQueNoAbreAvisaConError)

@@ -1,16 +1,24 @@
-// The print preview of the real print surface, driven while it is open.
+// The dialogs of the real print surface (the print preview, the print
+// dialog), driven while they are open.
 #include "platform/superficie_impresora.h"
 #include "printing/solicitud_impresa.h"
 #include "prueba.h"
 #include "texto_pdf.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -80,9 +88,65 @@ protected:
 
     QString ruta(const char* nombre) const { return QDir(carpeta.path()).filePath(nombre); }
 
+    // The texts of the PDF at `archivo`.
+    QStringList textosDe(const char* archivo) const
+    {
+        QFile pdf(ruta(archivo));
+        if (!pdf.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        QStringList textos;
+        for (const TextoPdf& t : LeePdf(pdf.readAll()).textos) {
+            textos << t.texto;
+        }
+        return textos;
+    }
+
+    // As the clerk does in the next print dialog that opens: chooses the
+    // printer's last entry, printing to a file, names `archivo` and accepts.
+    void eligeArchivoEnElDialogo(const char* archivo)
+    {
+        QTimer::singleShot(0, [destino = ruta(archivo)] {
+            auto* dialogo = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!dialogo) {
+                ADD_FAILURE() << "sin diálogo de impresión";
+                return;
+            }
+            auto* impresoras = dialogo->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* nombre = dialogo->findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (!impresoras || !nombre) {
+                ADD_FAILURE() << "el diálogo de impresión no ofrece imprimir a un archivo";
+                dialogo->reject();
+                return;
+            }
+            impresoras->setCurrentIndex(impresoras->count() - 1);
+            nombre->setText(destino);
+            dialogo->accept();
+        });
+    }
+
+    // The print button of the preview's own tool bar.
+    static void pulsaImprimir(QPrintPreviewDialog& dialogo)
+    {
+        const QString imprimir = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+        for (QAction* accion : dialogo.findChildren<QAction*>()) {
+            if (accion->text() == imprimir) {
+                accion->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "la vista previa no tiene el botón de imprimir";
+    }
+
     QTemporaryDir carpeta;
     int dibujos = 0;
 };
+
+// A workstation with no printer chosen yet: a PDF printer without a file.
+std::unique_ptr<SuperficieImpresora> sinImpresora()
+{
+    return std::make_unique<SuperficieImpresora>(QString());
+}
 
 }  // namespace
 
@@ -90,8 +154,14 @@ TEST_F(VistaPrevia, MuestraUnaPaginaYCerrarlaNoImprime)
 {
     SuperficieImpresora s(ruta("previa.pdf"));
     int paginas = 0;
+    auto zoom = QPrintPreviewWidget::CustomZoom;
+    bool arriba = false;
     const bool impreso = muestra(s, [&](QPrintPreviewDialog& dialogo) {
+        QTest::qWait(20);
         paginas = pagina(dialogo).pageCount();
+        zoom = pagina(dialogo).zoomMode();
+        const QScrollBar* barra = dialogo.findChild<QGraphicsView*>()->verticalScrollBar();
+        arriba = barra->maximum() > 0 && barra->value() == barra->minimum();
         // What the clerk sees, when asked for (LICENCIAS_CAPTURAS=folder).
         const QString capturas = qEnvironmentVariable("LICENCIAS_CAPTURAS");
         if (!capturas.isEmpty()) {
@@ -103,6 +173,10 @@ TEST_F(VistaPrevia, MuestraUnaPaginaYCerrarlaNoImprime)
     });
     EXPECT_FALSE(impreso);
     EXPECT_EQ(paginas, 1);
+    // The sheet opens as wide as the preview, where its small print reads,
+    // with its top in view.
+    EXPECT_EQ(zoom, QPrintPreviewWidget::FitToWidth);
+    EXPECT_TRUE(arriba);
     EXPECT_GE(dibujos, 1);
     EXPECT_FALSE(QFile::exists(ruta("previa.pdf")));
 }
@@ -141,4 +215,31 @@ TEST_F(VistaPrevia, UnaImpresoraQueFallaSeInformaAlCerrar)
     } catch (const ErrorImpresion& e) {
         EXPECT_TRUE(e.texto().contains("/carpeta/que/no/existe/solicitud.pdf")) << e.what();
     }
+}
+
+// A print that could not start leaves the printer free: the printer the
+// clerk then chooses in "Seleccionar Impresora" takes the next print.
+TEST_F(VistaPrevia, TrasUnaFallaImprimeEnLaImpresoraElegida)
+{
+    const auto s = sinImpresora();
+    EXPECT_THROW(DibujaSolicitud(*s, solicitud()), ErrorImpresion);
+    eligeArchivoEnElDialogo("elegida.pdf");
+    ASSERT_TRUE(s->eligeImpresora(nullptr));
+    ASSERT_NO_THROW(DibujaSolicitud(*s, solicitud()));
+    EXPECT_TRUE(textosDe("elegida.pdf").contains("Folio Registrado:   CA04354520"));
+}
+
+// The same through the preview's own print dialog, after a direct print
+// (the register and modify questions) that failed.
+TEST_F(VistaPrevia, TrasUnaFallaElDialogoDeLaVistaPreviaEligeLaImpresora)
+{
+    const auto s = sinImpresora();
+    EXPECT_THROW(DibujaSolicitud(*s, solicitud()), ErrorImpresion);
+    bool impreso = false;
+    ASSERT_NO_THROW(impreso = muestra(*s, [this](QPrintPreviewDialog& dialogo) {
+        eligeArchivoEnElDialogo("desde_previa.pdf");
+        pulsaImprimir(dialogo);
+    }));
+    EXPECT_TRUE(impreso);
+    EXPECT_TRUE(textosDe("desde_previa.pdf").contains("Folio Registrado:   CA04354520"));
 }

@@ -175,12 +175,16 @@ TEST_F(Comandos, SiALaPreguntaImprimeYNoNoImprime)
     pulsaYResponde("Cmd_Modificar", Respuesta::No);
     EXPECT_EQ(e.impresora->documentosTerminados, 1);
     EXPECT_EQ(e.mensajes->textos(), QStringList({PreguntaRegistro, PreguntaModificacion}));
-    // A printer that fails leaves the stored row as written.
+    // A printer that fails leaves the stored row as written, and the state
+    // label undefined as after every store.
+    carga("CA04354520");
+    ASSERT_EQ(f->Label_Aviso().text(), "Estado Licencia Ok");
     e.impresora->fallaEnLinea = 2;
     e.mensajes->esperaCriticos();
     f->texto("Text_Nombres").setText("PEDRO");
     pulsaYResponde("Cmd_Modificar", Respuesta::Si);
     EXPECT_EQ(fila("CA04354520").texto("Nombres"), "PEDRO");
+    EXPECT_EQ(f->Label_Aviso().text(), "Indefinido");
 }
 
 TEST_F(Comandos, UnaSolicitudNuevaNoTomaLosExamenesNiLaDenegacionDeOtraFila)

@@ -229,20 +229,31 @@ TEST_F(Denegacion, Etiqueta)
     EXPECT_EQ(grilla().texto(3, Denegada), "si");
 }
 
+// The close box and Escape, pressed in the duration box, leave alike.
 TEST_F(Denegacion, CerrarSinRegresarNoEscribeNada)
 {
     agregaFila("si", {{4, "  A2      B         "}}, "015");
-    abreDenegacion([](Form_Denegacion& f) {
-        f.show();
-        f.Razon(4).click();
-        f.Razon(1).click();
-        f.Text_Dias().setText("9");
-        f.close();
-    });
-    EXPECT_EQ(grilla().texto(1, Denegada), "si");
-    EXPECT_EQ(grilla().texto(1, PrimeraRazon), Blanco20);
-    EXPECT_EQ(grilla().texto(1, PrimeraRazon + 3), "  A2      B         ");
-    EXPECT_EQ(grilla().texto(1, Duracion), "015");
+    for (const bool escape : {false, true}) {
+        eligeFila(1);
+        bool cerrada = false;
+        abreDenegacion([escape, &cerrada](Form_Denegacion& f) {
+            f.show();
+            f.Razon(4).click();
+            f.Razon(1).click();
+            f.Text_Dias().setText("9");
+            if (escape) {
+                QTest::keyClick(&f.Text_Dias(), Qt::Key_Escape);
+            } else {
+                f.close();
+            }
+            cerrada = !f.isVisible();
+        });
+        EXPECT_TRUE(cerrada) << (escape ? "Escape" : "cierre");
+        EXPECT_EQ(grilla().texto(1, Denegada), "si");
+        EXPECT_EQ(grilla().texto(1, PrimeraRazon), Blanco20);
+        EXPECT_EQ(grilla().texto(1, PrimeraRazon + 3), "  A2      B         ");
+        EXPECT_EQ(grilla().texto(1, Duracion), "015");
+    }
 }
 
 TEST_F(Denegacion, SolicitudNuevaUsaUnaFilaEnBlanco)

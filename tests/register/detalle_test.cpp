@@ -189,21 +189,32 @@ TEST_F(Detalle, UnaPendienteRepruebaElExamenMedico)
     EXPECT_EQ(grilla().texto(1, 1), "Reprobado");
 }
 
+// The close box and Escape, pressed on an option, leave alike.
 TEST_F(Detalle, CerrarSinRegresarNoEscribeNada)
 {
     agregaFila("A", {{95, "x"}}, "Anulado");
-    medico().setChecked(false);
-    abreDetalle([](Form_Detalle& f) {
-        f.show();
-        elige(f, 84, 1);
-        elige(f, 95, 0);
-        f.close();
-    });
-    QStringList esperadas(12, "A");
-    esperadas[95 - PrimerExamen] = "x";
-    EXPECT_EQ(celdas(1), esperadas);
-    EXPECT_EQ(grilla().texto(1, 1), "Anulado");
-    EXPECT_FALSE(medico().isChecked());
+    for (const bool escape : {false, true}) {
+        eligeFila(1);
+        medico().setChecked(false);
+        bool cerrada = false;
+        abreDetalle([escape, &cerrada](Form_Detalle& f) {
+            f.show();
+            elige(f, 84, 1);
+            elige(f, 95, 0);
+            if (escape) {
+                QTest::keyClick(&f.Opt("Opt_Reaccion", 3), Qt::Key_Escape);
+            } else {
+                f.close();
+            }
+            cerrada = !f.isVisible();
+        });
+        EXPECT_TRUE(cerrada) << (escape ? "Escape" : "cierre");
+        QStringList esperadas(12, "A");
+        esperadas[95 - PrimerExamen] = "x";
+        EXPECT_EQ(celdas(1), esperadas);
+        EXPECT_EQ(grilla().texto(1, 1), "Anulado");
+        EXPECT_FALSE(medico().isChecked());
+    }
 }
 
 // Each opening reads the row that is current then, whatever an earlier one

@@ -10,7 +10,9 @@
 #include "capturas.h"
 #include "register/grilla_licencias.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,6 +25,8 @@
 #include <QSpinBox>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace {
 
@@ -479,6 +483,36 @@ TEST_F(FormaLicencia, LimpiarDejaLosValoresEnBlanco)
     }
 }
 
+// After a clear, a click near the left edge of a RUT box starts at its
+// first digit; the clerk's RUT replaces the zeros whole, one of 8
+// characters with its leading zero once the focus moves on.
+TEST_F(FormaLicencia, TrasLimpiarElRutDigitadoEntraEntero)
+{
+    muestraActiva();
+    const struct {
+        const char* caja;
+        const char* teclas;
+        const char* esperado;
+    } casos[] = {
+        {"MEd_NLicencia", "123456785", "12.345.678-5"},
+        {"MEd_NLicencia", "95073577", "09.507.357-7"},
+        {"MEd_RutEscuela", "765432109", "76.543.210-9"},
+        {"MEd_RutEscuelaEspecial", "9507357K", "09.507.357-K"},
+    };
+    for (const auto& caso : casos) {
+        for (const int x : {4, 12, 60}) {
+            pulsa("Cmd_Limpiar");
+            CajaMascara& rut = forma().mascara(caso.caja);
+            forma().findChild<QScrollArea*>("Scr_Campos")->ensureWidgetVisible(&rut);
+            QTest::mouseClick(&rut, Qt::LeftButton, {}, QPoint(x, rut.height() / 2));
+            EXPECT_EQ(rut.cursorPosition(), 0) << caso.caja << " x " << x;
+            QTest::keyClicks(&rut, caso.teclas);
+            QTest::keyClick(&rut, Qt::Key_Return);
+            EXPECT_EQ(rut.texto(), caso.esperado) << caso.caja << " " << caso.teclas << " x " << x;
+        }
+    }
+}
+
 TEST_F(FormaLicencia, MarcasXDeLosExamenesYExamenDeControl)
 {
     auto visible = [&](const char* x) { return !forma().findChild<QLabel*>(x)->isHidden(); };
@@ -560,6 +594,88 @@ TEST_F(FormaLicencia, EnterYFlechaAbajoComoTabYAyudaDeRestricciones)
     EXPECT_TRUE(ayuda->isHidden());
 }
 
+// The control the clerk sees: a date or list box, not the text inside it.
+QWidget* controlVisible(QWidget* w)
+{
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        if (qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QComboBox*>(p)) {
+            return p;
+        }
+    }
+    return w;
+}
+
+// Presses `tecla` from `desde` until the focus reaches `hasta`, and lists
+// every control the focus passed through, each once.
+QStringList cadenaDelFoco(QWidget* desde, const char* hasta, Qt::Key tecla)
+{
+    desde->setFocus(Qt::TabFocusReason);
+    QStringList cadena{desde->objectName()};
+    for (int teclas = 0; teclas < 400 && cadena.last() != hasta; ++teclas) {
+        QTest::keyClick(QApplication::focusWidget(), tecla);
+        const QString nombre = controlVisible(QApplication::focusWidget())->objectName();
+        if (nombre != cadena.last()) {
+            cadena << nombre;
+        }
+    }
+    return cadena;
+}
+
+// Tab, Enter and Down-arrow go down each frame, row by row, then to the
+// next frame: the left column of frames, then the right one, then the
+// command buttons.
+TEST_F(FormaLicencia, ElFocoSigueLaFormaComoSeLee)
+{
+    muestraActiva();
+    const QStringList marcos = {
+        // Datos Personales
+        "MEd_NLicencia", "Cbo_Sexo", "Text_Nombres", "Text_ApPaterno", "Text_ApMaterno",
+        "Text_Domicilio", "Text_ComunaDomicilio", "Cbo_NivelEstudios", "DTP_FechaNacimiento",
+        "NE_Edad", "Cbo_TieneAntecedentes", "Text_Foto", "Text_Huella",
+        // Resultado de exámenes
+        "Chk_Medico", "DTP_Medico", "Cbo_ProfesionalMedico", "Chk_Teorico", "DTP_Teorico",
+        "Text_ProfesionalTeorico", "Chk_Practico", "DTP_Practico", "Text_ProfesionalPractico",
+        "Text_ObservaExamenes", "Cmd_Detalle1", "Cmd_Denegacion",
+        // Datos escuela licencia profesional
+        "MEd_RutEscuela", "Text_CertificadoEscuela", "DTP_FechaAprobacion", "Text_Especialidad",
+        "Text_EscuelaNombre",
+        // Datos escuela licencia especial
+        "MEd_RutEscuelaEspecial", "Text_EscuelaResolucionEspecial", "DTP_FechaResolucionEspecial",
+        "Text_EscuelaNombreEspecial", "Text_RepresentanteEspecial",
+        // Licencia Actual
+        "Text_FolioActual", "DTP_FechaOtorgaActual", "DTP_FechaUltimoControl",
+        "DTP_FechaProximoControl", "DTP_FechaOtorgaInicial", "Text_RestriccionActual",
+        "MEd_CertifAntecedentes", "DTP_FechaCertificado", "DTP_FechaIngreso", "NE_OrdenIngreso",
+        "NE_ValorIngreso", "Cbo_Donante", "Text_CorrNoDonante", "Text_ObservaLicenciaActual",
+        "Text_Obs1", "Text_Obs2",
+        "Chk_PrimeraVez", "Chk_CambioClase", "Chk_ExamenControl", "Chk_AmpliacionClase",
+        "Chk_CambioDomicilio", "Chk_Duplicado", "Chk_RemplazoLicencia",
+        "Chk_A1", "Chk_A2", "Chk_A3", "Chk_A4", "Chk_A5", "Chk_B", "Chk_C", "Chk_D", "Chk_E",
+        "Chk_F", "Chk_A1P", "Chk_A2P",
+        // Licencia Anterior
+        "Text_ComunaAnterior", "Text_FolioAnterior", "DTP_FechaOtorgaAnterior",
+        "DTP_FechaVenceAnterior", "Text_RestriccionAnterior", "Cbo_EntregaLicencia",
+        "Chk_A1a", "Chk_A2a", "Chk_A3a", "Chk_A4a", "Chk_A5a", "Chk_Ba", "Chk_Ca", "Chk_Da",
+        "Chk_Ea", "Chk_Fa", "Chk_A1Pa", "Chk_A2Pa",
+        "Cmd_Registrar"};
+    QWidget* primero = forma().findChild<QWidget*>("MEd_NLicencia");
+    EXPECT_EQ(cadenaDelFoco(primero, "Cmd_Registrar", Qt::Key_Tab), marcos);
+    EXPECT_EQ(cadenaDelFoco(primero, "Cmd_Registrar", Qt::Key_Down), marcos);
+    // Enter moves on as Tab does, check boxes included, up to the first
+    // button, which it presses.
+    EXPECT_EQ(cadenaDelFoco(primero, "Cmd_Detalle1", Qt::Key_Return),
+              marcos.mid(0, marcos.indexOf("Cmd_Detalle1") + 1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(e.ventanas->modales, QStringList({"Form_Detalle"}));
+    // The command buttons, then round to the search bar and the grid.
+    EXPECT_EQ(cadenaDelFoco(forma().findChild<QWidget*>("Cmd_Registrar"), "MEd_NLicencia", Qt::Key_Tab),
+              QStringList({"Cmd_Registrar", "Cmd_Modificar", "Cmd_Eliminar", "Cmd_Anular",
+                           "Cmd_Imprimir", "Cmd_Limpiar", "Cmd_Firma", "Cmd_Salir", "Opt_Nombre",
+                           "Text_NomApe", "Cmd_BuscaTexto", "MEd_BuscaRut", "Cmd_BuscaRut",
+                           "Cmd_Todos", "Cmd_Anterior", "Cmd_Proximos", "MSHF_Licencias",
+                           "MEd_NLicencia"}));
+}
+
 TEST_F(FormaLicencia, UnaTeclaDesdeCadaFechaPasaAlControlSiguiente)
 {
     muestraActiva();
@@ -609,6 +725,38 @@ TEST_F(FormaLicencia, CabeEnUnaPantallaDe1366x768)
         const QString titulo = g.model()->headerData(c, Qt::Horizontal).toString();
         EXPECT_GE(g.columnWidth(c), g.horizontalHeader()->fontMetrics().horizontalAdvance(titulo)) << titulo.toStdString();
     }
+}
+
+// The width a line edit gives its text.
+int anchoDelTexto(const QLineEdit& caja)
+{
+    QStyleOptionFrame opcion;
+    opcion.initFrom(&caja);
+    opcion.rect = caja.rect();
+    opcion.lineWidth = caja.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcion, &caja);
+    const QMargins margenes = caja.textMargins();
+    return caja.style()->subElementRect(QStyle::SE_LineEditContents, &opcion, &caja).width() -
+           margenes.left() - margenes.right() - 4;  // the line edit's own margin of 2 a side
+}
+
+// On the department's screen, the signature, observation and speciality
+// boxes show as many characters as they hold, of a name or text as clerks
+// type them, in capitals.
+TEST_F(FormaLicencia, LasCajasMuestranTodoLoQueGuardan)
+{
+    forma().resize(1366, 768);
+    muestraActiva();
+    pulsa("Cmd_Firma");
+    const QString muestra = "MARÍA JOSÉ FERNÁNDEZ DEL RÍO, TRANSPORTE DE PASAJEROS Y CARGA PESADA";
+    for (const char* nombre : {"TextFirma", "Text_Obs1", "Text_Obs2", "Text_Especialidad"}) {
+        QLineEdit& caja = *forma().findChild<QLineEdit*>(nombre);
+        caja.setText(muestra.left(caja.maxLength()));
+        ASSERT_EQ(caja.text().size(), caja.maxLength()) << nombre;
+        EXPECT_TRUE(caja.isVisible()) << nombre;
+        EXPECT_LE(caja.fontMetrics().horizontalAdvance(caja.text()), anchoDelTexto(caja))
+            << nombre << " de " << caja.maxLength() << " caracteres";
+    }
+    GuardaCaptura(forma(), "licencia_firma");
 }
 
 TEST_F(FormaLicencia, AccesosDeshabilitanSusBotones)

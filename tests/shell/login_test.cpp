@@ -210,6 +210,16 @@ TEST_F(Login, ClaveConAsteriscosFechaYHoraDeUnaTeclaYBotonesQuietos)
     GuardaCaptura(*forma, "login_despues");
     EXPECT_EQ(control<QLineEdit>("Text_Clave")->displayText(), "******");
     EXPECT_EQ(control<QPushButton>("Cmd_Salir")->geometry(), salir);
+    // Each caption has room in its button: a capital letter's width at
+    // least on either side, also at the form's smallest size.
+    forma->resize(forma->minimumSizeHint());
+    QApplication::processEvents();
+    for (const char* nombre : {"Cmd_ValidaUsuario", "Cmd_Continuar", "Cmd_Salir"}) {
+        auto* boton = control<QPushButton>(nombre);
+        const QFontMetrics medidas = boton->fontMetrics();
+        EXPECT_GE(boton->width() - medidas.horizontalAdvance(boton->text()), 2 * medidas.horizontalAdvance('M'))
+            << nombre;
+    }
 
     auto* fecha = control<QDateEdit>("DTP_Fecha");
     auto* hora = control<QTimeEdit>("DTP_Hora");
