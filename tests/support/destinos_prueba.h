@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Destinations that are no regular file, made in `carpeta` (never the
+// system's own /dev, which a faulty writer could replace): a named pipe and,
+// when the test runs as root, a device like /dev/full.
+QStringList DestinosNoComunes(const QString& carpeta);
+
+// A folder on a small disk of its own, full but for `libres` bytes: a tmpfs
+// mounted for the test. Mounting takes root; montado() says whether the
+// folder is there, so that a test without it can say it skipped.
+class DiscoLleno {
+public:
+    explicit DiscoLleno(qint64 libres);
+    ~DiscoLleno();
+    DiscoLleno(const DiscoLleno&) = delete;
+    DiscoLleno& operator=(const DiscoLleno&) = delete;
+
+    bool montado() const { return montado_; }
+    QString ruta(const QString& nombre) const;
+    // A file that was there before the disk filled up.
+    void escribe(const QString& nombre, const QByteArray& contenido);
+
+private:
+    // Fills the disk, then gives back what the test leaves free.
+    void llena();
+
+    QTemporaryDir punto_;
+    qint64 libres_;
+    bool montado_ = false;
+};
