@@ -257,6 +257,7 @@ int main(int argc, char** argv)
         if (linea->palabras.first() != QLatin1String(comando.nombre)) {
             continue;
         }
+        CallaAvisosDeQt();
         if (comando.necesitaPantalla) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
             QApplication aplicacion(argc, argv);
