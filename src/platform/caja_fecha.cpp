@@ -6,6 +6,7 @@
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -50,6 +51,8 @@ CajaFecha::CajaFecha(QWidget* padre)
     menuCalendario_ = std::make_unique<QMenu>();
     calendario_ = new QCalendarWidget(menuCalendario_.get());
     calendario_->setMinimumDate(sinFecha());
+    // The department's calendar: Spanish month and day names, weeks from Monday.
+    calendario_->setLocale(QLocale(QLocale::Spanish, QLocale::Chile));
     auto* enMenu = new QWidgetAction(menuCalendario_.get());
     enMenu->setDefaultWidget(calendario_);
     menuCalendario_->addAction(enMenu);
@@ -171,7 +174,7 @@ void CajaFecha::focusOutEvent(QFocusEvent* evento)
 {
     QLineEdit::focusOutEvent(evento);
     // Opening the calendar is no leaving.
-    if (evento->reason() != Qt::PopupFocusReason && !muestraSuFecha()) {
+    if (!menuCalendario_->isVisible() && !muestraSuFecha()) {
         fechaLeida();
     }
 }

@@ -187,4 +187,18 @@ TEST(CajaFecha, ElCalendarioPoneLaFechaElegida)
     EXPECT_EQ(v.fecha().date(), QDate(2011, 5, 15));
     EXPECT_EQ(v.visto(), "15-05-2011");
     EXPECT_FALSE(calendario->isVisible());
+
+    // The arrow at the right end opens it too, in Spanish, over a text
+    // being typed, which is no leaving of the box.
+    v.llega(Llegada::Clic);
+    v.escribe("31-03-20");
+    CajaFecha& caja = v.fecha();
+    QTest::mouseClick(&caja, Qt::LeftButton, {}, QPoint(caja.width() - 6, caja.height() / 2));
+    EXPECT_TRUE(calendario->isVisible());
+    EXPECT_EQ(calendario->locale().language(), QLocale::Spanish);
+    EXPECT_FALSE(caja.rechazada());
+    calendario->setSelectedDate(QDate(2010, 3, 31));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(caja.date(), QDate(2010, 3, 31));
+    EXPECT_FALSE(caja.rechazada());
 }
