@@ -11,7 +11,6 @@
 #include <QTemporaryFile>
 #include <cstdio>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -59,37 +58,21 @@ protected:
 
 TEST_F(SalidaComandos, UnDestinoQueNoEsUnArchivoComunOEsDeLaBaseSeRechazaSinAvisosDeQt)
 {
-    QDir(e.carpeta()).mkdir("carpeta");
-    struct Caso {
-        QString destino;
-        QString motivo;
-    };
-    std::vector<Caso> casos = {
-        {QDir(e.carpeta()).filePath("carpeta"),
-         "«" + QDir(e.carpeta()).filePath("carpeta") + "» es una carpeta, no un archivo"},
-        {QDir(e.carpeta()).filePath("no/existe/listado.csv"),
-         "no existe la carpeta «" + QDir(e.carpeta()).filePath("no/existe") + "»"},
-    };
-    for (const QString& especial : DestinosNoComunes(e.carpeta())) {
-        casos.push_back({especial, "«" + especial + "» no es un archivo común (es un dispositivo o un canal del sistema)"});
-    }
     const QString base = e.origen().motor == OrigenDatos::Motor::SQLite ? e.origen().ruta : QString();
-    for (const QString& propio : {base, base + "-wal", base + "-shm"}) {
-        if (!base.isEmpty()) {
-            casos.push_back({propio, "«" + propio + "» es un archivo de la base de datos en uso y no se reemplaza"});
-        }
-    }
+    auto casos = DestinosRechazados(e.carpeta(), base);
+    casos.push_back({QDir(e.carpeta()).filePath("no/existe/listado.csv"),
+                     "no existe la carpeta «" + QDir(e.carpeta()).filePath("no/existe") + "»"});
     const QDateTime modificada = QFileInfo(base).lastModified();
     for (const auto& c : casos) {
         for (const auto& formato : {QStringList{"--formato", "csv"}, QStringList{"--formato", "pdf"}}) {
             for (auto* comando : {&SalidaComandos::listado, &SalidaComandos::estadistica}) {
                 ResultadoComando r{};
                 const QByteArray terminal = errorDeLaTerminal(
-                    [&] { r = comando(e.origen(), formato + QStringList{"--salida", c.destino}); });
-                SCOPED_TRACE((c.destino + " " + formato.join(' ')).toStdString());
+                    [&] { r = comando(e.origen(), formato + QStringList{"--salida", c.ruta}); });
+                SCOPED_TRACE((c.ruta + " " + formato.join(' ')).toStdString());
                 EXPECT_EQ(r.estado, Salida::Fallo);
                 EXPECT_EQ(r.error, QStringLiteral("licencias: No fue posible escribir el archivo «%1»: %2.\n")
-                                       .arg(c.destino, c.motivo));
+                                       .arg(c.ruta, c.motivo));
                 EXPECT_EQ(r.salida, "");
                 EXPECT_EQ(terminal, "");
             }

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <vector>
 
 namespace {
 
@@ -79,34 +78,17 @@ TEST_F(ComandoImprimirPdf, UnPdfEnteroReemplazaAlAnterior)
 
 TEST_F(ComandoImprimirPdf, RechazaUnDestinoQueNoEsUnArchivoComunOEsDeLaBase)
 {
-    QDir(e.carpeta()).mkdir("carpeta.pdf");
-    struct Caso {
-        QString destino;
-        QString motivo;
-    };
-    std::vector<Caso> casos = {
-        {QDir(e.carpeta()).filePath("carpeta.pdf"),
-         "«" + QDir(e.carpeta()).filePath("carpeta.pdf") + "» es una carpeta, no un archivo"},
-    };
-    // The database's files are looked at, never opened, here as in the program.
-    for (const QString& especial : DestinosNoComunes(e.carpeta())) {
-        casos.push_back({especial, "«" + especial + "» no es un archivo común (es un dispositivo o un canal del sistema)"});
-    }
     const QString base = e.origen().motor == OrigenDatos::Motor::SQLite ? e.origen().ruta : QString();
-    for (const QString& propio : {base, base + "-wal", base + "-shm"}) {
-        if (!base.isEmpty()) {
-            casos.push_back({propio, "«" + propio + "» es un archivo de la base de datos en uso y no se reemplaza"});
-        }
-    }
+    const auto casos = DestinosRechazados(e.carpeta(), base);
     const QDateTime modificada = QFileInfo(base).lastModified();
     for (const auto& c : casos) {
-        const ResultadoComando r = imprimir(c.destino);
-        EXPECT_EQ(r.estado, Salida::Fallo) << c.destino.toStdString();
+        const ResultadoComando r = imprimir(c.ruta);
+        EXPECT_EQ(r.estado, Salida::Fallo) << c.ruta.toStdString();
         EXPECT_EQ(r.error, QStringLiteral("licencias: No fue posible escribir el archivo PDF «%1»: %2.\n")
-                               .arg(c.destino, c.motivo));
+                               .arg(c.ruta, c.motivo));
         EXPECT_EQ(r.salida, "");
     }
-    EXPECT_TRUE(QFileInfo(QDir(e.carpeta()).filePath("carpeta.pdf")).isDir());
+    EXPECT_TRUE(QFileInfo(QDir(e.carpeta()).filePath("carpeta")).isDir());
     EXPECT_EQ(QFileInfo(base).lastModified(), modificada);
     EXPECT_EQ(e.conexion().consulta("SELECT count(*) AS n FROM TLicencias").texto("n"), "1");
 }

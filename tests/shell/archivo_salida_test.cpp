@@ -55,7 +55,6 @@ TEST_F(Salidas, CadaDestinoQueNoSeEscribeDiceSuMotivo)
     escribe("anterior.csv", "x");
     escribe("base.sqlite", "");
     escribe("archivo", "x");
-    QDir(carpeta.path()).mkdir("carpeta");
     QFile::link(en("base.sqlite"), en("enlace_a_la_base"));
     const QStringList base{en("base.sqlite"), en("base.sqlite-wal"), en("base.sqlite-shm"),
                            en("base.sqlite-journal")};
@@ -67,19 +66,16 @@ TEST_F(Salidas, CadaDestinoQueNoSeEscribeDiceSuMotivo)
         {en("anterior.csv"), std::nullopt},
         {en("nuevo.pdf"), std::nullopt},
         {"", "falta el nombre del archivo"},
-        {en("carpeta"), entre(en("carpeta")) + " es una carpeta, no un archivo"},
         {en("no/existe/a.pdf"), "no existe la carpeta " + entre(en("no/existe"))},
         {en("archivo/a.pdf"), entre(en("archivo")) + " es un archivo y no una carpeta: elija otra "
                                                      "carpeta o quite ese archivo"},
         {en("enlace_a_la_base"),
          entre(en("enlace_a_la_base")) + " es un archivo de la base de datos en uso y no se reemplaza"},
+        {en("base.sqlite-journal"),
+         entre(en("base.sqlite-journal")) + " es un archivo de la base de datos en uso y no se reemplaza"},
     };
-    for (const QString& propio : base) {
-        casos.push_back({propio, entre(propio) + " es un archivo de la base de datos en uso y no se reemplaza"});
-    }
-    for (const QString& especial : DestinosNoComunes(carpeta.path())) {
-        casos.push_back({especial, entre(especial) + " no es un archivo común (es un dispositivo o un "
-                                                     "canal del sistema)"});
+    for (const auto& [ruta, motivo] : DestinosRechazados(carpeta.path(), en("base.sqlite"))) {
+        casos.push_back({ruta, motivo});
     }
     for (const auto& c : casos) {
         EXPECT_EQ(ArchivoSalida::rechazo(c.destino, base), c.motivo) << c.destino.toStdString();
@@ -139,11 +135,9 @@ TEST_F(Salidas, ElRespaldoNoReemplazaLoQueNoEsUnArchivoComunNiLosArchivosDeLaBas
         GTEST_SKIP() << "el respaldo del programa es de una base SQLite";
     }
     e.agregaUsuario("ana", "abc123", "Ana Rojas");
-    QDir(carpeta.path()).mkdir("carpeta");
-    const QString base = e.conexion().archivoSqlite();
-    QStringList destinos = DestinosNoComunes(carpeta.path()) + QStringList{en("carpeta")};
-    for (const QString& propio : {base, base + "-wal", base + "-shm"}) {
-        destinos << propio;
+    QStringList destinos;
+    for (const auto& rechazado : DestinosRechazados(carpeta.path(), e.conexion().archivoSqlite())) {
+        destinos << rechazado.ruta;
     }
     for (const QString& destino : destinos) {
         const QFileInfo antes(destino);

@@ -60,21 +60,32 @@ void DiscoLleno::llena()
     relleno.resize(std::max<qint64>(0, relleno.size() - libres_));
 }
 
-QStringList DestinosNoComunes(const QString& carpeta)
+std::vector<DestinoRechazado> DestinosRechazados(const QString& carpeta, const QString& baseSqlite)
 {
-    QStringList destinos;
+    const auto entre = [](const QString& ruta) { return QStringLiteral("«%1»").arg(ruta); };
+    const QString subcarpeta = QDir(carpeta).filePath(QStringLiteral("carpeta"));
+    QDir(carpeta).mkdir(QStringLiteral("carpeta"));
+    std::vector<DestinoRechazado> destinos{{subcarpeta, entre(subcarpeta) + " es una carpeta, no un archivo"}};
+    const auto noComun = [&](const QString& ruta) {
+        destinos.push_back(
+            {ruta, entre(ruta) + " no es un archivo común (es un dispositivo o un canal del sistema)"});
+    };
 #ifdef __linux__
     const QString canal = QDir(carpeta).filePath(QStringLiteral("canal"));
     if (::mkfifo(QFile::encodeName(canal).constData(), 0600) == 0) {
-        destinos << canal;
+        noComun(canal);
     }
     const QString dispositivo = QDir(carpeta).filePath(QStringLiteral("dispositivo"));
     if (::geteuid() == 0 &&
         ::mknod(QFile::encodeName(dispositivo).constData(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
-        destinos << dispositivo;
+        noComun(dispositivo);
     }
-#else
-    Q_UNUSED(carpeta);
 #endif
+    if (!baseSqlite.isEmpty()) {
+        for (const QString& propio : {baseSqlite, baseSqlite + "-wal", baseSqlite + "-shm"}) {
+            destinos.push_back(
+                {propio, entre(propio) + " es un archivo de la base de datos en uso y no se reemplaza"});
+        }
+    }
     return destinos;
 }

@@ -3,11 +3,20 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <vector>
 
-// Destinations that are no regular file, made in `carpeta` (never the
-// system's own /dev, which a faulty writer could replace): a named pipe and,
-// when the test runs as root, a device like /dev/full.
-QStringList DestinosNoComunes(const QString& carpeta);
+// A destination no output file may be written to, and why the program
+// refuses it.
+struct DestinoRechazado {
+    QString ruta;
+    QString motivo;
+};
+
+// Made in `carpeta` (never the system's own /dev, which a faulty writer
+// could replace): a folder, a named pipe and, when the test runs as root, a
+// device like /dev/full; with them the files of the SQLite database
+// `baseSqlite`, none when it is empty, which are only looked at.
+std::vector<DestinoRechazado> DestinosRechazados(const QString& carpeta, const QString& baseSqlite);
 
 // A folder on a small disk of its own, full but for `libres` bytes: a tmpfs
 // mounted for the test. Mounting takes root; montado() says whether the
