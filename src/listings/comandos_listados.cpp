@@ -156,7 +156,11 @@ public:
     // False, with the command's message, when the file cannot be written.
     bool abre()
     {
-        return !archivo_ || archivo_->abre() || (falla(archivo_->motivo()), false);
+        if (!archivo_ || archivo_->abre()) {
+            return true;
+        }
+        falla(archivo_->motivo());
+        return false;
     }
 
     QIODevice& dispositivo()

@@ -173,8 +173,11 @@ void CajaFecha::focusInEvent(QFocusEvent* evento)
 void CajaFecha::focusOutEvent(QFocusEvent* evento)
 {
     QLineEdit::focusOutEvent(evento);
-    // Opening the calendar is no leaving.
-    if (!menuCalendario_->isVisible() && !muestraSuFecha()) {
+    // Opening the calendar, or another window taking the keyboard for a
+    // while, is no leaving of the box.
+    const bool dejada = !menuCalendario_->isVisible() && evento->reason() != Qt::PopupFocusReason &&
+                        evento->reason() != Qt::ActiveWindowFocusReason;
+    if (dejada && !muestraSuFecha()) {
         fechaLeida();
     }
 }

@@ -158,20 +158,19 @@ int imprime(ContextoComando& contexto, const OpcionesImprimir& o, const QStringL
         return FallaComando(contexto,
                             QStringLiteral("El folio %1 no se encuentra registrado").arg(o.folio));
     }
-    if (!pdf) {
+    try {
         forma.ImprimeSolicitud();
-    } else {
-        try {
-            forma.ImprimeSolicitud();
-        } catch (const ErrorImpresion&) {
-            return FallaComando(contexto, faltaPdf(o.pdf, QStringLiteral("el documento no se pudo "
-                                                                         "generar")));
+    } catch (const ErrorImpresion&) {
+        if (!pdf) {
+            throw;
         }
-        if (!pdf->termina(pdfCompleto)) {
-            return FallaComando(contexto, faltaPdf(o.pdf, pdf->motivo()) +
-                                              QStringLiteral(" El archivo anterior, si lo había, "
-                                                             "quedó como estaba."));
-        }
+        // The printer's text would name the temporary file.
+        return FallaComando(contexto, faltaPdf(o.pdf, QStringLiteral("el documento no se pudo generar")));
+    }
+    if (pdf && !pdf->termina(pdfCompleto)) {
+        return FallaComando(contexto, faltaPdf(o.pdf, pdf->motivo()) +
+                                          QStringLiteral(" El archivo anterior, si lo había, quedó "
+                                                         "como estaba."));
     }
     if (mensajes.fallo) {
         return Salida::Fallo;

@@ -156,8 +156,7 @@ std::optional<qint64> enSuTurno(Conexion& conexion, std::initializer_list<TipoPl
         turno.error() == QLockFile::LockFailedError) {
         qint64 proceso = 0;
         QString equipo;
-        QString programa;
-        turno.getLockInfo(&proceso, &equipo, &programa);
+        turno.getLockInfo(&proceso, &equipo, nullptr);
         avisa(falla(QStringLiteral("Otra generación de archivos planos (proceso %1 del equipo %2) "
                                    "está usando la carpeta %3 y no terminó en %4 segundos. "
                                    "Vuelva a generar cuando termine.")
