@@ -18,6 +18,7 @@ namespace Salida {
 constexpr int Exito = 0;
 constexpr int Fallo = 1;  // the work failed
 constexpr int Uso = 2;    // the command line is wrong
+constexpr int SinDatos = 3;  // done, but there was nothing to report (planos)
 }  // namespace Salida
 
 // What a command-line command works with: its own words and options (the
@@ -44,3 +45,9 @@ std::optional<QDate> FechaDeOpcion(const QCommandLineParser& parser, const QComm
                                    const ContextoComando& contexto);
 // Writes "licencias: texto" to `error` and returns `estado`.
 int FallaComando(const ContextoComando& contexto, const QString& texto, int estado = Salida::Fallo);
+
+// Qt's own warnings are English notes for the program's developers; a
+// command says what happened in its own Spanish message, so they are kept
+// from the terminal. LICENCIAS_AVISOS_QT=1 in the environment shows them,
+// for the IT staff looking into a fault.
+void CallaAvisosDeQt();
