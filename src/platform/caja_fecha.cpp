@@ -303,3 +303,11 @@ std::optional<std::pair<QDate, QDate>> LeeRangoParaUsar(CajaFecha& inicio,
     }
     return std::pair{*desde, *hasta};
 }
+
+bool FechasLeidasParaUsar(QWidget& forma, const QString& etiqueta, Mensajes& mensajes, const QString& titulo)
+{
+    const QList<CajaFecha*> cajas = forma.findChildren<CajaFecha*>();
+    return std::all_of(cajas.begin(), cajas.end(), [&](CajaFecha* caja) {
+        return leeParaUsar(*caja, etiqueta, mensajes, titulo).has_value();
+    });
+}

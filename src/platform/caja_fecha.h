@@ -87,3 +87,8 @@ std::optional<std::pair<QDate, QDate>> LeeRangoParaUsar(CajaFecha& inicio,
                                                         CajaFecha& termino,
                                                         const QString& etiquetaTermino,
                                                         Mensajes& mensajes, const QString& titulo);
+
+// Every date box of a form holds a date it can read, for a form about to
+// store or print them; otherwise the first that does not is said as
+// LeeRangoParaUsar says it (`etiqueta` naming the box) and takes the focus.
+bool FechasLeidasParaUsar(QWidget& forma, const QString& etiqueta, Mensajes& mensajes, const QString& titulo);
