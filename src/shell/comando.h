@@ -25,7 +25,9 @@ constexpr int SinDatos = 3;  // done, but there was nothing to report (planos)
 // first word is the command's name; --db is already taken out), the
 // database that --db, LICENCIAS_DB or the embedded default names, how to
 // open it with the program's whole schema, and the output streams: results
-// on `salida`, messages on `error`.
+// on `salida`, messages on `error`. A command opens only a SQLite file that
+// exists: a mistyped path is refused, naming it, instead of giving an empty
+// database; `abreCreando` is for the one that makes a new database.
 struct ContextoComando {
     QStringList argumentos;
     OrigenDatos origen;
@@ -33,7 +35,16 @@ struct ContextoComando {
     QTextStream& salida;
     QTextStream& error;
 
-    std::shared_ptr<Conexion> abre() const { return abreBase(origen); }
+    std::shared_ptr<Conexion> abre() const { return abreCon(false); }
+    std::shared_ptr<Conexion> abreCreando() const { return abreCon(true); }
+
+private:
+    std::shared_ptr<Conexion> abreCon(bool creaSiFalta) const
+    {
+        OrigenDatos base = origen;
+        base.creaSiFalta = creaSiFalta;
+        return abreBase(base);
+    }
 };
 
 // Parses the command's options and words; a fault is written to `error` in
