@@ -59,7 +59,10 @@ const ComandoLinea Comandos[] = {
      "      Genera los archivos planos del rango de fechas de solicitud (ambas incluidas):\n"
      "      'licencias' escribe LPVN000 y RPVN000, 'denegaciones' escribe DPVN000, en la\n"
      "      carpeta actual, y los copia en DIR (sin --planos: la carpeta elegida en este\n"
-     "      equipo, o ~/planos). Termina con 0 cuando todos quedaron escritos y copiados.\n",
+     "      equipo, o ~/planos). Termina con 0 cuando todos quedaron escritos y copiados;\n"
+     "      3 cuando quedaron, pero el rango no tenía solicitudes para ninguno; 1 cuando\n"
+     "      alguno no se pudo escribir o copiar; 2 cuando la línea está mal (también una\n"
+     "      fecha --desde posterior a --hasta).\n",
      false, ComandoPlanos},
     {"estadistica",
      "  licencias estadistica --tipo otorgadas|denegadas --mes MES --anio AAAA\n"
@@ -257,6 +260,7 @@ int main(int argc, char** argv)
         if (linea->palabras.first() != QLatin1String(comando.nombre)) {
             continue;
         }
+        CallaAvisosDeQt();
         if (comando.necesitaPantalla) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
             QApplication aplicacion(argc, argv);

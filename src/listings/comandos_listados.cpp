@@ -8,6 +8,7 @@
 #include "platform/caja_lista.h"
 #include "platform/caja_mascara.h"
 #include "shell/aplicacion.h"
+#include "shell/archivo_salida.h"
 #include "shell/comando.h"
 #include "shell/datos/recordset.h"
 
@@ -17,10 +18,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextStream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -136,15 +137,15 @@ bool faltaOpcion(const QCommandLineParser& parser, const ContextoComando& contex
     return true;
 }
 
-// Where a command's document goes as it is made: the file, under a
-// temporary name until whole, or standard output.
+// Where a command's document goes as it is made: the file, written whole or
+// not at all, or standard output.
 class Destino {
 public:
-    Destino(const ContextoComando& contexto, const QString& archivo)
-        : contexto_(contexto), archivo_(archivo)
+    Destino(const ContextoComando& contexto, const QString& archivo, const QStringList& protegidos)
+        : contexto_(contexto)
     {
         if (!archivo.isEmpty()) {
-            archivo_.open(QIODevice::WriteOnly);
+            archivo_.emplace(archivo, protegidos);
         } else if (contexto.salida.device()) {
             contexto.salida.flush();
         } else {
@@ -152,23 +153,32 @@ public:
         }
     }
 
+    // False, with the command's message, when the file cannot be written.
+    bool abre()
+    {
+        if (!archivo_ || archivo_->abre()) {
+            return true;
+        }
+        falla(archivo_->motivo());
+        return false;
+    }
+
     QIODevice& dispositivo()
     {
-        if (!archivo_.fileName().isEmpty()) {
-            return archivo_;
+        if (archivo_) {
+            return archivo_->dispositivo();
         }
         return contexto_.salida.device() ? *contexto_.salida.device() : memoria_;
     }
 
     int termina(bool escrito)
     {
-        const bool enArchivo = !archivo_.fileName().isEmpty();
-        if (enArchivo && (archivo_.error() != QFileDevice::NoError || (escrito && !archivo_.commit()))) {
-            return FallaComando(contexto_, QStringLiteral("No fue posible escribir el archivo %1: %2")
-                                               .arg(archivo_.fileName(), archivo_.errorString()));
-        }
         if (!escrito) {
             return FallaComando(contexto_, QStringLiteral("No fue posible preparar el documento"));
+        }
+        if (archivo_ && !archivo_->termina()) {
+            return falla(archivo_->motivo() +
+                         QStringLiteral(". El archivo anterior, si lo había, quedó como estaba"));
         }
         if (memoria_.isOpen()) {
             contexto_.salida << QString::fromUtf8(memoria_.data());
@@ -177,8 +187,14 @@ public:
     }
 
 private:
+    int falla(const QString& motivo)
+    {
+        return FallaComando(contexto_, QStringLiteral("No fue posible escribir el archivo «%1»: %2.")
+                                           .arg(archivo_->destino(), motivo));
+    }
+
     const ContextoComando& contexto_;
-    QSaveFile archivo_;
+    std::optional<ArchivoSalida> archivo_;
     QBuffer memoria_;
 };
 
@@ -194,7 +210,10 @@ int ejecuta(const ContextoComando& contexto, const QString& modo,
 {
     try {
         Sesion s = abreSesion(contexto);
-        Destino destino(contexto, archivo);
+        Destino destino(contexto, archivo, ArchivosDeLaBase(s.app->conexion()));
+        if (!destino.abre()) {
+            return Salida::Fallo;
+        }
         bool mostrada = false;
         bool escrito = false;
         s.ventanas->alMostrar = [&](QDialog& forma) {

@@ -2,6 +2,7 @@
 
 #include "listings/vista_informe.h"
 #include "shell/aplicacion.h"
+#include "shell/archivo_salida.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -237,15 +237,17 @@ void FormCRFolios::eligeArchivo(const QString& titulo, const QString& filtro,
     }
 }
 
+// Written as every output file is: whole or not at all, and never over the
+// database's own files.
 bool FormCRFolios::guarda(const QString& archivo, const QString& titulo,
                           const std::function<bool(QIODevice&)>& escribe)
 {
-    QSaveFile destino(archivo);
-    if (destino.open(QIODevice::WriteOnly) && escribe(destino) && destino.commit()) {
+    ArchivoSalida destino(archivo, ArchivosDeLaBase(app().conexion()));
+    if (destino.abre() && escribe(destino.dispositivo()) && destino.termina()) {
         return true;
     }
-    app().mensajes().muestra(QStringLiteral("No fue posible guardar el archivo %1\n\n%2")
-                                 .arg(QDir::toNativeSeparators(archivo), destino.errorString()),
+    app().mensajes().muestra(QStringLiteral("No fue posible guardar el archivo %1: %2")
+                                 .arg(QDir::toNativeSeparators(archivo), destino.motivo()),
                              titulo, Botones::Aceptar, Icono::Critico);
     return false;
 }

@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -70,7 +71,7 @@ QGroupBox* Form_Listados::creaPanelFolios()
     orden->addButton(Opt_OrdenadoPorFolios);
     orden->addButton(Opt_OrdenadoPorRut);
     Opt_OrdenadoPorFolios->setChecked(true);
-    QPushButton* aceptar = boton(QStringLiteral("Cmd_AceptaFolio"), QStringLiteral("Aceptar"), marco);
+    Cmd_AceptaFolio = boton(QStringLiteral("Cmd_AceptaFolio"), QStringLiteral("Aceptar"), marco);
     QPushButton* salir = boton(QStringLiteral("Cmd_AbortaFolio"), QStringLiteral("Salir"), marco);
 
     auto* rejilla = new QGridLayout(marco);
@@ -81,9 +82,9 @@ QGroupBox* Form_Listados::creaPanelFolios()
     rejilla->addWidget(Opt_OrdenadoPorFolios, 2, 0, 1, 2);
     rejilla->addWidget(Opt_OrdenadoPorRut, 3, 0, 1, 2);
     rejilla->setRowMinimumHeight(4, 12);
-    rejilla->addLayout(filaBotones(aceptar, salir), 5, 0, 1, 2);
+    rejilla->addLayout(filaBotones(Cmd_AceptaFolio, salir), 5, 0, 1, 2);
     rejilla->setColumnStretch(1, 1);
-    alPulsar(aceptar, [this] { Cmd_AceptaFolio_Click(); });
+    alPulsar(Cmd_AceptaFolio, [this] { Cmd_AceptaFolio_Click(); });
     alPulsar(salir, [this] { Cmd_AbortaFolio_Click(); });
     return marco;
 }
@@ -98,8 +99,10 @@ QGroupBox* Form_Listados::creaPanelMes()
     MEd_Ano = CajaMascara::digitos(4, QLatin1Char(' '), marco);
     MEd_Ano->setObjectName(QStringLiteral("MEd_Ano"));
     MEd_Ano->setMaximumWidth(80);
-    QPushButton* aceptar = boton(QStringLiteral("Cmd_Aceptar"), QStringLiteral("Aceptar"), marco);
+    Cmd_Aceptar = boton(QStringLiteral("Cmd_Aceptar"), QStringLiteral("Aceptar"), marco);
     QPushButton* salir = boton(QStringLiteral("Cmd_Finalizar"), QStringLiteral("Salir"), marco);
+    // An editable list keeps Enter for itself.
+    Cbo_Mes->installEventFilter(this);
 
     auto* rejilla = new QGridLayout(marco);
     rejilla->addWidget(new QLabel(QStringLiteral("Seleccione Mes:"), marco), 0, 0);
@@ -107,9 +110,9 @@ QGroupBox* Form_Listados::creaPanelMes()
     rejilla->addWidget(new QLabel(QStringLiteral("Seleccione Año:"), marco), 1, 0);
     rejilla->addWidget(MEd_Ano, 1, 1, Qt::AlignLeft);
     rejilla->setRowMinimumHeight(2, 12);
-    rejilla->addLayout(filaBotones(aceptar, salir), 3, 0, 1, 2);
+    rejilla->addLayout(filaBotones(Cmd_Aceptar, salir), 3, 0, 1, 2);
     rejilla->setColumnStretch(1, 1);
-    alPulsar(aceptar, [this] { Cmd_Aceptar_Click(); });
+    alPulsar(Cmd_Aceptar, [this] { Cmd_Aceptar_Click(); });
     alPulsar(salir, [this] { Cmd_Finalizar_Click(); });
     return marco;
 }
@@ -131,6 +134,21 @@ void Form_Listados::Form_Load()
     setWindowTitle(QString::fromUtf8(modo.tituloForm));
     panel->setTitle(QString::fromUtf8(modo.tituloPanel));
     panel->show();
+    // Enter in a box of the panel presses its "Aceptar".
+    Cmd_AceptaFolio->setDefault(modo.panelFolios);
+    Cmd_Aceptar->setDefault(!modo.panelFolios);
+}
+
+bool Form_Listados::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == Cbo_Mes && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            Cmd_Aceptar->click();
+            return true;
+        }
+    }
+    return Forma::eventFilter(objeto, evento);
 }
 
 void Form_Listados::Cmd_Aceptar_Click()
@@ -162,9 +180,15 @@ void Form_Listados::generaEstadistica(TipoEstadistica tipo)
 
 void Form_Listados::Cmd_AceptaFolio_Click()
 {
+    const auto rango = LeeRangoParaUsar(*DTP_FechaFolio, QStringLiteral("Fecha de Solicitud Inicio"),
+                                        *DTP_FechaFolioFin,
+                                        QStringLiteral("Fecha de Solicitud Término"),
+                                        app().mensajes(), windowTitle());
+    if (!rango) {
+        return;
+    }
     app().muestraPorUso<FormCRFolios>(
-        this, PeticionFolios{app().ModoListado.recortado(), DTP_FechaFolio->date(),
-                             DTP_FechaFolioFin->date(),
+        this, PeticionFolios{app().ModoListado.recortado(), rango->first, rango->second,
                              Opt_OrdenadoPorRut->isChecked() ? OrdenFolios::PorRut
                                                              : OrdenFolios::PorFolio});
 }

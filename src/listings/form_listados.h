@@ -29,6 +29,11 @@ public:
     void GeneraEstadisticaOtorgadas() { generaEstadistica(TipoEstadistica::Otorgadas); }
     void GeneraEstadisticaDenegadas() { generaEstadistica(TipoEstadistica::Denegadas); }
 
+protected:
+    // Enter in the month box presses the month panel's "Aceptar", as Enter
+    // in any box of a panel does.
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
     QGroupBox* creaPanelFolios();
     QGroupBox* creaPanelMes();
@@ -40,7 +45,9 @@ private:
     CajaFecha* DTP_FechaFolioFin = nullptr;
     QRadioButton* Opt_OrdenadoPorFolios = nullptr;
     QRadioButton* Opt_OrdenadoPorRut = nullptr;
+    QPushButton* Cmd_AceptaFolio = nullptr;
     QGroupBox* Frm_Licen = nullptr;
+    QPushButton* Cmd_Aceptar = nullptr;
     CajaLista* Cbo_Mes = nullptr;
     CajaMascara* MEd_Ano = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 CajaLista::CajaLista(QWidget* padre) : QComboBox(padre)
 {
@@ -11,7 +12,17 @@ CajaLista::CajaLista(QWidget* padre) : QComboBox(padre)
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(15);
     setValidator(new TextoDeCaja(this));
+    setFocusPolicy(Qt::StrongFocus);
     connect(lineEdit(), &QLineEdit::textEdited, this, &CajaLista::alEditar);
+}
+
+void CajaLista::wheelEvent(QWheelEvent* evento)
+{
+    if (!hasFocus()) {
+        evento->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(evento);
 }
 
 void CajaLista::llena(const QStringList& entradas)

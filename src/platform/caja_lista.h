@@ -16,6 +16,11 @@ public:
     QString texto() const { return currentText(); }
     int posicion() const { return currentIndex(); }
 
+protected:
+    // The wheel turned over a box the clerk is not in scrolls the form, and
+    // never changes the box's choice unseen.
+    void wheelEvent(QWheelEvent* evento) override;
+
 private:
     void alEditar(const QString& texto);
 };

@@ -3,14 +3,17 @@
 #include "platform/superficie_impresora.h"
 #include "register/form_licencia.h"
 #include "shell/aplicacion.h"
+#include "shell/archivo_salida.h"
 #include "shell/comando.h"
 #include "shell/datos/error_datos.h"
 #include "shell/datos/recordset.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QPrinter>
 #include <QTextStream>
+#include <optional>
 
 namespace {
 
@@ -104,12 +107,36 @@ std::optional<OpcionesImprimir> opciones(ContextoComando& contexto)
     return OpcionesImprimir{parser.value(folio), parser.value(usuario), parser.value(pdf)};
 }
 
-int imprime(ContextoComando& contexto, const OpcionesImprimir& o)
+// A PDF cut short (a full disk under its writer) lacks its closing line.
+bool pdfCompleto(const QString& ruta)
+{
+    QFile pdf(ruta);
+    if (!pdf.open(QIODevice::ReadOnly) || pdf.size() < 32) {
+        return false;
+    }
+    pdf.seek(pdf.size() - 32);
+    return pdf.read(32).trimmed().endsWith("%%EOF");
+}
+
+QString faltaPdf(const QString& destino, const QString& motivo)
+{
+    return QStringLiteral("No fue posible escribir el archivo PDF «%1»: %2.").arg(destino, motivo);
+}
+
+int imprime(ContextoComando& contexto, const OpcionesImprimir& o, const QStringList& protegidos)
 {
     auto propios = std::make_unique<MensajesEnError>(contexto.error);
     MensajesEnError& mensajes = *propios;
-    auto destino = o.pdf.isEmpty() ? std::make_unique<SuperficieImpresora>()
-                                   : std::make_unique<SuperficieImpresora>(o.pdf);
+    // The PDF is drawn under a temporary name and takes its own only whole.
+    std::optional<ArchivoSalida> pdf;
+    if (!o.pdf.isEmpty()) {
+        pdf.emplace(o.pdf, protegidos);
+        if (!pdf->reserva()) {
+            return FallaComando(contexto, faltaPdf(o.pdf, pdf->motivo()));
+        }
+    }
+    auto destino = pdf ? std::make_unique<SuperficieImpresora>(pdf->rutaTemporal())
+                       : std::make_unique<SuperficieImpresora>();
     const QString impresora = destino->impresora()->printerName();
     Aplicacion app(serviciosSinPantalla(std::move(propios), std::move(destino)), contexto.origen,
                    QCoreApplication::applicationDirPath());
@@ -131,7 +158,23 @@ int imprime(ContextoComando& contexto, const OpcionesImprimir& o)
         return FallaComando(contexto,
                             QStringLiteral("El folio %1 no se encuentra registrado").arg(o.folio));
     }
-    forma.ImprimeSolicitud();
+    try {
+        forma.ImprimeSolicitud();
+    } catch (const ErrorImpresion&) {
+        if (!pdf) {
+            throw;
+        }
+        // The printer's text would name the temporary file.
+        return FallaComando(contexto, faltaPdf(o.pdf, QStringLiteral("el documento no se pudo generar")));
+    }
+    if (pdf && !pdf->termina(pdfCompleto)) {
+        return FallaComando(contexto, faltaPdf(o.pdf, pdf->motivo()) +
+                                          QStringLiteral(" El archivo anterior, si lo había, quedó "
+                                                         "como estaba."));
+    }
+    if (mensajes.fallo) {
+        return Salida::Fallo;
+    }
     contexto.salida << QStringLiteral("Solicitud del folio %1 impresa en %2\n")
                            .arg(o.folio, o.pdf.isEmpty() ? impresora : o.pdf);
     return Salida::Exito;
@@ -148,8 +191,8 @@ int ComandoImprimir(ContextoComando& contexto)
     try {
         // The database is brought up to the program's schema first, as
         // every command does.
-        contexto.abre();
-        return imprime(contexto, *o);
+        const auto conexion = contexto.abre();
+        return imprime(contexto, *o, ArchivosDeLaBase(*conexion));
     } catch (const ErrorDatos& e) {
         return FallaComando(contexto, e.texto());
     } catch (const ErrorImpresion& e) {

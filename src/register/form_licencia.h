@@ -126,6 +126,8 @@ private:
     void NE_Edad_Calcula();
     void aplicaAccesos();
 
+    bool fechasLeidas();
+
     // Storing commands.
     void ejecutaSiEsValida(const std::function<void()>& comando);
     void MarcaFolio(const QString& estado);

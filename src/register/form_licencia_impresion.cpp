@@ -71,6 +71,9 @@ DatosSolicitud Form_Licencia::DatosImpresion()
 // first and prints it from the preview, or closes it.
 void Form_Licencia::Cmd_Imprimir_Click()
 {
+    if (!fechasLeidas()) {
+        return;
+    }
     const DatosSolicitud datos = DatosImpresion();
     const Desplazamiento desplazamiento = LeeDesplazamiento();
     const bool impreso = app().impresora().muestraVistaPrevia(

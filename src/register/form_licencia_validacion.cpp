@@ -1,4 +1,5 @@
 // The check of the whole licence form before any command stores it.
+#include "platform/caja_fecha.h"
 #include "platform/caja_lista.h"
 #include "platform/caja_mascara.h"
 #include "register/form_licencia.h"
@@ -39,8 +40,19 @@ struct Paso {
 
 }  // namespace
 
+// A date box left with a text it could not read would store, or print, the
+// date it held before: the clerk corrects it first.
+bool Form_Licencia::fechasLeidas()
+{
+    return FechasLeidasParaUsar(*this, QStringLiteral("Una fecha de la solicitud"), app().mensajes(),
+                                QStringLiteral("Error en fecha"));
+}
+
 bool Form_Licencia::ValidaLicencia()
 {
+    if (!fechasLeidas()) {
+        return false;
+    }
     const auto marcada = [this](const char* nombre) { return casilla(QLatin1String(nombre)).isChecked(); };
     const auto alguna = [&](const auto& nombres) {
         return std::any_of(std::begin(nombres), std::end(nombres), marcada);

@@ -4,52 +4,27 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
-// What went wrong with a file, in Spanish, with the system's own text.
-enum class Fase { Apertura, Lectura, Escritura };
-
-QString motivoDe(const QFileDevice& archivo, Fase fase)
+EscrituraPlano::EscrituraPlano(const QString& ruta, const QStringList& protegidos)
+    : archivo_(ruta, protegidos)
 {
-    QString causa;
-    if (fase == Fase::Apertura) {
-        causa = QStringLiteral("no se pudo crear el archivo");
-    } else if (fase == Fase::Lectura) {
-        causa = QStringLiteral("no se pudo leer el archivo");
-    } else if (archivo.error() == QFileDevice::RenameError) {
-        causa = QStringLiteral("no se pudo reemplazar el archivo anterior");
-    } else {
-        causa = QStringLiteral("no se pudo escribir el archivo completo");
-    }
-    return QStringLiteral("%1 (%2)").arg(causa, archivo.errorString());
-}
-
-}  // namespace
-
-EscrituraPlano::EscrituraPlano(const QString& ruta) : archivo_(ruta)
-{
-    abierto_ = archivo_.open(QIODevice::WriteOnly);
+    abierto_ = archivo_.abre();
 }
 
 void EscrituraPlano::escribeLinea(const QByteArray& linea)
 {
-    archivo_.write(linea + "\r\n");
+    archivo_.dispositivo().write(linea + "\r\n");
 }
 
 bool EscrituraPlano::termina()
 {
-    return abierto_ && archivo_.commit();
+    return abierto_ && archivo_.termina();
 }
 
-QString EscrituraPlano::motivo() const
-{
-    return motivoDe(archivo_, abierto_ ? Fase::Escritura : Fase::Apertura);
-}
-
-bool CopiaPlano(const QString& origen, const QString& carpeta, QString* motivo)
+bool CopiaPlano(const QString& origen, const QString& carpeta, QString* motivo,
+                const QStringList& protegidos)
 {
     if (!QDir().mkpath(carpeta)) {
-        *motivo = QStringLiteral("no se pudo crear la carpeta");
+        *motivo = MotivoCarpeta(carpeta);
         return false;
     }
     const QString destino = QDir(carpeta).filePath(QFileInfo(origen).fileName());
@@ -59,24 +34,24 @@ bool CopiaPlano(const QString& origen, const QString& carpeta, QString* motivo)
     }
     QFile lectura(origen);
     if (!lectura.open(QIODevice::ReadOnly)) {
-        *motivo = motivoDe(lectura, Fase::Lectura);
+        *motivo = QStringLiteral("no se pudo leer el archivo (%1)").arg(lectura.errorString());
         return false;
     }
-    QSaveFile copia(destino);
-    if (!copia.open(QIODevice::WriteOnly)) {
-        *motivo = motivoDe(copia, Fase::Apertura);
+    ArchivoSalida copia(destino, protegidos);
+    if (!copia.abre()) {
+        *motivo = copia.motivo();
         return false;
     }
     while (!lectura.atEnd()) {
         const QByteArray bloque = lectura.read(1 << 16);
         if (bloque.isEmpty() && lectura.error() != QFileDevice::NoError) {
-            *motivo = motivoDe(lectura, Fase::Lectura);
+            *motivo = QStringLiteral("no se pudo leer el archivo (%1)").arg(lectura.errorString());
             return false;
         }
-        copia.write(bloque);
+        copia.dispositivo().write(bloque);
     }
-    if (!copia.commit()) {
-        *motivo = motivoDe(copia, Fase::Escritura);
+    if (!copia.termina()) {
+        *motivo = copia.motivo();
         return false;
     }
     return true;

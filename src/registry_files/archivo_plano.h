@@ -1,17 +1,17 @@
 #pragma once
 
+#include "shell/archivo_salida.h"
+
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
+#include <QStringList>
 
 // A registry file written under a temporary name in its own folder and
 // renamed only when whole, so that nobody ever reads half a file: a failure
 // half way, or a run that ends early, leaves the earlier file as it was.
 class EscrituraPlano {
 public:
-    explicit EscrituraPlano(const QString& ruta);
-    EscrituraPlano(const EscrituraPlano&) = delete;
-    EscrituraPlano& operator=(const EscrituraPlano&) = delete;
+    explicit EscrituraPlano(const QString& ruta, const QStringList& protegidos = {});
 
     bool abierta() const { return abierto_; }
     // One line with its CR LF end.
@@ -19,14 +19,15 @@ public:
     // Renames the whole file into place; false when anything failed on the way.
     bool termina();
     // Why the file could not be written, in Spanish with the system's text.
-    QString motivo() const;
+    QString motivo() const { return archivo_.motivo(); }
 
 private:
-    QSaveFile archivo_;
+    ArchivoSalida archivo_;
     bool abierto_ = false;
 };
 
 // Copies a written file into `carpeta`, created when missing, under the same
 // name and through a temporary name. False, and the reason in `motivo`, when
-// it could not.
-bool CopiaPlano(const QString& origen, const QString& carpeta, QString* motivo);
+// it could not; a reason that names what stands in the way.
+bool CopiaPlano(const QString& origen, const QString& carpeta, QString* motivo,
+                const QStringList& protegidos = {});

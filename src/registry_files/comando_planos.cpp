@@ -46,14 +46,25 @@ int ComandoPlanos(ContextoComando& contexto)
     if (!termino) {
         return Salida::Uso;
     }
+    // On the command line a reversed range is a mistyped date, not a month
+    // without applications: nothing is written over the earlier files.
+    if (*inicio > *termino) {
+        return FallaComando(contexto,
+                            QStringLiteral("--desde (%1) es posterior a --hasta (%2): el rango no "
+                                           "tiene días")
+                                .arg(parser.value(desde).trimmed(), parser.value(hasta).trimmed()),
+                            Salida::Uso);
+    }
     const QString salida =
         parser.isSet(planos) ? parser.value(planos).trimmed() : CarpetaPlanosEstacion();
     if (salida.isEmpty()) {
         return FallaComando(contexto, QStringLiteral("Falta la carpeta de --planos"), Salida::Uso);
     }
 
+    // What the panel says with a critical box (a failure, a file without
+    // data) goes to standard error.
     const Avisa avisa = [&contexto](const AvisoPlano& aviso) {
-        if (aviso.falla) {
+        if (aviso.icono == Icono::Critico) {
             FallaComando(contexto, aviso.texto);
         } else {
             contexto.salida << aviso.texto << "\n";
@@ -64,10 +75,13 @@ int ComandoPlanos(ContextoComando& contexto)
         const auto conexion = contexto.abre();
         const RangoSolicitud rango{*inicio, *termino};
         const CarpetasPlanos carpetas{QDir::currentPath(), QDir::fromNativeSeparators(salida)};
-        const bool escritos = clase == QLatin1String("licencias")
+        const auto filas = clase == QLatin1String("licencias")
             ? GeneraPlanoLicencias(*conexion, rango, carpetas, avisa)
             : GeneraPlanoDenegaciones(*conexion, rango, carpetas, avisa);
-        return escritos ? Salida::Exito : Salida::Fallo;
+        if (!filas) {
+            return Salida::Fallo;
+        }
+        return *filas > 0 ? Salida::Exito : Salida::SinDatos;
     } catch (const ErrorDatos& e) {
         return FallaComando(contexto, e.texto());
     }

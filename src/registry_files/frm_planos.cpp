@@ -40,6 +40,15 @@ public:
     }
 };
 
+// A message box wraps its text at blanks only: a long path gets a place to
+// break after each of its separators, which the clerk does not see.
+QString PartibleEnSeparadores(QString texto)
+{
+    static const QChar SinAncho(0x200B);
+    return texto.replace(QLatin1Char('/'), QStringLiteral("/") + SinAncho)
+        .replace(QLatin1Char('\\'), QStringLiteral("\\") + SinAncho);
+}
+
 }  // namespace
 
 Frm_Planos::Frm_Planos(Aplicacion& app)
@@ -56,11 +65,6 @@ Frm_Planos::Frm_Planos(Aplicacion& app)
     Opt_LicenciasDuplicadosSinAnotaciones->setChecked(true);
     DTP_FechaFolio = nombrado(new CajaFecha(archivos), "DTP_FechaFolio");
     DTP_FechaFolioFin = nombrado(new CajaFecha(archivos), "DTP_FechaFolioFin");
-    // Room for the whole date beside the calendar button.
-    for (CajaFecha* fecha : {DTP_FechaFolio, DTP_FechaFolioFin}) {
-        fecha->setMinimumWidth(fecha->sizeHint().width() +
-                               fecha->fontMetrics().horizontalAdvance(QStringLiteral("000")));
-    }
     Text_CarpetaPlanos = nombrado(new QLineEdit(archivos), "Text_CarpetaPlanos");
     Text_CarpetaPlanos->setToolTip(
         QStringLiteral("Carpeta de este equipo donde se copian los archivos generados"));
@@ -115,6 +119,19 @@ void Frm_Planos::Presenta(OpcionPlanos opcion)
 
 void Frm_Planos::Cmd_Generar_Click()
 {
+    const auto fechas = LeeRangoParaUsar(*DTP_FechaFolio, QStringLiteral("Fecha de Solicitud Inicio"),
+                                         *DTP_FechaFolioFin,
+                                         QStringLiteral("Fecha de Solicitud Término"),
+                                         app().mensajes(), windowTitle());
+    if (!fechas) {
+        return;
+    }
+    const auto [desde, hasta] = *fechas;
+    const bool licencias = Opt_LicenciasDuplicadosSinAnotaciones->isChecked();
+    if (desde > hasta && !confirmaRangoVacio(desde, hasta, licencias)) {
+        DTP_FechaFolio->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     const QString carpeta = Text_CarpetaPlanos->text().trimmed();
     if (carpeta.isEmpty()) {
         app().mensajes().muestra(
@@ -124,19 +141,34 @@ void Frm_Planos::Cmd_Generar_Click()
         return;
     }
     GuardaCarpetaPlanos(QDir::fromNativeSeparators(carpeta));
-    const RangoSolicitud rango{DTP_FechaFolio->date(), DTP_FechaFolioFin->date()};
+    const RangoSolicitud rango{desde, hasta};
     const CarpetasPlanos carpetas{QDir::currentPath(), QDir::fromNativeSeparators(carpeta)};
     CursorEspera espera;
     const Avisa avisa = [this, &espera](const AvisoPlano& aviso) {
         espera.sinEspera([&] {
-            app().mensajes().muestra(aviso.texto, aviso.titulo, Botones::Aceptar, aviso.icono);
+            app().mensajes().muestra(PartibleEnSeparadores(aviso.texto), aviso.titulo,
+                                     Botones::Aceptar, aviso.icono);
         });
     };
-    if (Opt_LicenciasDuplicadosSinAnotaciones->isChecked()) {
+    if (licencias) {
         GeneraPlanoLicencias(app().conexion(), rango, carpetas, avisa);
     } else {
         GeneraPlanoDenegaciones(app().conexion(), rango, carpetas, avisa);
     }
+}
+
+// A start after the end selects nothing and writes files without data over
+// the earlier ones: the clerk, who most likely mistyped a date, says so first.
+bool Frm_Planos::confirmaRangoVacio(const QDate& desde, const QDate& hasta, bool licencias)
+{
+    const QString texto =
+        licencias ? QStringLiteral("LPVN000 y RPVN000 quedarán sin datos. ¿Desea generarlos")
+                  : QStringLiteral("DPVN000 quedará sin datos. ¿Desea generarlo");
+    return app().mensajes().muestra(
+               QStringLiteral("La fecha de inicio (%1) es posterior a la de término (%2): ninguna "
+                              "solicitud cabe en ese rango y %3 de todos modos?")
+                   .arg(CajaFecha::formatea(desde), CajaFecha::formatea(hasta), texto),
+               windowTitle(), Botones::SiNo) == Respuesta::Si;
 }
 
 void Frm_Planos::Cmd_AbortaFolio_Click()

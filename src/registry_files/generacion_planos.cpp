@@ -6,6 +6,7 @@
 #include "shell/datos/conexion.h"
 
 #include <QDir>
+#include <QLockFile>
 
 namespace {
 
@@ -66,8 +67,11 @@ void RecorrePlano(Conexion& conexion, TipoPlano tipo, const RangoSolicitud& rang
                   const std::function<void(const Fila&)>& porFila)
 {
     const ArchivoPlano& a = archivoDe(tipo);
+    // "Posicion + 0" is ordered by no index: the engine reads the range
+    // through the date index and sorts the month, rather than walk the whole
+    // register in the order of Posicion.
     conexion.recorre(QStringLiteral("SELECT %1 FROM TLicencias WHERE %2 BETWEEN ? AND ? AND %3 "
-                                    "ORDER BY %2, Posicion")
+                                    "ORDER BY Posicion + 0")
                          .arg(a.columnas().join(QStringLiteral(", ")), ClaveFechaSql(),
                               QLatin1String(a.condicion)),
                      {ClaveFecha(rango.desde), ClaveFecha(rango.hasta), QString::fromLatin1(a.valor)},
@@ -75,10 +79,11 @@ void RecorrePlano(Conexion& conexion, TipoPlano tipo, const RangoSolicitud& rang
 }
 
 ResultadoPlano EscribePlano(const QString& ruta, const QByteArray& encabezado,
-                            QByteArrayList (*lineas)(const Fila&), const RecorreFilas& recorre)
+                            QByteArrayList (*lineas)(const Fila&), const RecorreFilas& recorre,
+                            const QStringList& protegidos)
 {
     ResultadoPlano resultado;
-    EscrituraPlano archivo(ruta);
+    EscrituraPlano archivo(ruta, protegidos);
     if (!archivo.abierta()) {
         resultado.motivo = archivo.motivo();
         return resultado;
@@ -107,9 +112,11 @@ std::optional<qint64> GeneraPlano(Conexion& conexion, TipoPlano tipo, const Rang
     const ArchivoPlano& a = archivoDe(tipo);
     const QString nombre = QString::fromLatin1(a.nombre);
     const QString ruta = QDir(carpetas.trabajo).filePath(nombre);
+    const QStringList protegidos = ArchivosDeLaBase(conexion);
     const ResultadoPlano resultado =
         EscribePlano(ruta, QByteArray(a.encabezado).leftJustified(a.anchoEncabezado), a.lineas,
-                     [&](const auto& porFila) { RecorrePlano(conexion, tipo, rango, porFila); });
+                     [&](const auto& porFila) { RecorrePlano(conexion, tipo, rango, porFila); },
+                     protegidos);
     if (!resultado.escrito) {
         avisa(falla(QStringLiteral("No fue posible escribir el archivo plano %1 en %2: %3")
                         .arg(nombre, QDir::toNativeSeparators(ruta), resultado.motivo),
@@ -117,7 +124,7 @@ std::optional<qint64> GeneraPlano(Conexion& conexion, TipoPlano tipo, const Rang
         return std::nullopt;
     }
     QString motivo;
-    if (!CopiaPlano(ruta, carpetas.salida, &motivo)) {
+    if (!CopiaPlano(ruta, carpetas.salida, &motivo, protegidos)) {
         avisa(falla(QStringLiteral("No fue posible copiar el archivo plano %1 en la carpeta %2: %3")
                         .arg(nombre, QDir::toNativeSeparators(carpetas.salida), motivo),
                     QStringLiteral("Error al copiar el archivo plano")));
@@ -133,18 +140,51 @@ std::optional<qint64> GeneraPlano(Conexion& conexion, TipoPlano tipo, const Rang
     return resultado.filas;
 }
 
-bool GeneraPlanoLicencias(Conexion& conexion, const RangoSolicitud& rango,
-                          const CarpetasPlanos& carpetas, const Avisa& avisa)
+namespace {
+
+// Runs `tipos` in turn with any other run into the same output folder: its
+// lock file there is held for the whole run. A folder that cannot be made
+// cannot take the copies either, and the copy then says why.
+std::optional<qint64> enSuTurno(Conexion& conexion, std::initializer_list<TipoPlano> tipos,
+                                const RangoSolicitud& rango, const CarpetasPlanos& carpetas,
+                                const Avisa& avisa)
 {
-    const bool licencias =
-        GeneraPlano(conexion, TipoPlano::Licencias, rango, carpetas, avisa).has_value();
-    const bool restricciones =
-        GeneraPlano(conexion, TipoPlano::Restricciones, rango, carpetas, avisa).has_value();
-    return licencias && restricciones;
+    QLockFile turno(QDir(carpetas.salida).filePath(QStringLiteral(".planos.lock")));
+    // Held as long as its program runs, however long the run takes.
+    turno.setStaleLockTime(0);
+    if (QDir().mkpath(carpetas.salida) && !turno.tryLock(carpetas.esperaTurnoMs) &&
+        turno.error() == QLockFile::LockFailedError) {
+        qint64 proceso = 0;
+        QString equipo;
+        turno.getLockInfo(&proceso, &equipo, nullptr);
+        avisa(falla(QStringLiteral("Otra generación de archivos planos (proceso %1 del equipo %2) "
+                                   "está usando la carpeta %3 y no terminó en %4 segundos. "
+                                   "Vuelva a generar cuando termine.")
+                        .arg(proceso)
+                        .arg(equipo, QDir::toNativeSeparators(carpetas.salida))
+                        .arg(carpetas.esperaTurnoMs / 1000),
+                    QStringLiteral("Error al generar el archivo plano")));
+        return std::nullopt;
+    }
+    std::optional<qint64> filas = 0;
+    for (const TipoPlano tipo : tipos) {
+        const auto escritas = GeneraPlano(conexion, tipo, rango, carpetas, avisa);
+        filas = filas && escritas ? std::optional(*filas + *escritas) : std::nullopt;
+    }
+    return filas;
 }
 
-bool GeneraPlanoDenegaciones(Conexion& conexion, const RangoSolicitud& rango,
-                             const CarpetasPlanos& carpetas, const Avisa& avisa)
+}  // namespace
+
+std::optional<qint64> GeneraPlanoLicencias(Conexion& conexion, const RangoSolicitud& rango,
+                                           const CarpetasPlanos& carpetas, const Avisa& avisa)
 {
-    return GeneraPlano(conexion, TipoPlano::Denegaciones, rango, carpetas, avisa).has_value();
+    return enSuTurno(conexion, {TipoPlano::Licencias, TipoPlano::Restricciones}, rango, carpetas,
+                     avisa);
+}
+
+std::optional<qint64> GeneraPlanoDenegaciones(Conexion& conexion, const RangoSolicitud& rango,
+                                              const CarpetasPlanos& carpetas, const Avisa& avisa)
+{
+    return enSuTurno(conexion, {TipoPlano::Denegaciones}, rango, carpetas, avisa);
 }

@@ -5,6 +5,7 @@
 #include <QByteArrayList>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -24,6 +25,8 @@ struct RangoSolicitud {
 struct CarpetasPlanos {
     QString trabajo;
     QString salida;
+    // How long a run waits for another one that uses the same output folder.
+    int esperaTurnoMs = 60000;
 };
 
 // A message of the run: what a file became, or why it failed. The panel
@@ -40,10 +43,11 @@ using Avisa = std::function<void(const AvisoPlano&)>;
 // nothing else, with the columns their records read: the rows that copying
 // the whole table into AuxTLicencias and deleting what does not belong would
 // leave, read straight through the date-key index instead (AuxTLicencias
-// holds nothing of value between runs). By application date and, within a
-// day, in the order they were stored; one statement, so the file holds the
-// applications as they stood at one moment. A null column counts as empty
-// text.
+// holds nothing of value between runs). In the order they were stored
+// (ascending Posicion), whatever their application dates, as the
+// department's earlier program wrote them; one statement, so the file holds
+// the applications as they stood at one moment. A null column counts as
+// empty text.
 void RecorrePlano(Conexion& conexion, TipoPlano tipo, const RangoSolicitud& rango,
                   const std::function<void(const Fila&)>& porFila);
 
@@ -57,22 +61,26 @@ struct ResultadoPlano {
 };
 
 // Writes a registry file: the header and the lines of each row, or one line
-// holding a blank when there is no row; whole or not at all. A failure of
-// `recorre` leaves for the caller and leaves the earlier file untouched.
+// holding a blank when there is no row; whole or not at all, and never over
+// one of `protegidos` (the database's own files). A failure of `recorre`
+// leaves for the caller and leaves the earlier file untouched.
 ResultadoPlano EscribePlano(const QString& ruta, const QByteArray& encabezado,
-                            QByteArrayList (*lineas)(const Fila&), const RecorreFilas& recorre);
+                            QByteArrayList (*lineas)(const Fila&), const RecorreFilas& recorre,
+                            const QStringList& protegidos = {});
 
 // One file: the file in the working folder, its copy, its message. The
 // rows written when it was written and copied, nothing when not. A failure
 // of the database leaves as ErrorDatos.
 std::optional<qint64> GeneraPlano(Conexion& conexion, TipoPlano tipo, const RangoSolicitud& rango,
                                   const CarpetasPlanos& carpetas, const Avisa& avisa);
-// LPVN000, then RPVN000, whatever became of the first.
-bool GeneraPlanoLicencias(Conexion& conexion, const RangoSolicitud& rango,
-                          const CarpetasPlanos& carpetas, const Avisa& avisa);
-// DPVN000.
-bool GeneraPlanoDenegaciones(Conexion& conexion, const RangoSolicitud& rango,
-                             const CarpetasPlanos& carpetas, const Avisa& avisa);
+// A run: LPVN000, then RPVN000 whatever became of the first; or DPVN000.
+// Two runs into the same output folder take turns, so that the files there
+// always come from one run. The applications the run's files hold, nothing
+// when a file was not written or not copied.
+std::optional<qint64> GeneraPlanoLicencias(Conexion& conexion, const RangoSolicitud& rango,
+                                           const CarpetasPlanos& carpetas, const Avisa& avisa);
+std::optional<qint64> GeneraPlanoDenegaciones(Conexion& conexion, const RangoSolicitud& rango,
+                                              const CarpetasPlanos& carpetas, const Avisa& avisa);
 
 // The name of the file of a kind: "LPVN000", "RPVN000", "DPVN000".
 QString NombrePlano(TipoPlano tipo);

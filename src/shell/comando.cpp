@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 #include <QTextStream>
+#include <QtGlobal>
+#include <cstdio>
 
 bool InterpretaOpciones(QCommandLineParser& parser, const ContextoComando& contexto)
 {
@@ -40,4 +42,17 @@ int FallaComando(const ContextoComando& contexto, const QString& texto, int esta
     contexto.error << "licencias: " << texto << "\n";
     contexto.error.flush();
     return estado;
+}
+
+void CallaAvisosDeQt()
+{
+    if (qEnvironmentVariableIsSet("LICENCIAS_AVISOS_QT")) {
+        return;
+    }
+    qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext&, const QString& texto) {
+        // A fatal one ends the run: its reason is all there is.
+        if (tipo == QtFatalMsg) {
+            std::fprintf(stderr, "licencias: %s\n", qPrintable(texto));
+        }
+    });
 }

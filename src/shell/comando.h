@@ -18,13 +18,16 @@ namespace Salida {
 constexpr int Exito = 0;
 constexpr int Fallo = 1;  // the work failed
 constexpr int Uso = 2;    // the command line is wrong
+constexpr int SinDatos = 3;  // done, but there was nothing to report (planos)
 }  // namespace Salida
 
 // What a command-line command works with: its own words and options (the
 // first word is the command's name; --db is already taken out), the
 // database that --db, LICENCIAS_DB or the embedded default names, how to
 // open it with the program's whole schema, and the output streams: results
-// on `salida`, messages on `error`.
+// on `salida`, messages on `error`. A command opens only a SQLite file that
+// exists: a mistyped path is refused, naming it, instead of giving an empty
+// database; `abreCreando` is for the one that makes a new database.
 struct ContextoComando {
     QStringList argumentos;
     OrigenDatos origen;
@@ -32,7 +35,16 @@ struct ContextoComando {
     QTextStream& salida;
     QTextStream& error;
 
-    std::shared_ptr<Conexion> abre() const { return abreBase(origen); }
+    std::shared_ptr<Conexion> abre() const { return abreCon(false); }
+    std::shared_ptr<Conexion> abreCreando() const { return abreCon(true); }
+
+private:
+    std::shared_ptr<Conexion> abreCon(bool creaSiFalta) const
+    {
+        OrigenDatos base = origen;
+        base.creaSiFalta = creaSiFalta;
+        return abreBase(base);
+    }
 };
 
 // Parses the command's options and words; a fault is written to `error` in
@@ -44,3 +56,9 @@ std::optional<QDate> FechaDeOpcion(const QCommandLineParser& parser, const QComm
                                    const ContextoComando& contexto);
 // Writes "licencias: texto" to `error` and returns `estado`.
 int FallaComando(const ContextoComando& contexto, const QString& texto, int estado = Salida::Fallo);
+
+// Qt's own warnings are English notes for the program's developers; a
+// command says what happened in its own Spanish message, so they are kept
+// from the terminal. LICENCIAS_AVISOS_QT=1 in the environment shows them,
+// for the IT staff looking into a fault.
+void CallaAvisosDeQt();

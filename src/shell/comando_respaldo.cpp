@@ -1,5 +1,6 @@
 #include "shell/comando_respaldo.h"
 
+#include "shell/archivo_salida.h"
 #include "shell/comando.h"
 #include "shell/datos/conexion.h"
 #include "shell/datos/respaldo.h"
@@ -52,6 +53,12 @@ int ComandoRespaldo(ContextoComando& contexto)
             return FallaComando(contexto, QStringLiteral("No existe la carpeta %1 del respaldo")
                                               .arg(QDir::toNativeSeparators(
                                                   QFileInfo(copia).absolutePath())));
+        }
+        // The copy is renamed over its destination: never over a device, a
+        // folder or the database's own files.
+        if (const auto rechazo = ArchivoSalida::rechazo(copia, ArchivosDeLaBase(archivo))) {
+            return FallaComando(contexto, QStringLiteral("No fue posible hacer el respaldo en «%1»: %2.")
+                                              .arg(QDir::toNativeSeparators(copia), *rechazo));
         }
         RespaldaSqlite(archivo, copia);
         contexto.salida << QStringLiteral("Respaldo de %1 escrito en %2\n")

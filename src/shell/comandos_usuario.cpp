@@ -400,7 +400,9 @@ int ComandoUsuario(ContextoComando& contexto)
         return parser.isSet(opcion) ? std::optional<QString>(parser.value(opcion)) : std::nullopt;
     };
     try {
-        const auto conexion = contexto.abre();
+        // Adding the first user is how IT makes a new database.
+        const bool agrega = parser.positionalArguments().value(1) == QLatin1String("agregar");
+        const auto conexion = agrega ? contexto.abreCreando() : contexto.abre();
         LectorClaveTerminal lector;
         return EjecutaComandoUsuario(*conexion, parser.positionalArguments().mid(1), valor(nombre),
                                      valor(accesos), lector, contexto.salida, contexto.error);

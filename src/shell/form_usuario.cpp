@@ -1,5 +1,6 @@
 #include "shell/form_usuario.h"
 
+#include "platform/caja_fecha.h"
 #include "platform/tecla_como_tab.h"
 #include "shell/aplicacion.h"
 #include "shell/clave.h"
@@ -10,7 +11,6 @@
 #include "shell/datos/recordset.h"
 #include "shell/usuarios.h"
 
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QFrame>
@@ -75,10 +75,8 @@ Form_Usuario::Form_Usuario(Aplicacion& app)
     Shp_Tiempos->setFrameShape(QFrame::Box);
     Lbl_Fecha = etiqueta(QStringLiteral("Lbl_Fecha"), QStringLiteral("Fecha del sistema:"), Shp_Tiempos);
     Lbl_Hora = etiqueta(QStringLiteral("Lbl_Hora"), QStringLiteral("Hora del sistema:"), Shp_Tiempos);
-    DTP_Fecha = new QDateEdit(Shp_Tiempos);
+    DTP_Fecha = new CajaFecha(Shp_Tiempos);
     DTP_Fecha->setObjectName(QStringLiteral("DTP_Fecha"));
-    DTP_Fecha->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    DTP_Fecha->setCalendarPopup(true);
     DTP_Hora = new QTimeEdit(Shp_Tiempos);
     DTP_Hora->setObjectName(QStringLiteral("DTP_Hora"));
     DTP_Hora->setDisplayFormat(QStringLiteral("HH:mm:ss"));
@@ -165,7 +163,7 @@ void Form_Usuario::Form_Load()
     DTP_Fecha->setDate(ahora.date());
     DTP_Hora->setTime(ahora.time());
     // Only a picker the clerk changes sets the computer's clock.
-    connect(DTP_Fecha, &QDateEdit::dateChanged, this, [this] { fechaCambiada_ = true; });
+    connect(DTP_Fecha, &QLineEdit::textChanged, this, [this] { fechaCambiada_ = true; });
     connect(DTP_Hora, &QTimeEdit::timeChanged, this, [this] { horaCambiada_ = true; });
     muestraFechaHora(false);
     // A server's session is the clerk's own: it opens with the login. A
@@ -357,6 +355,11 @@ void Form_Usuario::aceptaIngreso(const Usuario& usuario)
 
 void Form_Usuario::Cmd_Continuar_Click()
 {
+    // A date typed wrong never sets the computer's clock to another date.
+    if (fechaCambiada_ && !FechasLeidasParaUsar(*this, QStringLiteral("Fecha del sistema"), app().mensajes(),
+                                                TituloSistema)) {
+        return;
+    }
     bool fijado = true;
     if (fechaCambiada_) {
         fijado = app().relojSistema().fijaFecha(DTP_Fecha->date()) && fijado;

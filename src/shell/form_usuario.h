@@ -3,7 +3,7 @@
 #include "shell/forma.h"
 #include "shell/usuarios.h"
 
-class QDateEdit;
+class CajaFecha;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -56,7 +56,7 @@ private:
     QFrame* Shp_Tiempos;
     QLabel* Lbl_Fecha;
     QLabel* Lbl_Hora;
-    QDateEdit* DTP_Fecha;
+    CajaFecha* DTP_Fecha;
     QTimeEdit* DTP_Hora;
     bool fechaCambiada_ = false;
     bool horaCambiada_ = false;

@@ -445,8 +445,14 @@ TEST_F(Informe, GuardarCsvYPdf)
         auto& v = static_cast<FormCRFolios&>(w);
         EXPECT_TRUE(v.guardaCsv(csv));
         EXPECT_TRUE(v.guardaPdf(pdf));
-        e.mensajes->esperaCriticos();
+        e.mensajes->esperaCriticos(2);
         EXPECT_FALSE(v.guardaCsv(QDir(e.carpeta()).filePath("no/existe/listado.csv")));
+        // The database's own file is never a listing's destination.
+        if (e.origen().motor == OrigenDatos::Motor::SQLite) {
+            EXPECT_FALSE(v.guardaPdf(e.origen().ruta + "-wal"));
+        } else {
+            EXPECT_FALSE(v.guardaPdf(e.carpeta()));
+        }
     };
     f.control<QPushButton>("Cmd_AceptaFolio").click();
     QFile archivo(csv);
@@ -457,7 +463,7 @@ TEST_F(Informe, GuardarCsvYPdf)
     QFile documento(pdf);
     ASSERT_TRUE(documento.open(QIODevice::ReadOnly));
     EXPECT_TRUE(documento.readAll().startsWith("%PDF-"));
-    ASSERT_EQ(e.mensajes->cajas.size(), 1u);
+    ASSERT_EQ(e.mensajes->cajas.size(), 2u);
     EXPECT_EQ(e.mensajes->cajas[0].titulo, "Guardar CSV");
     EXPECT_EQ(e.mensajes->cajas[0].icono, Icono::Critico);
 }

@@ -1,4 +1,5 @@
 #include "platform/caja_fecha.h"
+#include "platform/caja_lista.h"
 #include "platform/caja_mascara.h"
 #include "platform/grilla.h"
 #include "platform/mensajes.h"
@@ -8,7 +9,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QWheelEvent>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
@@ -324,4 +328,35 @@ TEST(MensajesQt, UnNombreEntreMarcasNoSeCorta)
         "Error en Especie Valorada Número", Botones::Aceptar, Icono::Ninguno);
     EXPECT_EQ(mostrado, QString("El número de folio actual ya se encuentra registrado  "
                                 "<Especie\u00A0Valorada\u00A0Número>"));
+}
+
+TEST(CajaLista, LaRuedaSobreUnaListaAjenaMueveLaFormaYNoSuEleccion)
+{
+    QScrollArea forma;
+    auto* contenido = new QWidget;
+    auto* lista = new CajaLista(contenido);
+    lista->llena({"DR. PEDRO SOTO", "DRA. ANA ROJAS", "DR. LUIS PARRA"});
+    lista->setCurrentIndex(0);
+    auto* otra = new QLineEdit(contenido);
+    otra->move(0, 40);
+    contenido->resize(200, 2000);
+    forma.setWidget(contenido);
+    forma.resize(220, 200);
+    forma.show();
+    QApplication::setActiveWindow(&forma);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&forma));
+    // Whether the box kept the turn for itself.
+    const auto gira = [&] {
+        QWheelEvent rueda(QPointF(5, 5), lista->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(lista, &rueda);
+        return rueda.isAccepted();
+    };
+    otra->setFocus();
+    EXPECT_FALSE(gira());  // left to the form around it, which scrolls
+    EXPECT_EQ(lista->currentIndex(), 0);
+    // In the box the clerk chose, the wheel goes through its list.
+    lista->setFocus();
+    EXPECT_TRUE(gira());
+    EXPECT_EQ(lista->currentIndex(), 1);
 }

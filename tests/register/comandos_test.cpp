@@ -405,3 +405,20 @@ TEST_F(Comandos, SinBitacoraNoSeGuardaLaSolicitud)
     pulsa("Cmd_Registrar");
     EXPECT_EQ(filas(), 0);
 }
+
+TEST_F(Comandos, UnaFechaQueNoSePuedeLeerNoSeGuardaNiSeImprimeComoOtra)
+{
+    CajaFecha& nacimiento = f->fecha("DTP_FechaNacimiento");
+    const QDate antes = nacimiento.date();
+    nacimiento.selectAll();
+    QTest::keyClicks(&nacimiento, "31-02-1990");
+    const QString aviso =
+        "Una fecha de la solicitud: «31-02-1990» no es una fecha: escríbala como DD-MM-AAAA, por ejemplo 15-05-2011.";
+    pulsa("Cmd_Registrar");
+    pulsa("Cmd_Imprimir");
+    EXPECT_EQ(e.mensajes->textos(), QStringList({aviso, aviso}));
+    EXPECT_EQ(filas(), 0);
+    EXPECT_EQ(nacimiento.date(), antes);
+    EXPECT_EQ(nacimiento.text(), "31-02-1990");
+    EXPECT_EQ(e.impresora->vistasPrevias, 0);
+}

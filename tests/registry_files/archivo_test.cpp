@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -84,11 +85,21 @@ TEST_F(Archivo, NoPoderCrearElArchivoSeInformaConSuMotivo)
     // A folder where the file should be, and a file where its folder should be.
     ASSERT_TRUE(QDir(carpeta.path()).mkdir("DPVN000"));
     escribe("no_es_carpeta", "x");
-    for (const QString& ruta : {en("DPVN000"), en("no_es_carpeta/LPVN000")}) {
-        const ResultadoPlano r = EscribePlano(ruta, "Pelvarin", lineasDePrueba, filas(1));
-        EXPECT_FALSE(r.escrito) << ruta.toStdString();
-        EXPECT_TRUE(r.motivo.startsWith("no se pudo crear el archivo")) << r.motivo.toStdString();
+    const struct {
+        QString ruta;
+        QString motivo;
+    } casos[] = {
+        {en("DPVN000"), "«" + en("DPVN000") + "» es una carpeta, no un archivo"},
+        {en("no_es_carpeta/LPVN000"),
+         "«" + en("no_es_carpeta") + "» es un archivo y no una carpeta: elija otra carpeta o "
+                                     "quite ese archivo"},
+    };
+    for (const auto& c : casos) {
+        const ResultadoPlano r = EscribePlano(c.ruta, "Pelvarin", lineasDePrueba, filas(1));
+        EXPECT_FALSE(r.escrito) << c.ruta.toStdString();
+        EXPECT_EQ(r.motivo, c.motivo);
     }
+    EXPECT_EQ(archivos(), QStringList({"DPVN000", "no_es_carpeta"}));
 }
 
 TEST_F(Archivo, LaCopiaCreaLaCarpetaYReemplazaLaAnterior)
@@ -109,21 +120,30 @@ TEST_F(Archivo, LaCopiaCreaLaCarpetaYReemplazaLaAnterior)
     EXPECT_EQ(lee("LPVN000"), "otra vez\r\n");
 }
 
-TEST_F(Archivo, UnaCopiaFallidaDiceElMotivo)
+TEST_F(Archivo, UnaCopiaFallidaDiceSuCausaVerdadera)
 {
     escribe("LPVN000", "nuevo\r\n");
     escribe("ocupado", "x");
     ASSERT_TRUE(QDir(carpeta.path()).mkpath("salida/LPVN000"));
+    ASSERT_TRUE(QDir(carpeta.path()).mkpath("bloqueada"));
+    QFile(en("bloqueada")).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const struct {
         QString carpeta;
-        const char* motivo;
+        QString motivo;
     } casos[] = {
-        {en("ocupado/planos"), "no se pudo crear la carpeta"},
-        {en("salida"), "no se pudo crear el archivo"},
+        {en("ocupado/planos"), "«" + en("ocupado") + "» es un archivo y no una carpeta: elija "
+                                                      "otra carpeta o quite ese archivo"},
+        {en("ocupado/planos/2026/12"), "«" + en("ocupado") + "» es un archivo y no una carpeta: "
+                                                              "elija otra carpeta o quite ese archivo"},
+        {en("salida"), "«" + en("salida/LPVN000") + "» es una carpeta, no un archivo"},
+        {en("bloqueada/planos"), "no tiene permiso para crear carpetas en «" + en("bloqueada") + "»"},
     };
     for (const auto& c : casos) {
+        if (c.carpeta.contains("bloqueada") && QFileInfo(en("bloqueada")).isWritable()) {
+            continue;  // root writes anywhere
+        }
         QString motivo;
         EXPECT_FALSE(CopiaPlano(en("LPVN000"), c.carpeta, &motivo)) << c.carpeta.toStdString();
-        EXPECT_TRUE(motivo.startsWith(c.motivo)) << motivo.toStdString();
+        EXPECT_EQ(motivo, c.motivo);
     }
 }

@@ -1,9 +1,13 @@
 #include "app/esquema_sistema.h"
 #include "entorno_planos.h"
 #include "registry_files/comando_planos.h"
+#include "registry_files/generacion_planos.h"
 #include "shell/comando.h"
 
+#include <QLockFile>
 #include <QTextStream>
+#include <QThread>
+#include <thread>
 
 namespace {
 
@@ -93,15 +97,65 @@ TEST_F(Comando, EscribeLosMismosBytesQueElPanel)
     }
 }
 
-TEST_F(Comando, SinDatosTerminaBienConLosAvisosEnLaSalida)
+TEST_F(Comando, SinSolicitudesEnElRangoTerminaConTresYLoDiceEnLaSalidaDeErrores)
 {
     const Corrida r = planos({"--tipo", "licencias", "--desde", "01-07-2010", "--hasta",
                               "31-07-2010", "--planos", salida.path()});
-    EXPECT_EQ(r.estado, 0);
-    EXPECT_EQ(r.salida,
-              "No hay información para la selección solicitada (LPVN000)\n"
-              "No hay información para la selección solicitada  (RPVN000)\n");
+    EXPECT_EQ(r.estado, 3);
+    EXPECT_EQ(r.salida, "");
+    EXPECT_EQ(r.error,
+              "licencias: No hay información para la selección solicitada (LPVN000)\n"
+              "licencias: No hay información para la selección solicitada  (RPVN000)\n");
+    // The files of an empty selection, as the panel writes them.
     EXPECT_EQ(lee(en(salida, "LPVN000")), " \r\n");
+    EXPECT_EQ(lee(en(salida, "RPVN000")), " \r\n");
+}
+
+TEST_F(Comando, UnArchivoSinDatosYElOtroConDatosTerminaBien)
+{
+    const Corrida r = planos({"--tipo", "licencias", "--desde", "30-06-2010", "--hasta",
+                              "30-06-2010", "--planos", salida.path()});
+    EXPECT_EQ(r.estado, 0) << r.error.toStdString();
+    EXPECT_EQ(r.salida, "El archivo plano (RPVN000) fue generado exitosamente\n");
+    EXPECT_EQ(r.error, "licencias: No hay información para la selección solicitada (LPVN000)\n");
+}
+
+TEST_F(Comando, DosCorridasEnLaMismaCarpetaSeTurnan)
+{
+    // Another run holds the output folder.
+    QLockFile otra(en(salida, ".planos.lock"));
+    ASSERT_TRUE(otra.lock());
+    Corrida r{-1, {}, {}};
+    std::thread corrida([&] { r = junio("licencias", salida.path()); });
+    QThread::msleep(500);
+    EXPECT_FALSE(QFile::exists(en(salida, "LPVN000"))) << "no esperó su turno";
+    otra.unlock();
+    corrida.join();
+    EXPECT_EQ(r.estado, 0) << r.error.toStdString();
+    for (const char* nombre : {"LPVN000", "RPVN000"}) {
+        EXPECT_TRUE(lee(en(salida, nombre)).startsWith("Pelvarin\r\n")) << nombre;
+    }
+    EXPECT_FALSE(QFile::exists(en(salida, ".planos.lock")));
+}
+
+TEST_F(Comando, UnaCarpetaQueOtraCorridaNoSueltaSeInformaSinEscribirNada)
+{
+    QLockFile otra(en(salida, ".planos.lock"));
+    ASSERT_TRUE(otra.lock());
+    std::vector<AvisoPlano> avisos;
+    const CarpetasPlanos carpetas{trabajo.path(), salida.path(), 200};
+    const auto filas = GeneraPlanoDenegaciones(
+        e.conexion(), {QDate(2010, 6, 1), QDate(2010, 6, 30)}, carpetas,
+        [&](const AvisoPlano& a) { avisos.push_back(a); });
+    EXPECT_FALSE(filas);
+    ASSERT_EQ(avisos.size(), 1u);
+    EXPECT_TRUE(avisos[0].falla);
+    EXPECT_TRUE(avisos[0].texto.startsWith(
+        QStringLiteral("Otra generación de archivos planos (proceso %1 del equipo ")
+            .arg(QCoreApplication::applicationPid())))
+        << avisos[0].texto.toStdString();
+    EXPECT_TRUE(QDir(trabajo.path()).isEmpty());
+    EXPECT_EQ(QDir(salida.path()).entryList(QDir::Files), QStringList());
 }
 
 TEST_F(Comando, UnaCopiaFallidaTerminaConErrorYSinExito)
@@ -147,6 +201,9 @@ TEST_F(Comando, UnaLineaMalaSeRechazaSinEscribirNada)
         {cambia(5, "2010-06-30"),
          "licencias: La fecha de --hasta no es una fecha válida (DD-MM-AAAA): «2010-06-30»"},
         {cambia(5, ""), "licencias: La fecha de --hasta no es una fecha válida (DD-MM-AAAA): «»"},
+        {cambia(3, "01-07-2010"),
+         "licencias: --desde (01-07-2010) es posterior a --hasta (30-06-2010): el rango no tiene "
+         "días"},
         {cambia(7, " "), "licencias: Falta la carpeta de --planos"},
         {completa + QStringList{"de_mas"}, "licencias: Argumento no reconocido: de_mas"},
         {completa + QStringList{"--mes", "6"}, "licencias: Opción desconocida: mes"},

@@ -29,6 +29,13 @@ protected:
     QStringList textos() const { return e.mensajes->textos(); }
 };
 
+// A message as the clerk reads it, without the invisible places where a long
+// path may break.
+QString sinCortes(QString texto)
+{
+    return texto.remove(QChar(0x200B));
+}
+
 const QString ExitoL = "El archivo plano (LPVN000) fue generado exitosamente";
 const QString ExitoR = "El archivo plano (RPVN000) fue generado exitosamente";
 const QString ExitoD = "El archivo plano (DPVN000) fue generado exitosamente";
@@ -149,7 +156,7 @@ TEST_F(Panel, SoloHayRestriccionesElArchivoDeLicenciasVaSinDatos)
               QStringList({"No hay información para la selección solicitada (LPVN000)", ExitoR}));
 }
 
-TEST_F(Panel, UnaCopiaFallidaSeInformaYNoSeDaPorGenerada)
+TEST_F(Panel, UnaCopiaFallidaDiceQueUnArchivoOcupaElLugarDeLaCarpeta)
 {
     e.mensajes->esperaCriticos(2);
     agregaUnaDeCada();
@@ -162,11 +169,15 @@ TEST_F(Panel, UnaCopiaFallidaSeInformaYNoSeDaPorGenerada)
         const auto& caja = e.mensajes->cajas[size_t(i)];
         EXPECT_EQ(caja.icono, Icono::Critico);
         EXPECT_EQ(caja.titulo, "Error al copiar el archivo plano");
-        EXPECT_TRUE(caja.texto.contains(i == 0 ? "LPVN000" : "RPVN000"))
-            << caja.texto.toStdString();
-        EXPECT_TRUE(caja.texto.contains(QDir::toNativeSeparators(carpeta)))
-            << caja.texto.toStdString();
-        EXPECT_FALSE(caja.texto.contains("exitosamente"));
+        EXPECT_EQ(sinCortes(caja.texto),
+                  QStringLiteral("No fue posible copiar el archivo plano %1 en la carpeta %2: «%3» "
+                                 "es un archivo y no una carpeta: elija otra carpeta o quite ese "
+                                 "archivo")
+                      .arg(i == 0 ? "LPVN000" : "RPVN000", QDir::toNativeSeparators(carpeta),
+                           QDir::toNativeSeparators(en(salida, "archivo"))));
+        // A long path wraps at its separators.
+        EXPECT_EQ(caja.texto.count(QDir::separator()),
+                  caja.texto.count(QString(QDir::separator()) + QChar(0x200B)));
     }
     EXPECT_EQ(lineas(lee(en(trabajo, "LPVN000"))).size(), 3);
 }
@@ -182,9 +193,10 @@ TEST_F(Panel, UnArchivoQueNoSePuedeEscribirSeInformaYElOtroSigue)
     const auto& falla = e.mensajes->cajas[0];
     EXPECT_EQ(falla.titulo, "Error al generar el archivo plano");
     EXPECT_EQ(falla.icono, Icono::Critico);
-    EXPECT_TRUE(falla.texto.startsWith("No fue posible escribir el archivo plano LPVN000 en " +
-                                       QDir::toNativeSeparators(en(trabajo, "LPVN000"))))
-        << falla.texto.toStdString();
+    EXPECT_EQ(sinCortes(falla.texto),
+              QStringLiteral("No fue posible escribir el archivo plano LPVN000 en %1: «%1» es una "
+                             "carpeta, no un archivo")
+                  .arg(QDir::toNativeSeparators(en(trabajo, "LPVN000"))));
     EXPECT_EQ(e.mensajes->cajas[1].texto, ExitoR);
     EXPECT_FALSE(QFile::exists(en(salida, "LPVN000")));
     EXPECT_TRUE(QFile::exists(en(salida, "RPVN000")));
@@ -238,4 +250,83 @@ TEST_F(Panel, CopiarNoHaceNadaYSalirLoCierra)
     });
     EXPECT_TRUE(e.mensajes->cajas.empty());
     EXPECT_TRUE(QDir(trabajo.path()).isEmpty());
+}
+
+namespace {
+
+// Shows the panel, with the focus it opened with, as the clerk sees it.
+void muestraActivo(Frm_Planos& panel)
+{
+    panel.show();
+    QApplication::setActiveWindow(&panel);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+}
+
+// Clicks into a date box and types into it.
+void escribeFecha(Frm_Planos& panel, const char* caja, const char* teclas)
+{
+    auto& fecha = panel.control<CajaFecha>(caja);
+    QTest::mouseClick(&fecha, Qt::LeftButton, {}, QPoint(10, fecha.height() / 2));
+    QTest::keyClicks(QApplication::focusWidget(), teclas);
+}
+
+}  // namespace
+
+TEST_F(Panel, LasFechasEscritasConSusSeparadoresSonLasDelRango)
+{
+    agregaUnaDeCada();
+    for (const auto& [desde, hasta] : {std::pair{"01-06-2010", "30/06/2010"},
+                                       {"01.06.2010", "30062010"}}) {
+        e.mensajes->cajas.clear();
+        abrePanel(MenuDenegaciones, [&, desde = desde, hasta = hasta](Frm_Planos& panel) {
+            muestraActivo(panel);
+            escribeFecha(panel, "DTP_FechaFolio", desde);
+            escribeFecha(panel, "DTP_FechaFolioFin", hasta);
+            panel.control<QLineEdit>("Text_CarpetaPlanos").setText(salida.path());
+            panel.control<QPushButton>("Cmd_Generar").click();
+            panel.close();
+        });
+        EXPECT_EQ(textos(), QStringList({ExitoD})) << desde << " " << hasta;
+    }
+}
+
+TEST_F(Panel, UnaFechaQueNoEsFechaSeDiceYNoSeGeneraNada)
+{
+    agregaUnaDeCada();
+    abrePanel(MenuLicencias, [&](Frm_Planos& panel) {
+        muestraActivo(panel);
+        escribeFecha(panel, "DTP_FechaFolioFin", "31-06-2010");
+        panel.control<QLineEdit>("Text_CarpetaPlanos").setText(salida.path());
+        panel.control<QPushButton>("Cmd_Generar").click();
+        EXPECT_EQ(QApplication::focusWidget(), &panel.control<CajaFecha>("DTP_FechaFolioFin"));
+        EXPECT_EQ(panel.control<CajaFecha>("DTP_FechaFolioFin").text(), "31-06-2010");
+        panel.close();
+    });
+    EXPECT_EQ(textos(), QStringList({"Fecha de Solicitud Término: «31-06-2010» no es una fecha: "
+                                     "escríbala como DD-MM-AAAA, por ejemplo 15-05-2011."}));
+    EXPECT_EQ(e.mensajes->cajas.at(0).titulo, "Archivos Planos");
+    EXPECT_TRUE(QDir(trabajo.path()).isEmpty());
+    EXPECT_TRUE(QDir(salida.path()).isEmpty());
+}
+
+TEST_F(Panel, UnRangoInvertidoSeAdviertePrimeroYSoloConSiSeGeneraVacio)
+{
+    agregaUnaDeCada();
+    escribe(en(salida, "DPVN000"), "anterior\r\n");
+    const QString pregunta =
+        "La fecha de inicio (30-06-2010) es posterior a la de término (01-06-2010): ninguna "
+        "solicitud cabe en ese rango y DPVN000 quedará sin datos. ¿Desea generarlo de todos modos?";
+    e.mensajes->responde(Respuesta::No);
+    generaEnPanel(MenuDenegaciones, QDate(2010, 6, 30), QDate(2010, 6, 1), salida.path());
+    EXPECT_EQ(textos(), QStringList({pregunta}));
+    EXPECT_EQ(e.mensajes->cajas.at(0).botones, Botones::SiNo);
+    EXPECT_EQ(lee(en(salida, "DPVN000")), "anterior\r\n");
+    EXPECT_TRUE(QDir(trabajo.path()).isEmpty());
+
+    e.mensajes->cajas.clear();
+    e.mensajes->responde(Respuesta::Si);
+    e.mensajes->esperaCriticos(1);
+    generaEnPanel(MenuDenegaciones, QDate(2010, 6, 30), QDate(2010, 6, 1), salida.path());
+    EXPECT_EQ(textos(), QStringList({pregunta, "No hay información para la selección solicitada (DPVN000)"}));
+    EXPECT_EQ(lee(en(salida, "DPVN000")), " \r\n");
 }

@@ -30,10 +30,11 @@ QDate dia(int d, int m, int a)
 
 }  // namespace
 
-TEST_F(Seleccion, RangoDeFechasConAmbosExtremosPorFechaYOrdenDeRegistro)
+TEST_F(Seleccion, RangoDeFechasConAmbosExtremosEnElOrdenEnQueSeRegistraron)
 {
-    // Stored out of date order: the files follow the application date, and
-    // within a day the order of storage.
+    // Stored out of date order (typed with an earlier date, or imported):
+    // the files follow the order of storage, as the department's earlier
+    // program wrote them, whatever the application date.
     for (const auto& [folio, fecha] : {std::pair{"F1", "01-07-2010"},
                                        {"F2", "15-06-2010"},
                                        {"F3", "31-05-2010"},
@@ -49,10 +50,10 @@ TEST_F(Seleccion, RangoDeFechasConAmbosExtremosPorFechaYOrdenDeRegistro)
         QDate hasta;
         QStringList folios;
     } casos[] = {
-        {dia(1, 6, 2010), dia(30, 6, 2010), {"F5", "F2", "F8", "F4"}},
+        {dia(1, 6, 2010), dia(30, 6, 2010), {"F2", "F4", "F5", "F8"}},
         {dia(15, 6, 2010), dia(15, 6, 2010), {"F2", "F8"}},
         {dia(30, 6, 2010), dia(1, 6, 2010), {}},
-        {dia(1, 1, 2009), dia(31, 12, 2011), {"F6", "F3", "F5", "F2", "F8", "F4", "F1", "F7"}},
+        {dia(1, 1, 2009), dia(31, 12, 2011), {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8"}},
     };
     for (const auto& c : casos) {
         for (TipoPlano tipo : {TipoPlano::Licencias, TipoPlano::Denegaciones}) {

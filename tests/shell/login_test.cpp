@@ -1,4 +1,5 @@
 #include "capturas.h"
+#include "platform/caja_fecha.h"
 #include "entorno.h"
 #include "prueba.h"
 #include "shell/form_menu_licencia.h"
@@ -9,7 +10,6 @@
 #include "shell/form_usuario.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,7 +84,7 @@ TEST_F(Login, AlCargarSoloUsuarioClaveYBotones)
     for (const char* oculto : {"Shp_Tiempos", "Lbl_Fecha", "Lbl_Hora", "DTP_Fecha", "DTP_Hora"}) {
         EXPECT_TRUE(control<QWidget>(oculto)->isHidden()) << oculto;
     }
-    EXPECT_EQ(control<QDateEdit>("DTP_Fecha")->date(), e.reloj->momento.date());
+    EXPECT_EQ(control<CajaFecha>("DTP_Fecha")->date(), e.reloj->momento.date());
     EXPECT_EQ(control<QTimeEdit>("DTP_Hora")->time(), e.reloj->momento.time());
     EXPECT_EQ(control<QLineEdit>("Text_Usuario")->maxLength(), 15);
     EXPECT_EQ(control<QLineEdit>("Text_Clave")->maxLength(), 64);
@@ -221,7 +221,7 @@ TEST_F(Login, ClaveConAsteriscosFechaYHoraDeUnaTeclaYBotonesQuietos)
             << nombre;
     }
 
-    auto* fecha = control<QDateEdit>("DTP_Fecha");
+    auto* fecha = control<CajaFecha>("DTP_Fecha");
     auto* hora = control<QTimeEdit>("DTP_Hora");
     fecha->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -253,7 +253,7 @@ TEST_F(Login, ContinuarFijaElRelojSoloSiSeCambioYAbreElMenu)
     control<QPushButton>("Cmd_Continuar")->click();
     EXPECT_EQ(e.relojSistema->horas.size(), 1u);
 
-    control<QDateEdit>("DTP_Fecha")->setDate(QDate(2026, 12, 9));
+    control<CajaFecha>("DTP_Fecha")->setDate(QDate(2026, 12, 9));
     e.relojSistema->permite = false;
     control<QPushButton>("Cmd_Continuar")->click();
     ASSERT_EQ(e.relojSistema->fechas.size(), 1u);
@@ -261,6 +261,25 @@ TEST_F(Login, ContinuarFijaElRelojSoloSiSeCambioYAbreElMenu)
     EXPECT_EQ(e.mensajes->textos(), QStringList({"No fue posible cambiar la fecha y hora del sistema"}));
     EXPECT_EQ(e.ventanas->modales.size(), 4);  // the menu opens all the same
     EXPECT_FALSE(e.app().cargada<Form_MenuLicencia>());  // unloaded when it closed
+}
+
+TEST_F(Login, UnaFechaDelSistemaMalEscritaNoCambiaElReloj)
+{
+    ingresa("ana", "abc123");
+    auto* fecha = control<CajaFecha>("DTP_Fecha");
+    fecha->selectAll();
+    QTest::keyClicks(fecha, "30-02-2026");
+    control<QPushButton>("Cmd_Continuar")->click();
+    EXPECT_EQ(e.mensajes->textos(), QStringList({"Fecha del sistema: «30-02-2026» no es una fecha: escríbala "
+                                                 "como DD-MM-AAAA, por ejemplo 15-05-2011."}));
+    EXPECT_TRUE(e.relojSistema->fechas.empty());
+    EXPECT_TRUE(e.ventanas->modales.isEmpty());
+
+    fecha->selectAll();
+    QTest::keyClicks(fecha, "09122026");
+    control<QPushButton>("Cmd_Continuar")->click();
+    ASSERT_EQ(e.relojSistema->fechas.size(), 1u);
+    EXPECT_EQ(e.relojSistema->fechas[0], QDate(2026, 12, 9));
 }
 
 TEST_F(Login, SinJefeLaFirmaQuedaEnBlanco)
