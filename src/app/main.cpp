@@ -9,6 +9,7 @@
 #include "shell/aplicacion.h"
 #include "shell/comando.h"
 #include "shell/comando_respaldo.h"
+#include "shell/comando_servidor.h"
 #include "shell/comandos_usuario.h"
 #include "shell/datos/respaldo.h"
 #include "shell/form_usuario.h"
@@ -34,12 +35,25 @@ struct ComandoLinea {
 const ComandoLinea Comandos[] = {
     {"usuario",
      "  licencias usuario agregar USUARIO --nombre \"NOMBRE\" --accesos LISTA [--db CONEXION]\n"
-     "      Agrega un usuario. Pide la clave de 6 caracteres dos veces en la terminal,\n"
-     "      o la lee una vez de la entrada estándar. LISTA son los accesos del 1 al 18\n"
-     "      separados por comas (por ejemplo 1,2,5), o 'todos'.\n"
+     "      Agrega un usuario (en un servidor, su cuenta del servidor). Pide la clave,\n"
+     "      de 6 a 64 caracteres, dos veces en la terminal, o la lee una vez de la\n"
+     "      entrada estándar. LISTA son los accesos del 1 al 18 separados por comas\n"
+     "      (por ejemplo 1,2,5), o 'todos'. Crea la base SQLite si no existe.\n"
+     "  licencias usuario accesos USUARIO --accesos LISTA [--db CONEXION]\n"
+     "      Cambia los accesos de un usuario.\n"
+     "  licencias usuario clave USUARIO [--db CONEXION]\n"
+     "      Cambia la clave de un usuario; la pide como 'agregar'.\n"
+     "  licencias usuario quitar USUARIO [--db CONEXION]\n"
+     "      Quita un usuario (en un servidor, también su cuenta).\n"
      "  licencias usuario listar [--db CONEXION]\n"
-     "      Muestra los usuarios y sus accesos.\n",
+     "      Muestra los usuarios y sus accesos. Cada cambio queda en la bitácora.\n",
      false, ComandoUsuario},
+    {"servidor",
+     "  licencias servidor preparar --db postgresql://DUEÑO@servidor/base\n"
+     "      Lo hace una vez el personal de informática con el dueño de la base: deja\n"
+     "      al día tablas, permisos y bitácora del servidor, y convierte cada usuario\n"
+     "      de TUsuarios en una cuenta del servidor con la clave que tenía.\n",
+     false, ComandoServidor},
     {"imprimir",
      "  licencias imprimir --folio FOLIO [--usuario USUARIO] [--pdf ARCHIVO] [--db CONEXION]\n"
      "      Imprime de nuevo la solicitud registrada con ese folio, como el botón\n"
@@ -48,10 +62,11 @@ const ComandoLinea Comandos[] = {
      true, ComandoImprimir},
     {"bitacora",
      "  licencias bitacora [--desde DD-MM-AAAA] [--hasta DD-MM-AAAA] [--folio FOLIO]\n"
-     "                     [--formato csv] [--db CONEXION]\n"
+     "                     [--formato csv] [--salida ARCHIVO] [--db CONEXION]\n"
      "      Muestra la bitácora: quién registró, modificó, anuló o eliminó cada\n"
-     "      solicitud, o cambió la firma, cuándo, en qué estación y qué columnas\n"
-     "      cambiaron. Con --formato csv, una línea por anotación.\n",
+     "      solicitud, cambió la firma o los usuarios, o ingresó, cuándo, en qué\n"
+     "      estación y qué columnas cambiaron. Con --formato csv, una línea por\n"
+     "      anotación. Sin --salida escribe en la salida estándar.\n",
      false, ComandoBitacora},
     {"planos",
      "  licencias planos --tipo licencias|denegaciones --desde DD-MM-AAAA --hasta DD-MM-AAAA\n"
@@ -98,9 +113,10 @@ const char* const AyudaOpciones =
     "\n"
     "Opciones:\n"
     "  --db CONEXION  Base de datos: sqlite:RUTA, odbc:DSN (sin DSN: Licencias) o\n"
-    "                 postgresql://usuario@servidor/base. Sin esta opción se usa la\n"
-    "                 variable de entorno LICENCIAS_DB y, si no existe, la base\n"
-    "                 incorporada en la carpeta de datos del usuario.\n"
+    "                 postgresql://servidor/base (nunca con la clave: el programa la\n"
+    "                 pide al ingresar y los comandos la toman de ~/.pgpass). Sin\n"
+    "                 esta opción se usa la variable de entorno LICENCIAS_DB y, si no\n"
+    "                 existe, la base incorporada en la carpeta de datos del usuario.\n"
     "  --demo         Base de demostración (se crea y llena la primera vez) con el\n"
     "                 usuario 'demo', clave 'demo01'. Con --db llena esa base si no\n"
     "                 tiene usuarios.\n"

@@ -137,67 +137,6 @@ bool faltaOpcion(const QCommandLineParser& parser, const ContextoComando& contex
     return true;
 }
 
-// Where a command's document goes as it is made: the file, written whole or
-// not at all, or standard output.
-class Destino {
-public:
-    Destino(const ContextoComando& contexto, const QString& archivo, const QStringList& protegidos)
-        : contexto_(contexto)
-    {
-        if (!archivo.isEmpty()) {
-            archivo_.emplace(archivo, protegidos);
-        } else if (contexto.salida.device()) {
-            contexto.salida.flush();
-        } else {
-            memoria_.open(QIODevice::WriteOnly);
-        }
-    }
-
-    // False, with the command's message, when the file cannot be written.
-    bool abre()
-    {
-        if (!archivo_ || archivo_->abre()) {
-            return true;
-        }
-        falla(archivo_->motivo());
-        return false;
-    }
-
-    QIODevice& dispositivo()
-    {
-        if (archivo_) {
-            return archivo_->dispositivo();
-        }
-        return contexto_.salida.device() ? *contexto_.salida.device() : memoria_;
-    }
-
-    int termina(bool escrito)
-    {
-        if (!escrito) {
-            return FallaComando(contexto_, QStringLiteral("No fue posible preparar el documento"));
-        }
-        if (archivo_ && !archivo_->termina()) {
-            return falla(archivo_->motivo() +
-                         QStringLiteral(". El archivo anterior, si lo había, quedó como estaba"));
-        }
-        if (memoria_.isOpen()) {
-            contexto_.salida << QString::fromUtf8(memoria_.data());
-        }
-        return Salida::Exito;
-    }
-
-private:
-    int falla(const QString& motivo)
-    {
-        return FallaComando(contexto_, QStringLiteral("No fue posible escribir el archivo «%1»: %2.")
-                                           .arg(archivo_->destino(), motivo));
-    }
-
-    const ContextoComando& contexto_;
-    std::optional<ArchivoSalida> archivo_;
-    QBuffer memoria_;
-};
-
 // Writes a document into a device; false when it could not.
 using Entrega = std::function<bool(QDialog& forma, QIODevice& destino)>;
 
@@ -210,7 +149,7 @@ int ejecuta(const ContextoComando& contexto, const QString& modo,
 {
     try {
         Sesion s = abreSesion(contexto);
-        Destino destino(contexto, archivo, ArchivosDeLaBase(s.app->conexion()));
+        DestinoComando destino(contexto, archivo, ArchivosDeLaBase(s.app->conexion()));
         if (!destino.abre()) {
             return Salida::Fallo;
         }

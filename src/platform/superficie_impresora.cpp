@@ -1,5 +1,9 @@
 #include "platform/superficie_impresora.h"
 
+#include "platform/salidas_privadas.h"
+
+#include <QFile>
+
 #include "platform/medidas_impresion.h"
 
 #include <QAction>
@@ -123,12 +127,28 @@ void SuperficieImpresora::liberaImpresora()
     hoja_ = propia_.get();
 }
 
+// A PDF of personal data is its owner's alone from its first byte, also
+// one written over an earlier file.
+bool SuperficieImpresora::comienza(QPainter& nuevo)
+{
+    bool comenzado = false;
+    {
+        const MascaraSalida mascara;
+        comenzado = nuevo.begin(hoja_);
+    }
+    const QString archivo = aPdf() ? impresora()->outputFileName() : QString();
+    if (comenzado && !archivo.isEmpty() && QFile::exists(archivo)) {
+        QFile::setPermissions(archivo, PermisosArchivoSalida());
+    }
+    return comenzado;
+}
+
 QPainter& SuperficieImpresora::pintor()
 {
     if (!pintor_) {
         liberaImpresora();
         auto nuevo = std::make_unique<QPainter>();
-        if (!nuevo->begin(hoja_)) {
+        if (!comienza(*nuevo)) {
             const QString donde = destino();
             throw ErrorImpresion(
                 donde.isEmpty()

@@ -45,6 +45,7 @@ public:
 private:
     void liberaImpresora();
     QPainter& pintor();
+    bool comienza(QPainter& nuevo);
     QString destino() const;
     bool aPdf() const;
     QString queHacer() const;

@@ -1,5 +1,6 @@
 #include "register/comando_bitacora.h"
 
+#include "shell/archivo_salida.h"
 #include "shell/bitacora.h"
 #include "shell/comando.h"
 #include "shell/csv.h"
@@ -40,7 +41,8 @@ int ComandoBitacora(ContextoComando& contexto)
     const QCommandLineOption hasta(QStringLiteral("hasta"), QString(), QStringLiteral("FECHA"));
     const QCommandLineOption folio(QStringLiteral("folio"), QString(), QStringLiteral("FOLIO"));
     const QCommandLineOption formato(QStringLiteral("formato"), QString(), QStringLiteral("FORMATO"));
-    parser.addOptions({desde, hasta, folio, formato});
+    const QCommandLineOption archivo(QStringLiteral("salida"), QString(), QStringLiteral("ARCHIVO"));
+    parser.addOptions({desde, hasta, folio, formato, archivo});
     if (!InterpretaOpciones(parser, contexto)) {
         return Salida::Uso;
     }
@@ -61,18 +63,25 @@ int ComandoBitacora(ContextoComando& contexto)
     }
     try {
         const auto conexion = contexto.abre();
+        DestinoComando destino(contexto, parser.value(archivo), ArchivosDeLaBase(*conexion));
+        if (!destino.abre()) {
+            return Salida::Fallo;
+        }
+        QTextStream salida(&destino.dispositivo());
+        salida.setEncoding(QStringConverter::Utf8);
         if (csv) {
-            contexto.salida << LineaCsv(Encabezado);
+            salida << LineaCsv(Encabezado);
         }
         LeeBitacora(*conexion, inicio, termino, parser.value(folio), [&](const EntradaBitacora& e) {
             if (csv) {
-                contexto.salida << LineaCsv(campos(e));
+                salida << LineaCsv(campos(e));
             } else {
-                escribeTexto(contexto.salida, e);
+                escribeTexto(salida, e);
             }
         });
+        salida.flush();
+        return destino.termina(salida.status() == QTextStream::Ok);
     } catch (const ErrorDatos& error) {
         return FallaComando(contexto, error.texto());
     }
-    return Salida::Exito;
 }

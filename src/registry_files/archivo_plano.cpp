@@ -1,5 +1,7 @@
 #include "registry_files/archivo_plano.h"
 
+#include "platform/salidas_privadas.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +25,7 @@ bool EscrituraPlano::termina()
 bool CopiaPlano(const QString& origen, const QString& carpeta, QString* motivo,
                 const QStringList& protegidos)
 {
-    if (!QDir().mkpath(carpeta)) {
+    if (!CreaCarpetaSalida(carpeta)) {
         *motivo = MotivoCarpeta(carpeta);
         return false;
     }

@@ -1,5 +1,7 @@
 #include "registry_files/generacion_planos.h"
 
+#include "platform/salidas_privadas.h"
+
 #include "registry_files/archivo_plano.h"
 #include "registry_files/registros_planos.h"
 #include "shell/datos/clave_fecha.h"
@@ -152,7 +154,7 @@ std::optional<qint64> enSuTurno(Conexion& conexion, std::initializer_list<TipoPl
     QLockFile turno(QDir(carpetas.salida).filePath(QStringLiteral(".planos.lock")));
     // Held as long as its program runs, however long the run takes.
     turno.setStaleLockTime(0);
-    if (QDir().mkpath(carpetas.salida) && !turno.tryLock(carpetas.esperaTurnoMs) &&
+    if (CreaCarpetaSalida(carpetas.salida) && !turno.tryLock(carpetas.esperaTurnoMs) &&
         turno.error() == QLockFile::LockFailedError) {
         qint64 proceso = 0;
         QString equipo;

@@ -1,5 +1,7 @@
 #include "shell/archivo_salida.h"
 
+#include "platform/salidas_privadas.h"
+
 #include "shell/datos/conexion.h"
 
 #include <QCoreApplication>
@@ -204,8 +206,9 @@ bool ArchivoSalida::creaTemporal()
                              .arg(QCoreApplication::applicationPid());
     for (int intento = 0; intento < 100; ++intento) {
         temporal_.setFileName(intento == 0 ? base : QStringLiteral("%1-%2").arg(base).arg(intento));
-        if (temporal_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            return true;
+        if (temporal_.open(QIODevice::WriteOnly | QIODevice::NewOnly, PermisosArchivoSalida())) {
+            // Exactly the output mode, whatever the file-creation mask took.
+            return temporal_.setPermissions(PermisosArchivoSalida()) || falla(causaEscritura(temporal_));
         }
         if (temporal_.exists()) {
             continue;

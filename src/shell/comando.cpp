@@ -1,5 +1,7 @@
 #include "shell/comando.h"
 
+#include "shell/archivo_salida.h"
+
 #include <QCommandLineParser>
 #include <QTextStream>
 #include <QtGlobal>
@@ -55,4 +57,56 @@ void CallaAvisosDeQt()
             std::fprintf(stderr, "licencias: %s\n", qPrintable(texto));
         }
     });
+}
+
+DestinoComando::DestinoComando(const ContextoComando& contexto, const QString& archivo,
+                               const QStringList& protegidos)
+    : contexto_(contexto)
+{
+    if (!archivo.isEmpty()) {
+        archivo_ = std::make_unique<ArchivoSalida>(archivo, protegidos);
+    } else if (contexto.salida.device()) {
+        contexto.salida.flush();
+    } else {
+        memoria_.open(QIODevice::WriteOnly);
+    }
+}
+
+DestinoComando::~DestinoComando() = default;
+
+bool DestinoComando::abre()
+{
+    if (!archivo_ || archivo_->abre()) {
+        return true;
+    }
+    falla(archivo_->motivo());
+    return false;
+}
+
+QIODevice& DestinoComando::dispositivo()
+{
+    if (archivo_) {
+        return archivo_->dispositivo();
+    }
+    return contexto_.salida.device() ? *contexto_.salida.device() : memoria_;
+}
+
+int DestinoComando::termina(bool escrito)
+{
+    if (!escrito) {
+        return FallaComando(contexto_, QStringLiteral("No fue posible preparar el documento"));
+    }
+    if (archivo_ && !archivo_->termina()) {
+        return falla(archivo_->motivo() + QStringLiteral(". El archivo anterior, si lo había, quedó como estaba"));
+    }
+    if (memoria_.isOpen()) {
+        contexto_.salida << QString::fromUtf8(memoria_.data());
+    }
+    return Salida::Exito;
+}
+
+int DestinoComando::falla(const QString& motivo)
+{
+    return FallaComando(contexto_, QStringLiteral("No fue posible escribir el archivo «%1»: %2.")
+                                       .arg(archivo_->destino(), motivo));
 }

@@ -2,12 +2,14 @@
 
 #include "shell/datos/origen_datos.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class ArchivoSalida;
 class Conexion;
 class QCommandLineOption;
 class QCommandLineParser;
@@ -62,3 +64,25 @@ int FallaComando(const ContextoComando& contexto, const QString& texto, int esta
 // from the terminal. LICENCIAS_AVISOS_QT=1 in the environment shows them,
 // for the IT staff looking into a fault.
 void CallaAvisosDeQt();
+
+// Where a command's document goes as it is made: the file of --salida,
+// written whole or not at all (ArchivoSalida), or standard output.
+class DestinoComando {
+public:
+    DestinoComando(const ContextoComando& contexto, const QString& archivo, const QStringList& protegidos);
+    ~DestinoComando();
+
+    // False, with the command's message, when the file cannot be written.
+    bool abre();
+    QIODevice& dispositivo();
+    // The command's exit status: the file renamed into place when `escrito`
+    // and whole, else the failure said.
+    int termina(bool escrito);
+
+private:
+    int falla(const QString& motivo);
+
+    const ContextoComando& contexto_;
+    std::unique_ptr<ArchivoSalida> archivo_;
+    QBuffer memoria_;
+};

@@ -2,11 +2,19 @@
 // are for their owner only, whatever the session's file-creation mask.
 
 #include "app/esquema_sistema.h"
+#include "entorno.h"
+#include "linea_comandos.h"
+#include "listings/comandos_listados.h"
+#include "platform/superficie_impresora.h"
 #include "prueba.h"
+#include "register/comando_bitacora.h"
+#include "register/comando_imprimir.h"
+#include "registry_files/comando_planos.h"
 #include "shell/datos/conexion.h"
 #include "shell/datos/respaldo.h"
 
 #include <QDir>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <iostream>
 #include <sys/stat.h>
@@ -78,4 +86,85 @@ TEST(DatosPrivados, CarpetaBaseSusDiariosYRespaldosSoloParaSuDueno)
     }
     umask(mascara);
     std::cout << "[privacidad] " << modos.size() << " rutas revisadas con la máscara 000\n";
+}
+
+namespace {
+
+// Every file the program writes for someone to read, each made by the code
+// a clerk or a command runs, with the folders it made for them.
+std::map<QString, int> escribeCadaSalida(Entorno& e, const QString& raiz)
+{
+    e.agregaLicencia({{"FolioActual", "CA04354520"}, {"Estado", "Ok"}, {"FechaActual", "10-06-2010"},
+                      {"FechaActual1", "10/06/2010"}, {"NumeroLicencia", "14.000.000-K"}, {"Denegada", "no"}});
+    const QString planos = QDir(raiz).filePath("nueva/planos");
+    const QString antes = QDir::currentPath();
+    QDir::setCurrent(raiz);
+    const QStringList llamadas[] = {
+        {"planos", "--tipo", "licencias", "--desde", "01-06-2010", "--hasta", "30-06-2010", "--planos", planos},
+    };
+    EXPECT_EQ(EjecutaComando(ComandoPlanos, llamadas[0], e.origen()).estado, 0);
+    QDir::setCurrent(antes);
+    const auto en = [&](const QString& nombre) { return QDir(raiz).filePath(nombre); };
+    EXPECT_EQ(EjecutaComando(ComandoListado,
+                             {"listado", "--tipo", "Folios", "--desde", "01-06-2010", "--hasta", "30-06-2010",
+                              "--salida", en("folios.csv")},
+                             e.origen()).estado, 0);
+    EXPECT_EQ(EjecutaComando(ComandoListado,
+                             {"listado", "--tipo", "Folios", "--desde", "01-06-2010", "--hasta", "30-06-2010",
+                              "--formato", "pdf", "--salida", en("folios.pdf")},
+                             e.origen()).estado, 0);
+    EXPECT_EQ(EjecutaComando(ComandoEstadistica,
+                             {"estadistica", "--tipo", "otorgadas", "--mes", "6", "--anio", "2010", "--formato",
+                              "pdf", "--salida", en("estadistica.pdf")},
+                             e.origen()).estado, 0);
+    EXPECT_EQ(EjecutaComando(ComandoImprimir, {"imprimir", "--folio", "CA04354520", "--pdf", en("solicitud.pdf")},
+                             e.origen()).estado, 0);
+    EXPECT_EQ(EjecutaComando(ComandoBitacora, {"bitacora", "--formato", "csv", "--salida", en("bitacora.csv")},
+                             e.origen()).estado, 0);
+    {
+        // "Imprimir a archivo (PDF)" of the print dialog.
+        SuperficieImpresora impresa(en("impresa.pdf"));
+        impresa.imprimeLinea("LICENCIA");
+        impresa.terminaDocumento();
+    }
+    std::map<QString, int> modos = {{QDir(raiz).filePath("nueva"), 0700}, {planos, 0700}};
+    for (const char* nombre : {"LPVN000", "RPVN000"}) {
+        modos[en(nombre)] = 0600;
+        modos[QDir(planos).filePath(nombre)] = 0600;
+    }
+    for (const char* nombre : {"folios.csv", "folios.pdf", "estadistica.pdf", "solicitud.pdf", "bitacora.csv",
+                               "impresa.pdf"}) {
+        modos[en(nombre)] = 0600;
+    }
+    return modos;
+}
+
+void revisa(const std::map<QString, int>& modos, int grupo, const QString& raiz)
+{
+    for (const auto& [ruta, esperado] : modos) {
+        const int conGrupo = esperado | (esperado == 0700 ? grupo | (grupo >> 2) : grupo);
+        EXPECT_EQ(modo(ruta), conGrupo) << ruta.toStdString();
+        std::cout << "[privacidad] " << QString::number(modo(ruta), 8).toStdString() << " "
+                  << QDir(raiz).relativeFilePath(ruta).toStdString() << "\n";
+    }
+}
+
+}  // namespace
+
+TEST(DatosPrivados, CadaSalidaEsDeSuDuenoOTambienDeSuGrupoSiLaEstacionLoPide)
+{
+    const mode_t mascara = umask(022);  // the usual mask, that leaves files readable by all
+    for (const bool grupo : {false, true}) {
+        QTemporaryDir configuracion;
+        const Variable ajustes("XDG_CONFIG_HOME", QFile::encodeName(configuracion.path()));
+        QSettings(QStringLiteral("licencias"), QStringLiteral("licencias"))
+            .setValue(QStringLiteral("salidas/legiblesPorGrupo"), grupo);
+        Entorno e;
+        QTemporaryDir raiz;
+        const auto modos = escribeCadaSalida(e, raiz.path());
+        revisa(modos, grupo ? 040 : 0, raiz.path());
+        std::cout << "[privacidad] " << modos.size() << " salidas revisadas con la máscara 022"
+                  << (grupo ? ", legibles por el grupo" : "") << "\n";
+    }
+    umask(mascara);
 }
