@@ -6,8 +6,8 @@
 #include "shell/datos/recordset.h"
 #include "shell/usuarios.h"
 
-#include <QSqlDriver>
 #include <libpq-fe.h>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -29,28 +29,19 @@ void ejecutaCompuesta(Conexion& conexion, const QString& formato, const QVariant
     conexion.ejecuta(compuesta.texto(QStringLiteral("sentencia")));
 }
 
-PGconn* conexionServidor(Conexion& conexion)
+// The password as the server keeps it, hashed here by the server's own
+// client library: the password itself never travels, nor reaches the
+// server's log. The library wants a connection object only to hold its
+// messages; one that connects nowhere serves, whatever driver the program
+// reaches the server with.
+QString verificador(const QString& usuario, const QString& clave)
 {
-    const QVariant manejador = conexion.base().driver()->handle();
-    // The driver names the type by libpq's own struct.
-    if (!manejador.isValid() || (qstrcmp(manejador.typeName(), "PGconn*") != 0 &&
-                                 qstrcmp(manejador.typeName(), "pg_conn*") != 0)) {
-        throw errorCuenta(QStringLiteral(
-            "Las cuentas del servidor se administran con una conexión directa a PostgreSQL: use "
-            "--db postgresql://DUEÑO@servidor/base"));
-    }
-    return *static_cast<PGconn* const*>(manejador.data());
-}
-
-// The password as the server keeps it, hashed here: the password itself
-// never travels, nor reaches the server's log.
-QString verificador(Conexion& conexion, const QString& usuario, const QString& clave)
-{
-    char* hash = PQencryptPasswordConn(conexionServidor(conexion), clave.toUtf8().constData(),
-                                       usuario.toUtf8().constData(), "scram-sha-256");
+    const std::unique_ptr<PGconn, decltype(&PQfinish)> mensajes(PQconnectStart("host=/nonexistent"), &PQfinish);
+    char* hash = mensajes ? PQencryptPasswordConn(mensajes.get(), clave.toUtf8().constData(),
+                                                  usuario.toUtf8().constData(), "scram-sha-256")
+                          : nullptr;
     if (!hash) {
-        throw errorCuenta(QStringLiteral("No fue posible proteger la clave: %1")
-                              .arg(QString::fromUtf8(PQerrorMessage(conexionServidor(conexion)))));
+        throw errorCuenta(QStringLiteral("No fue posible proteger la clave de la cuenta %1").arg(usuario));
     }
     const QString texto = QString::fromLatin1(hash);
     PQfreemem(hash);
@@ -143,7 +134,7 @@ bool ExisteCuenta(Conexion& conexion, const QString& usuario)
 
 void CreaCuenta(Conexion& conexion, const QString& usuario, const QString& clave)
 {
-    const QString hash = verificador(conexion, usuario, clave);
+    const QString hash = verificador(usuario, clave);
     if (!ExisteCuenta(conexion, usuario)) {
         ejecutaCompuesta(conexion, QStringLiteral("CREATE ROLE %I LOGIN PASSWORD %L IN ROLE %I"),
                          {usuario, hash, RolUsuarios});
@@ -163,7 +154,7 @@ void CambiaClaveCuenta(Conexion& conexion, const QString& usuario, const QString
         throw errorCuenta(QStringLiteral("El servidor no tiene la cuenta «%1» de este sistema").arg(usuario));
     }
     ejecutaCompuesta(conexion, QStringLiteral("ALTER ROLE %I PASSWORD %L"),
-                     {usuario, verificador(conexion, usuario, clave)});
+                     {usuario, verificador(usuario, clave)});
 }
 
 void QuitaCuenta(Conexion& conexion, const QString& usuario)

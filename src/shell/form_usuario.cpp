@@ -273,6 +273,14 @@ bool Form_Usuario::sesionDelServidor()
     return app().origen().motor == OrigenDatos::Motor::PostgreSQL || CuentasDelServidor(app().conexion());
 }
 
+// Whether a session the server refused was refused for its account: the
+// server answers. Through a data source, the one opened at the start
+// answered.
+bool Form_Usuario::servidorResponde()
+{
+    return app().origen().motor != OrigenDatos::Motor::PostgreSQL || ServidorResponde(app().origen());
+}
+
 void Form_Usuario::avisa(const QString& texto)
 {
     app().mensajes().muestra(texto, TituloSistema);
@@ -290,7 +298,7 @@ void Form_Usuario::validaEnServidor()
     try {
         app().abreSesion(usuario, Text_Clave->text());
     } catch (const ErrorDatos& e) {
-        if (e.causa() != CausaDatos::SinConexion || !ServidorResponde(app().origen())) {
+        if (e.causa() != CausaDatos::SinConexion || !servidorResponde()) {
             throw;
         }
         app().UsuarioActual.asigna(usuario);

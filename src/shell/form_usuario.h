@@ -37,6 +37,7 @@ private:
     // session, and the server checks the password.
     bool sesionDelServidor();
     void validaEnServidor();
+    bool servidorResponde();
     void validaEnBase();
     void aceptaIngreso(const Usuario& usuario);
     void avisa(const QString& texto);

@@ -258,6 +258,7 @@ Ingreso CompruebaIngreso(Conexion& conexion, const QString& usuario, const QStri
     if (fallas >= FallasAntesDeEsperar && ultima.isValid() && ultima.secsTo(ahora) < SegundosDeEspera) {
         ingreso.resultado = Ingreso::Resultado::EnEspera;
         ingreso.segundosPorEsperar = int(SegundosDeEspera - std::max<qint64>(0, ultima.secsTo(ahora)));
+        anotaSiSePuede(conexion, [&] { AnotaBitacora(conexion, usuario, QStringLiteral("Ingreso en espera")); });
         return ingreso;
     }
     const ComparacionClave comparacion = ComparaClave(clave, rs.texto(QStringLiteral("Clave")));

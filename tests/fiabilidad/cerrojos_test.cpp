@@ -109,6 +109,11 @@ TEST(Cerrojos, UnRegistroDeEscrituraBorradoPorFueraSeAbreDeNuevoAntesDeEscribir)
 TEST(DosEstaciones, EmpiezanALaVezEnUnaBaseNuevaYLasDosEntran)
 {
     Entorno e;
+    if (e.origen().motor == OrigenDatos::Motor::ODBC && e.conexion().dialecto() == Conexion::Dialecto::SQLite) {
+        // A SQLite file serves one workstation; its ODBC driver's deferred
+        // transactions do not wait for each other.
+        GTEST_SKIP() << "dos estaciones se prueban en SQLite directo y en PostgreSQL";
+    }
     const int rondas = Rondas(10, 50);
     QStringList fallas;
     for (int ronda = 1; ronda <= rondas; ++ronda) {
