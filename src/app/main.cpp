@@ -224,10 +224,16 @@ void respaldaDelDia(Conexion& conexion, const Reloj& reloj)
     }
 }
 
-int programa(const OrigenDatos& origen, bool demo)
+// Before the login the program takes the schema's steps, fills the demo and
+// copies the day's backup on the database as the workstation names it. A
+// shared server named without an account (the clerks' own accounts open
+// their sessions at the login) leaves that to its owner ("servidor
+// preparar"); so does a data source that opens only with a clerk's account.
+bool preparaAntesDelIngreso(const OrigenDatos& origen, bool demo, const Reloj& reloj)
 {
-    const auto traductor = traduceQt();
-    RelojQt reloj;
+    if (origen.motor == OrigenDatos::Motor::PostgreSQL && origen.usuario.isEmpty()) {
+        return true;
+    }
     try {
         const auto conexion = AbreBase(origen);
         if (demo) {
@@ -235,7 +241,20 @@ int programa(const OrigenDatos& origen, bool demo)
         }
         respaldaDelDia(*conexion, reloj);
     } catch (const ErrorDatos& e) {
+        if (origen.motor == OrigenDatos::Motor::ODBC && e.causa() == CausaDatos::SinConexion) {
+            return true;
+        }
         QMessageBox::critical(nullptr, QStringLiteral("Error en la base de datos"), e.texto());
+        return false;
+    }
+    return true;
+}
+
+int programa(const OrigenDatos& origen, bool demo)
+{
+    const auto traductor = traduceQt();
+    RelojQt reloj;
+    if (!preparaAntesDelIngreso(origen, demo, reloj)) {
         return Salida::Fallo;
     }
     Aplicacion app(Servicios::reales(), origen, QCoreApplication::applicationDirPath());

@@ -61,6 +61,7 @@ public:
     void abreSesion(const QString& usuario, const QString& clave);
     // The shared connection; throws ErrorDatos when none is open.
     Conexion& conexion();
+    bool tieneConexion() const { return conexion_ != nullptr; }
 
     // Shared state of the session.
     TextoFijo UsuarioActual{15};

@@ -176,7 +176,16 @@ void Form_Usuario::Form_Load()
         }
         return;
     }
-    app().AbreConexion();
+    try {
+        app().AbreConexion();
+    } catch (const ErrorDatos& e) {
+        // A data source that opens only with a clerk's account opens at the
+        // login, with the account typed in it.
+        if (origen.motor == OrigenDatos::Motor::ODBC && e.causa() == CausaDatos::SinConexion) {
+            return;
+        }
+        throw;
+    }
     avisaSiEsDeSoloLectura();
     avisaSiNoHayUsuarios();
 }
@@ -270,7 +279,8 @@ void Form_Usuario::Cmd_ValidaUsuario_Click()
 
 bool Form_Usuario::sesionDelServidor()
 {
-    return app().origen().motor == OrigenDatos::Motor::PostgreSQL || CuentasDelServidor(app().conexion());
+    return app().origen().motor == OrigenDatos::Motor::PostgreSQL || !app().tieneConexion() ||
+           CuentasDelServidor(app().conexion());
 }
 
 // Whether a session the server refused was refused for its account: the

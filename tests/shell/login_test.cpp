@@ -371,3 +371,24 @@ TEST(LoginEnArchivo, UnaClaveGuardadaEnLaFormaAnteriorEntraUnaVezYQuedaComoHash)
     EXPECT_EQ(ComparaClave("abc123", guardada), ComparacionClave::Coincide);
     EXPECT_EQ(ComparaClave("abc124", guardada), ComparacionClave::NoCoincide);
 }
+
+TEST(LoginEnServidor, UnaDireccionSinCuentaAbreLaSesionDelFuncionarioAlIngresar)
+{
+    Entorno preparada;
+    if (preparada.origen().motor != OrigenDatos::Motor::PostgreSQL) {
+        GTEST_SKIP() << "la cuenta en la dirección es de PostgreSQL";
+    }
+    preparada.agregaUsuario("ana", "abc123", "Ana Rojas");
+    OrigenDatos sinCuenta = preparada.origen();
+    sinCuenta.usuario.clear();
+
+    Entorno e(sinCuenta, false);
+    Form_Usuario& login = e.app().forma<Form_Usuario>();
+    EXPECT_TRUE(e.mensajes->cajas.empty()) << e.mensajes->textos().join(" / ").toStdString();
+    EXPECT_FALSE(e.app().tieneConexion());
+    login.findChild<QLineEdit*>("Text_Usuario")->setText("ana");
+    login.findChild<QLineEdit*>("Text_Clave")->setText("abc123");
+    login.findChild<QPushButton*>("Cmd_ValidaUsuario")->click();
+    EXPECT_FALSE(login.findChild<QPushButton*>("Cmd_Continuar")->isHidden());
+    EXPECT_EQ(e.conexion().consulta("SELECT session_user AS u").texto("u"), "ana");
+}
