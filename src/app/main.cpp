@@ -11,6 +11,7 @@
 #include "shell/comando_respaldo.h"
 #include "shell/comando_servidor.h"
 #include "shell/comandos_usuario.h"
+#include "shell/datos/falla_motor.h"
 #include "shell/datos/respaldo.h"
 #include "shell/form_usuario.h"
 
@@ -241,7 +242,8 @@ bool preparaAntesDelIngreso(const OrigenDatos& origen, bool demo, const Reloj& r
         }
         respaldaDelDia(*conexion, reloj);
     } catch (const ErrorDatos& e) {
-        if (origen.motor == OrigenDatos::Motor::ODBC && e.causa() == CausaDatos::SinConexion) {
+        if (origen.motor == OrigenDatos::Motor::ODBC && e.causa() == CausaDatos::SinConexion &&
+            FuenteOdbcDefinida(origen.ruta)) {
             return true;
         }
         QMessageBox::critical(nullptr, QStringLiteral("Error en la base de datos"), e.texto());

@@ -179,9 +179,10 @@ void Form_Usuario::Form_Load()
     try {
         app().AbreConexion();
     } catch (const ErrorDatos& e) {
-        // A data source that opens only with a clerk's account opens at the
-        // login, with the account typed in it.
-        if (origen.motor == OrigenDatos::Motor::ODBC && e.causa() == CausaDatos::SinConexion) {
+        // A data source this workstation defines, that opens only with a
+        // clerk's account, opens at the login with the account typed in it.
+        if (origen.motor == OrigenDatos::Motor::ODBC && e.causa() == CausaDatos::SinConexion &&
+            FuenteOdbcDefinida(origen.ruta)) {
             return;
         }
         throw;

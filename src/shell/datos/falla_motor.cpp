@@ -194,3 +194,26 @@ QString EstadoOdbc(const QVariant& manejador, bool esSentencia)
     }
     return QString::fromLatin1(reinterpret_cast<const char*>(estado));
 }
+
+bool FuenteOdbcDefinida(const QString& nombre)
+{
+    SQLHENV entorno = SQL_NULL_HENV;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &entorno))) {
+        return false;
+    }
+    SQLSetEnvAttr(entorno, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    bool definida = false;
+    SQLCHAR fuente[SQL_MAX_DSN_LENGTH + 1] = {};
+    SQLCHAR descripcion[256] = {};
+    SQLSMALLINT largoFuente = 0;
+    SQLSMALLINT largoDescripcion = 0;
+    for (SQLUSMALLINT direccion = SQL_FETCH_FIRST;
+         !definida && SQL_SUCCEEDED(SQLDataSources(entorno, direccion, fuente, sizeof fuente, &largoFuente,
+                                                   descripcion, sizeof descripcion, &largoDescripcion));
+         direccion = SQL_FETCH_NEXT) {
+        definida = QString::fromLocal8Bit(reinterpret_cast<const char*>(fuente))
+                       .compare(nombre, Qt::CaseInsensitive) == 0;
+    }
+    SQLFreeHandle(SQL_HANDLE_ENV, entorno);
+    return definida;
+}

@@ -28,3 +28,7 @@ QString MensajeFalla(CausaDatos causa, const OrigenDatos& origen, const QString&
 // Reads the first ODBC diagnostic record of a statement or connection handle
 // (a QODBC handle in a QVariant): its SQLSTATE, or empty.
 QString EstadoOdbc(const QVariant& manejador, bool esSentencia);
+
+// Whether this workstation defines the ODBC data source `nombre` (in the
+// user's or the system's odbc.ini), whether or not it opens.
+bool FuenteOdbcDefinida(const QString& nombre);
