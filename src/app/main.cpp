@@ -1,16 +1,12 @@
 #include "app/acciones_menu.h"
+#include "app/ayuda_programa.h"
+#include "app/comandos_programa.h"
 #include "app/esquema_sistema.h"
 #include "app/traducciones.h"
 #include "demo/demo.h"
-#include "listings/comandos_listados.h"
-#include "register/comando_bitacora.h"
-#include "register/comando_imprimir.h"
-#include "registry_files/comando_planos.h"
 #include "shell/aplicacion.h"
 #include "shell/comando.h"
-#include "shell/comando_respaldo.h"
-#include "shell/comando_servidor.h"
-#include "shell/comandos_usuario.h"
+#include "shell/configuracion_estacion.h"
 #include "shell/datos/falla_motor.h"
 #include "shell/datos/respaldo.h"
 #include "shell/form_usuario.h"
@@ -24,115 +20,6 @@
 
 namespace {
 
-// The commands of the command line: each runs the same code as the form it
-// stands for. One that needs widgets runs off screen.
-struct ComandoLinea {
-    const char* nombre;
-    const char* uso;  // its lines of the help text
-    bool necesitaPantalla;
-    int (*ejecuta)(ContextoComando&);
-};
-
-const ComandoLinea Comandos[] = {
-    {"usuario",
-     "  licencias usuario agregar USUARIO --nombre \"NOMBRE\" --accesos LISTA [--db CONEXION]\n"
-     "      Agrega un usuario (en un servidor, su cuenta del servidor). Pide la clave,\n"
-     "      de 6 a 64 caracteres, dos veces en la terminal, o la lee una vez de la\n"
-     "      entrada estándar. LISTA son los accesos del 1 al 18 separados por comas\n"
-     "      (por ejemplo 1,2,5), o 'todos'. Crea la base SQLite si no existe.\n"
-     "  licencias usuario accesos USUARIO --accesos LISTA [--db CONEXION]\n"
-     "      Cambia los accesos de un usuario.\n"
-     "  licencias usuario clave USUARIO [--db CONEXION]\n"
-     "      Cambia la clave de un usuario; la pide como 'agregar'.\n"
-     "  licencias usuario quitar USUARIO [--db CONEXION]\n"
-     "      Quita un usuario (en un servidor, también su cuenta).\n"
-     "  licencias usuario listar [--db CONEXION]\n"
-     "      Muestra los usuarios y sus accesos. Cada cambio queda en la bitácora.\n",
-     false, ComandoUsuario},
-    {"servidor",
-     "  licencias servidor preparar --db postgresql://DUEÑO@servidor/base\n"
-     "      Lo hace una vez el personal de informática con el dueño de la base: deja\n"
-     "      al día tablas, permisos y bitácora del servidor, y convierte cada usuario\n"
-     "      de TUsuarios en una cuenta del servidor con la clave que tenía.\n",
-     false, ComandoServidor},
-    {"imprimir",
-     "  licencias imprimir --folio FOLIO [--usuario USUARIO] [--pdf ARCHIVO] [--db CONEXION]\n"
-     "      Imprime de nuevo la solicitud registrada con ese folio, como el botón\n"
-     "      Imprimir: en el archivo PDF indicado o, sin --pdf, en la impresora\n"
-     "      predeterminada. USUARIO es el usuario que figura en la hoja.\n",
-     true, ComandoImprimir},
-    {"bitacora",
-     "  licencias bitacora [--desde DD-MM-AAAA] [--hasta DD-MM-AAAA] [--folio FOLIO]\n"
-     "                     [--formato csv] [--salida ARCHIVO] [--db CONEXION]\n"
-     "      Muestra la bitácora: quién registró, modificó, anuló o eliminó cada\n"
-     "      solicitud, cambió la firma o los usuarios, o ingresó, cuándo, en qué\n"
-     "      estación y qué columnas cambiaron. Con --formato csv, una línea por\n"
-     "      anotación. Sin --salida escribe en la salida estándar.\n",
-     false, ComandoBitacora},
-    {"planos",
-     "  licencias planos --tipo licencias|denegaciones --desde DD-MM-AAAA --hasta DD-MM-AAAA\n"
-     "                   [--planos DIR] [--db CONEXION]\n"
-     "      Genera los archivos planos del rango de fechas de solicitud (ambas incluidas):\n"
-     "      'licencias' escribe LPVN000 y RPVN000, 'denegaciones' escribe DPVN000, en la\n"
-     "      carpeta actual, y los copia en DIR (sin --planos: la carpeta elegida en este\n"
-     "      equipo, o ~/planos). Termina con 0 cuando todos quedaron escritos y copiados;\n"
-     "      3 cuando quedaron, pero el rango no tenía solicitudes para ninguno; 1 cuando\n"
-     "      alguno no se pudo escribir o copiar; 2 cuando la línea está mal (también una\n"
-     "      fecha --desde posterior a --hasta).\n",
-     false, ComandoPlanos},
-    {"estadistica",
-     "  licencias estadistica --tipo otorgadas|denegadas --mes MES --anio AAAA\n"
-     "            [--formato csv|pdf] [--salida ARCHIVO] [--db CONEXION]\n"
-     "      La estadística mensual de licencias otorgadas o denegadas, como la hoja\n"
-     "      que muestra \"Aceptar\". MES es 1 a 12 o el nombre del mes. csv: una línea\n"
-     "      por casilla de la hoja (nombre,valor); pdf: la hoja impresa en una página\n"
-     "      oficio. Sin --salida escribe en la salida estándar.\n",
-     true, ComandoEstadistica},
-    {"listado",
-     "  licencias listado --tipo Folios|LicOtorgadas|LicDenegadas|LicAnuladasElim|LicNoDonantes\n"
-     "            --desde DD-MM-AAAA --hasta DD-MM-AAAA [--orden folio|rut]\n"
-     "            [--formato csv|pdf] [--salida ARCHIVO] [--db CONEXION]\n"
-     "      El listado de folios de un rango de fechas (ambas incluidas). csv: los\n"
-     "      nombres de las columnas y una línea por solicitud; pdf: el informe impreso\n"
-     "      en páginas carta. Sin --salida escribe en la salida estándar.\n",
-     true, ComandoListado},
-    {"respaldo",
-     "  licencias respaldo [--destino ARCHIVO] [--db CONEXION]\n"
-     "      Copia ahora la base SQLite, también mientras otras estaciones la usan, en\n"
-     "      ARCHIVO o, sin --destino, en la carpeta de respaldos de este usuario. Además\n"
-     "      el programa la copia solo al abrirse por primera vez cada día y guarda las 7\n"
-     "      copias diarias más recientes. Para PostgreSQL indica cómo usar pg_dump.\n",
-     false, ComandoRespaldo},
-};
-
-const char* const AyudaPrograma =
-    "Uso:\n"
-    "  licencias [--db CONEXION] [--demo]\n"
-    "      Abre el sistema de licencias de conducir en la base de datos indicada.\n";
-
-const char* const AyudaOpciones =
-    "\n"
-    "Opciones:\n"
-    "  --db CONEXION  Base de datos: sqlite:RUTA, odbc:DSN (sin DSN: Licencias) o\n"
-    "                 postgresql://servidor/base (nunca con la clave: el programa la\n"
-    "                 pide al ingresar y los comandos la toman de ~/.pgpass). Sin\n"
-    "                 esta opción se usa la variable de entorno LICENCIAS_DB y, si no\n"
-    "                 existe, la base incorporada en la carpeta de datos del usuario.\n"
-    "  --demo         Base de demostración (se crea y llena la primera vez) con el\n"
-    "                 usuario 'demo', clave 'demo01'. Con --db llena esa base si no\n"
-    "                 tiene usuarios.\n"
-    "  -h, --help     Muestra esta ayuda.\n";
-
-void muestraAyuda()
-{
-    QTextStream salida(stdout);
-    salida << AyudaPrograma;
-    for (const ComandoLinea& c : Comandos) {
-        salida << QString::fromUtf8(c.uso);
-    }
-    salida << AyudaOpciones;
-}
-
 int errorDeUso(const QString& texto)
 {
     QTextStream(stderr) << "licencias: " << texto << "\n"
@@ -141,12 +28,17 @@ int errorDeUso(const QString& texto)
 }
 
 // The words of the command line, with the options every run shares taken
-// out: --db (any command) and --demo, -h, --help (the program itself).
+// out: --db (any command) and --demo, --version, -h, --help (the program
+// itself). The build runs the program with --genera-manual and
+// --genera-completado for the manual page and the shell completion it
+// installs; they are not offered to the user.
 struct LineaComandos {
     QStringList palabras;
     QString db;
     bool demo = false;
     bool ayuda = false;
+    bool version = false;
+    QString genera;
 };
 
 std::optional<LineaComandos> separa(const QStringList& argumentos)
@@ -165,6 +57,10 @@ std::optional<LineaComandos> separa(const QStringList& argumentos)
             linea.demo = true;
         } else if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
             linea.ayuda = true;
+        } else if (a == QLatin1String("--version")) {
+            linea.version = true;
+        } else if (a == QLatin1String("--genera-manual") || a == QLatin1String("--genera-completado")) {
+            linea.genera = a;
         } else {
             linea.palabras << a;
         }
@@ -172,9 +68,49 @@ std::optional<LineaComandos> separa(const QStringList& argumentos)
     return linea;
 }
 
-std::optional<OrigenDatos> origenDe(const LineaComandos& linea, int* estado)
+// What a run that does no work prints: the help, the version, or what the
+// build installs.
+std::optional<QString> textoInformativo(const LineaComandos& linea)
 {
-    const QString texto = linea.db.isEmpty() ? qEnvironmentVariable("LICENCIAS_DB") : linea.db;
+    if (linea.ayuda) {
+        return TextoAyuda();
+    }
+    if (linea.version) {
+        return QStringLiteral("licencias %1\n").arg(QStringLiteral(LICENCIAS_VERSION));
+    }
+    if (linea.genera == QLatin1String("--genera-manual")) {
+        return PaginaManual(QStringLiteral(LICENCIAS_VERSION));
+    }
+    if (linea.genera == QLatin1String("--genera-completado")) {
+        return CompletadoBash();
+    }
+    return std::nullopt;
+}
+
+// The workstation's configuration file, read once at start. A fault in it
+// is said (in a box too when the program opens its windows) and nothing
+// runs: a workstation must not fall back silently on another database.
+std::optional<ConfiguracionEstacion> configuracionDeEstacion(bool conPantalla, int argc, char** argv)
+{
+    QString error;
+    auto configuracion = ConfiguracionEstacion::leeDeEstacion(&error);
+    if (configuracion) {
+        return configuracion;
+    }
+    QTextStream(stderr) << "licencias: " << error << "\n";
+    if (conPantalla) {
+        QApplication aplicacion(argc, argv);
+        QMessageBox::critical(nullptr, QStringLiteral("Configuración de la estación"),
+                              error + QStringLiteral("\n\nAvise al personal de informática."));
+    }
+    return std::nullopt;
+}
+
+std::optional<OrigenDatos> origenDe(const LineaComandos& linea, const ConfiguracionEstacion& configuracion,
+                                    int* estado)
+{
+    const QString texto =
+        EligeConexion(linea.db, qEnvironmentVariable("LICENCIAS_DB"), configuracion, linea.demo);
     if (texto.isEmpty()) {
         return linea.demo ? OrigenDatos::demo() : OrigenDatos::porDefecto();
     }
@@ -280,12 +216,17 @@ int main(int argc, char** argv)
     if (!linea) {
         return errorDeUso(QStringLiteral("Falta el valor de la opción --db"));
     }
-    if (linea->ayuda) {
-        muestraAyuda();
+    if (const auto texto = textoInformativo(*linea)) {
+        QTextStream(stdout) << *texto;
         return Salida::Exito;
     }
+    const auto configuracion = configuracionDeEstacion(linea->palabras.isEmpty(), argc, argv);
+    if (!configuracion) {
+        return Salida::Uso;
+    }
+    ConfiguracionEstacion::instala(*configuracion);
     int estado = Salida::Exito;
-    const auto origen = origenDe(*linea, &estado);
+    const auto origen = origenDe(*linea, *configuracion, &estado);
     if (!origen) {
         return estado;
     }
@@ -293,8 +234,8 @@ int main(int argc, char** argv)
         QApplication aplicacion(argc, argv);
         return programa(*origen, linea->demo);
     }
-    for (const ComandoLinea& comando : Comandos) {
-        if (linea->palabras.first() != QLatin1String(comando.nombre)) {
+    for (const ComandoLinea& comando : ComandosPrograma()) {
+        if (linea->palabras.first() != comando.nombre) {
             continue;
         }
         CallaAvisosDeQt();

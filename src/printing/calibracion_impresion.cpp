@@ -1,5 +1,7 @@
 #include "printing/calibracion_impresion.h"
 
+#include "shell/configuracion_estacion.h"
+
 #include <QSettings>
 
 namespace {
@@ -17,10 +19,11 @@ double enRango(double mm)
     return qBound(-DesplazamientoMaximoMm, mm, DesplazamientoMaximoMm);
 }
 
-double leeMm(const QSettings& ajustes, const QString& clave)
+// Without the user's own value, the workstation's configured one.
+double leeMm(const QSettings& ajustes, const QString& clave, std::optional<double> configurado)
 {
     bool esNumero = false;
-    const double mm = ajustes.value(clave, 0).toDouble(&esNumero);
+    const double mm = ajustes.value(clave, configurado.value_or(0)).toDouble(&esNumero);
     return esNumero && qIsFinite(mm) ? enRango(mm) : 0;
 }
 
@@ -29,7 +32,9 @@ double leeMm(const QSettings& ajustes, const QString& clave)
 Desplazamiento LeeDesplazamiento()
 {
     const QSettings ajustes = ajustesEstacion();
-    return {leeMm(ajustes, ClaveHorizontal), leeMm(ajustes, ClaveVertical)};
+    const ConfiguracionEstacion& estacion = ConfiguracionEstacion::actual();
+    return {leeMm(ajustes, ClaveHorizontal, estacion.desplazamientoHorizontalMm()),
+            leeMm(ajustes, ClaveVertical, estacion.desplazamientoVerticalMm())};
 }
 
 bool GuardaDesplazamiento(const Desplazamiento& desplazamiento)

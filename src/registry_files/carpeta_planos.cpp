@@ -1,5 +1,7 @@
 #include "registry_files/carpeta_planos.h"
 
+#include "shell/configuracion_estacion.h"
+
 #include <QDir>
 #include <QSettings>
 
@@ -16,6 +18,9 @@ QSettings ajustes()
 
 QString CarpetaPlanosPredeterminada()
 {
+    if (const QString configurada = ConfiguracionEstacion::actual().carpetaPlanos(); !configurada.isEmpty()) {
+        return configurada;
+    }
 #ifdef Q_OS_WIN
     return QStringLiteral("C:/planos");
 #else

@@ -4,6 +4,7 @@
 #include "shell/emblema.h"
 #include "shell/form_en_construccion.h"
 #include "shell/form_finalizar.h"
+#include "shell/manual_usuario.h"
 
 #include <QAction>
 #include <QDir>
@@ -25,6 +26,7 @@ enum class Accion {
     Creditos,
     Internet,
     AcercaDe,
+    Manual,
 };
 
 struct EntradaMenu {
@@ -70,6 +72,9 @@ const EntradaMenu Menu[] = {
     {"Creditos", "Créditos", nullptr, Accion::Creditos, nullptr, nullptr},
     {"internet", "Internet", nullptr, Accion::Internet, nullptr, nullptr},
     {"AcercaDe", "Acerca de", nullptr, Accion::AcercaDe, nullptr, nullptr},
+    {"Ayuda", "Ayuda", nullptr, Accion::Submenu, nullptr, nullptr},
+    // F1 opens it from every window (TeclaAyuda); the tab shows the key.
+    {"ManualUsuario", "Manual del usuario\tF1", "Ayuda", Accion::Manual, nullptr, nullptr},
     {"salir", "Salir", nullptr, Accion::Salir, nullptr, nullptr},
 };
 
@@ -156,6 +161,9 @@ void Form_MenuLicencia::ejecuta(int indiceEntrada)
             break;
         case Accion::AcercaDe:
             AcercaDe_Click();
+            break;
+        case Accion::Manual:
+            AbreManual(app(), objectName());
             break;
         }
     });

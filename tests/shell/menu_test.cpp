@@ -4,6 +4,7 @@
 #include "shell/form_finalizar.h"
 #include "shell/form_menu_licencia.h"
 #include "shell/form_usuario.h"
+#include "shell/manual_usuario.h"
 #include "shell/temporales.h"
 
 #include <QAction>
@@ -11,7 +12,9 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QUrl>
 
 namespace {
 
@@ -73,6 +76,8 @@ TEST_F(Menu, ArbolCompletoDeEntradas)
                            "Créditos",
                            "Internet",
                            "Acerca de",
+                           "Ayuda",
+                           "  Manual del usuario\tF1",
                            "Salir"}));
 }
 
@@ -190,4 +195,58 @@ TEST(Temporales, BorraSoloTmpYCallaLosErrores)
     BorraTemporales(carpeta.path());
     BorraTemporales(dir.filePath("no-existe"));
     BorraTemporalesRaiz(dir.filePath("no-existe"));
+}
+
+// The manual opens in the browser from the menu and with F1 from any form,
+// at the section about that form: the build's copy beside the program
+// first, then the installed one.
+TEST_F(Menu, ElManualSeAbreDesdeElMenuYConF1EnLaSeccionDeCadaForma)
+{
+    QDir(e.app().carpetaAplicacion()).mkpath("manual");
+    const QString manual = QDir(e.app().carpetaAplicacion()).filePath("manual/manual.html");
+    creaArchivo(manual);
+    const QString direccion = QUrl::fromLocalFile(manual).toString();
+    e.agregaUsuario("ana", "abc123", "Ana");
+
+    elige("ManualUsuario");
+    TeclaAyuda ayuda(e.app());
+    menu().show();
+    QTest::keyClick(&menu(), Qt::Key_F1);
+    Form_Usuario& login = e.app().forma<Form_Usuario>();
+    login.show();
+    QTest::keyClick(login.findChild<QLineEdit*>(), Qt::Key_F1);
+    QWidget otra;
+    otra.show();
+    QTest::keyClick(&otra, Qt::Key_F1);
+    EXPECT_EQ(e.procesos->direcciones, QStringList({direccion + "#menu", direccion + "#menu",
+                                                    direccion + "#ingreso", direccion}));
+    EXPECT_TRUE(e.mensajes->cajas.empty());
+}
+
+TEST_F(Menu, SinManualLoDiceConLosLugaresDondeLoBusco)
+{
+    const QStringList lugares = LugaresDelManual(e.app().carpetaAplicacion());
+    ASSERT_EQ(lugares.size(), 2);
+    EXPECT_EQ(lugares[0], QDir(e.app().carpetaAplicacion()).filePath("manual/manual.html"));
+    EXPECT_EQ(lugares[1], "/usr/share/doc/licencias/manual/manual.html");
+    if (QFile::exists(lugares[1])) {
+        GTEST_SKIP() << "el manual está instalado en este equipo";
+    }
+    e.mensajes->esperaCriticos();
+    elige("ManualUsuario");
+    EXPECT_TRUE(e.procesos->direcciones.isEmpty());
+    ASSERT_EQ(e.mensajes->cajas.size(), 1u);
+    EXPECT_TRUE(e.mensajes->cajas[0].texto.contains(lugares[0])) << e.mensajes->cajas[0].texto.toStdString();
+    EXPECT_TRUE(e.mensajes->cajas[0].texto.contains(lugares[1]));
+}
+
+TEST_F(Menu, UnNavegadorQueNoAbreSeDiceConElLugarDelManual)
+{
+    QDir(e.app().carpetaAplicacion()).mkpath("manual");
+    creaArchivo(QDir(e.app().carpetaAplicacion()).filePath("manual/manual.html"));
+    e.procesos->resultado = false;
+    e.mensajes->esperaCriticos();
+    elige("ManualUsuario");
+    ASSERT_EQ(e.mensajes->cajas.size(), 1u);
+    EXPECT_TRUE(e.mensajes->cajas[0].texto.startsWith("No fue posible abrir el manual del usuario"));
 }

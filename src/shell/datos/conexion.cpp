@@ -84,7 +84,8 @@ void preparaArchivoSqlite(const OrigenDatos& origen)
     const QFileInfo info(origen.ruta);
     if (!info.absoluteDir().exists()) {
         throw ErrorDatos(QStringLiteral("No existe la carpeta %1 de la base de datos %2. "
-                                        "Revise la ruta indicada en --db o LICENCIAS_DB.")
+                                        "Revise la ruta indicada en --db, en LICENCIAS_DB o en la "
+                                        "configuración de la estación.")
                              .arg(QDir::toNativeSeparators(info.absolutePath()), origen.descripcion()),
                          CausaDatos::NoSePuedeAbrir);
     }
@@ -93,7 +94,7 @@ void preparaArchivoSqlite(const OrigenDatos& origen)
     }
     if (!origen.creaSiFalta) {
         throw ErrorDatos(QStringLiteral("No existe la base de datos %1. Revise la ruta indicada en "
-                                        "--db o LICENCIAS_DB.")
+                                        "--db, en LICENCIAS_DB o en la configuración de la estación.")
                              .arg(origen.nombreVisible()),
                          CausaDatos::NoSePuedeAbrir);
     }

@@ -1,0 +1,172 @@
+#include "app/comandos_programa.h"
+
+#include "listings/comandos_listados.h"
+#include "register/comando_bitacora.h"
+#include "register/comando_imprimir.h"
+#include "registry_files/comando_planos.h"
+#include "shell/comando.h"
+#include "shell/comando_respaldo.h"
+#include "shell/comando_servidor.h"
+#include "shell/comandos_usuario.h"
+
+const std::vector<ComandoLinea>& ComandosPrograma()
+{
+    static const std::vector<ComandoLinea> comandos = {
+        {QStringLiteral("usuario"),
+         {{QStringLiteral("usuario agregar USUARIO --nombre \"NOMBRE\" --accesos LISTA [--db CONEXION]"),
+           QStringLiteral("Agrega un usuario (en un servidor, su cuenta del servidor). Pide la clave, "
+                          "de 6 a 64 caracteres, dos veces en la terminal, o la lee una vez de la "
+                          "entrada estándar. LISTA son los accesos del 1 al 18 separados por comas "
+                          "(por ejemplo 1,2,5), o 'todos'. Es el único comando que crea la base "
+                          "SQLite si no existe.")},
+          {QStringLiteral("usuario accesos USUARIO --accesos LISTA [--db CONEXION]"),
+           QStringLiteral("Cambia los accesos de un usuario.")},
+          {QStringLiteral("usuario clave USUARIO [--db CONEXION]"),
+           QStringLiteral("Cambia la clave de un usuario; la pide como 'agregar'.")},
+          {QStringLiteral("usuario quitar USUARIO [--db CONEXION]"),
+           QStringLiteral("Quita un usuario (en un servidor, también su cuenta).")},
+          {QStringLiteral("usuario listar [--db CONEXION]"),
+           QStringLiteral("Muestra los usuarios y sus accesos. Cada cambio de los usuarios queda "
+                          "en la bitácora.")}},
+         false, ComandoUsuario},
+        {QStringLiteral("servidor"),
+         {{QStringLiteral("servidor preparar --db postgresql://DUEÑO@servidor/base"),
+           QStringLiteral("Lo hace una vez el personal de informática con el dueño de la base: deja "
+                          "al día tablas, permisos y bitácora del servidor, y convierte cada usuario "
+                          "de TUsuarios en una cuenta del servidor con la clave que tenía.")}},
+         false, ComandoServidor},
+        {QStringLiteral("imprimir"),
+         {{QStringLiteral("imprimir --folio FOLIO [--usuario USUARIO] [--pdf ARCHIVO] [--db CONEXION]"),
+           QStringLiteral("Imprime de nuevo la solicitud registrada con ese folio, como el botón "
+                          "Imprimir: en el archivo PDF indicado o, sin --pdf, en la impresora "
+                          "predeterminada. USUARIO es el usuario que figura en la hoja.")}},
+         true, ComandoImprimir},
+        {QStringLiteral("bitacora"),
+         {{QStringLiteral("bitacora [--desde DD-MM-AAAA] [--hasta DD-MM-AAAA] [--folio FOLIO] "
+                          "[--formato csv] [--salida ARCHIVO] [--db CONEXION]"),
+           QStringLiteral("Muestra la bitácora: quién registró, modificó, anuló o eliminó cada "
+                          "solicitud, cambió la firma o los usuarios, o ingresó, cuándo, en qué "
+                          "estación y qué columnas cambiaron. Con --formato csv, una línea por "
+                          "anotación. Sin --salida escribe en la salida estándar.")}},
+         false, ComandoBitacora},
+        {QStringLiteral("planos"),
+         {{QStringLiteral("planos --tipo licencias|denegaciones --desde DD-MM-AAAA --hasta DD-MM-AAAA "
+                          "[--planos DIR] [--db CONEXION]"),
+           QStringLiteral("Genera los archivos planos del rango de fechas de solicitud (ambas "
+                          "incluidas): 'licencias' escribe LPVN000 y RPVN000, 'denegaciones' escribe "
+                          "DPVN000, en la carpeta actual, y los copia en DIR (sin --planos: la "
+                          "carpeta elegida en este equipo, si no la del archivo de configuración, si "
+                          "no ~/planos). Termina con 0 cuando todos quedaron escritos y copiados; 3 "
+                          "cuando quedaron, pero el rango no tenía solicitudes para ninguno; 1 "
+                          "cuando alguno no se pudo escribir o copiar; 2 cuando la línea está mal "
+                          "(también una fecha --desde posterior a --hasta).")}},
+         false, ComandoPlanos},
+        {QStringLiteral("estadistica"),
+         {{QStringLiteral("estadistica --tipo otorgadas|denegadas --mes MES --anio AAAA "
+                          "[--formato csv|pdf] [--salida ARCHIVO] [--db CONEXION]"),
+           QStringLiteral("La estadística mensual de licencias otorgadas o denegadas, como la hoja "
+                          "que muestra \"Aceptar\". MES es 1 a 12 o el nombre del mes. csv: una "
+                          "línea por casilla de la hoja (nombre,valor); pdf: la hoja impresa en una "
+                          "página oficio. Sin --salida escribe en la salida estándar.")}},
+         true, ComandoEstadistica},
+        {QStringLiteral("listado"),
+         {{QStringLiteral("listado --tipo Folios|LicOtorgadas|LicDenegadas|LicAnuladasElim|LicNoDonantes "
+                          "--desde DD-MM-AAAA --hasta DD-MM-AAAA [--orden folio|rut] "
+                          "[--formato csv|pdf] [--salida ARCHIVO] [--db CONEXION]"),
+           QStringLiteral("El listado de folios de un rango de fechas (ambas incluidas). csv: los "
+                          "nombres de las columnas y una línea por solicitud; pdf: el informe "
+                          "impreso en páginas carta. Sin --salida escribe en la salida estándar.")}},
+         true, ComandoListado},
+        {QStringLiteral("respaldo"),
+         {{QStringLiteral("respaldo [--destino ARCHIVO] [--db CONEXION]"),
+           QStringLiteral("Copia ahora la base SQLite, también mientras otras estaciones la usan, "
+                          "en ARCHIVO o, sin --destino, en la carpeta de respaldos de este usuario. "
+                          "Además el programa la copia solo al abrirse por primera vez cada día y "
+                          "guarda las 7 copias diarias más recientes. Para PostgreSQL indica cómo "
+                          "usar pg_dump.")}},
+         false, ComandoRespaldo},
+    };
+    return comandos;
+}
+
+const std::vector<OpcionPrograma>& OpcionesPrograma()
+{
+    static const std::vector<OpcionPrograma> opciones = {
+        {QStringLiteral("--db"), QStringLiteral("CONEXION"),
+         QStringLiteral("Base de datos: sqlite:RUTA, odbc:DSN (sin DSN: Licencias) o "
+                        "postgresql://servidor/base (nunca con la clave: el programa la pide al "
+                        "ingresar y los comandos la toman de ~/.pgpass). Vale para el programa y "
+                        "para cada comando.")},
+        {QStringLiteral("--demo"), QString(),
+         QStringLiteral("Base de demostración (se crea y llena la primera vez) con el usuario "
+                        "'demo', clave 'demo01'. Con --db llena esa base si no tiene usuarios.")},
+        {QStringLiteral("--version"), QString(), QStringLiteral("Muestra la versión del programa.")},
+        {QStringLiteral("-h, --help"), QString(), QStringLiteral("Muestra esta ayuda.")},
+    };
+    return opciones;
+}
+
+const std::vector<EstadoSalida>& EstadosSalida()
+{
+    static const std::vector<EstadoSalida> estados = {
+        {Salida::Exito, QStringLiteral("El trabajo quedó hecho y completo.")},
+        {Salida::Fallo, QStringLiteral("El trabajo falló (la base de datos, un archivo, la "
+                                       "impresora); el motivo queda en la salida de errores.")},
+        {Salida::Uso, QStringLiteral("La línea de comandos está mal, o el archivo de configuración "
+                                     "no se puede leer o tiene una clave o un valor que no se "
+                                     "acepta: no se hizo nada.")},
+        {Salida::SinDatos, QStringLiteral("Solo planos: los archivos quedaron escritos, pero el "
+                                          "rango no tenía solicitudes para ninguno.")},
+    };
+    return estados;
+}
+
+const std::vector<Referencia>& VariablesEntorno()
+{
+    static const std::vector<Referencia> variables = {
+        {QStringLiteral("LICENCIAS_DB"),
+         QStringLiteral("La base de datos cuando no se indica --db, como la toma --db.")},
+        {QStringLiteral("LICENCIAS_CONF"),
+         QStringLiteral("Otro archivo de configuración en lugar de /etc/licencias/licencias.conf; "
+                        "el archivo que nombra debe existir.")},
+        {QStringLiteral("PGPASSFILE"),
+         QStringLiteral("El archivo de claves de PostgreSQL de los comandos, en lugar de ~/.pgpass.")},
+        {QStringLiteral("LICENCIAS_AVISOS_QT"),
+         QStringLiteral("Con el valor 1, los comandos muestran los avisos de Qt (en inglés), para el "
+                        "personal de informática que estudia una falla.")},
+    };
+    return variables;
+}
+
+const std::vector<Referencia>& ArchivosPrograma()
+{
+    static const std::vector<Referencia> archivos = {
+        {QStringLiteral("/etc/licencias/licencias.conf"),
+         QStringLiteral("La configuración de la estación: la base de datos compartida (conexion), "
+                        "la carpeta de los archivos planos (carpeta_planos) y los desplazamientos "
+                        "de impresión en milímetros (desplazamiento_horizontal, "
+                        "desplazamiento_vertical), de -20 a 20. Líneas \"clave = valor\"; las que "
+                        "empiezan con # son comentarios. Una clave desconocida o un valor que no se "
+                        "acepta se informa al iniciar, con el archivo y la línea.")},
+        {QStringLiteral("~/.config/licencias/licencias.conf"),
+         QStringLiteral("Lo que cada usuario eligió en su estación: la carpeta de los archivos "
+                        "planos y la calibración de la impresora, que prevalecen sobre los valores "
+                        "de /etc/licencias/licencias.conf.")},
+        {QStringLiteral("~/.local/share/licencias/licencias.sqlite"),
+         QStringLiteral("La base incorporada del usuario; demo.sqlite es la de demostración.")},
+        {QStringLiteral("~/.local/share/licencias/respaldos/"),
+         QStringLiteral("Las copias diarias de la base SQLite, las 7 más recientes.")},
+        {QStringLiteral("/usr/share/doc/licencias/manual/manual.html"),
+         QStringLiteral("El manual del usuario (también manual.pdf); F1 en el programa lo abre.")},
+    };
+    return archivos;
+}
+
+QString OrdenDeLaBase()
+{
+    return QStringLiteral(
+        "La base de datos de cada ejecución es, en este orden: la de --db; si no se indica, la de la "
+        "variable de entorno LICENCIAS_DB; si no existe, la clave conexion del archivo "
+        "/etc/licencias/licencias.conf (no con --demo, que usa su propio archivo); y si no la tiene, "
+        "la base incorporada ~/.local/share/licencias/licencias.sqlite.");
+}

@@ -1,0 +1,176 @@
+#include "shell/configuracion_estacion.h"
+
+#include "shell/datos/origen_datos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <cmath>
+
+namespace {
+
+const QString ArchivoPredeterminado = QStringLiteral("/etc/licencias/licencias.conf");
+
+// The print offsets the calibration form allows.
+constexpr double LimiteDesplazamientoMm = 20;
+
+const QStringList ClavesConocidas = {
+    QStringLiteral("conexion"),
+    QStringLiteral("carpeta_planos"),
+    QStringLiteral("desplazamiento_horizontal"),
+    QStringLiteral("desplazamiento_vertical"),
+};
+
+ConfiguracionEstacion& instalada()
+{
+    static ConfiguracionEstacion configuracion;
+    return configuracion;
+}
+
+// "~/x" is the folder x in the home of whoever runs the program.
+QString rutaAbsoluta(const QString& valor)
+{
+    if (valor.startsWith(QLatin1String("~/"))) {
+        return QDir::home().filePath(valor.mid(2));
+    }
+    return QDir::isAbsolutePath(valor) ? QDir::cleanPath(valor) : QString();
+}
+
+std::optional<double> milimetros(QString valor)
+{
+    bool esNumero = false;
+    const double mm = valor.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&esNumero);
+    if (!esNumero || !std::isfinite(mm) || std::abs(mm) > LimiteDesplazamientoMm) {
+        return std::nullopt;
+    }
+    return mm;
+}
+
+}  // namespace
+
+QString ConfiguracionEstacion::archivoDeEstacion()
+{
+    const QString nombrado = qEnvironmentVariable("LICENCIAS_CONF");
+    return nombrado.isEmpty() ? ArchivoPredeterminado : nombrado;
+}
+
+std::optional<ConfiguracionEstacion> ConfiguracionEstacion::leeDeEstacion(QString* error)
+{
+    return lee(archivoDeEstacion(), qEnvironmentVariableIsSet("LICENCIAS_CONF"), error);
+}
+
+std::optional<ConfiguracionEstacion> ConfiguracionEstacion::lee(const QString& archivo,
+                                                                bool debeExistir, QString* error)
+{
+    const QFileInfo info(archivo);
+    if (!info.exists() && !info.isSymLink() && !debeExistir) {
+        return ConfiguracionEstacion{};
+    }
+    QFile entrada(archivo);
+    if (info.isDir() || !entrada.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *error = QStringLiteral("No se puede leer el archivo de configuración «%1»: %2")
+                     .arg(archivo, info.isDir() ? QStringLiteral("es una carpeta")
+                                   : !info.exists() ? QStringLiteral("no existe")
+                                                    : entrada.errorString());
+        return std::nullopt;
+    }
+    ConfiguracionEstacion configuracion;
+    QSet<QString> vistas;
+    int numero = 0;
+    while (!entrada.atEnd()) {
+        ++numero;
+        const QString linea = QString::fromUtf8(entrada.readLine()).trimmed();
+        if (linea.isEmpty() || linea.startsWith(QLatin1Char('#')) || linea.startsWith(QLatin1Char(';'))) {
+            continue;
+        }
+        const auto falla = [&](const QString& motivo) {
+            *error = QStringLiteral("Archivo de configuración «%1», línea %2: %3")
+                         .arg(archivo)
+                         .arg(numero)
+                         .arg(motivo);
+            return std::nullopt;
+        };
+        const int igual = linea.indexOf(QLatin1Char('='));
+        if (igual < 0) {
+            return falla(QStringLiteral("se esperaba «clave = valor» y dice «%1»").arg(linea));
+        }
+        const QString clave = linea.left(igual).trimmed();
+        const QString valor = linea.mid(igual + 1).trimmed();
+        if (!ClavesConocidas.contains(clave)) {
+            return falla(QStringLiteral("la clave «%1» no se conoce (se conocen: %2)")
+                             .arg(clave, ClavesConocidas.join(QStringLiteral(", "))));
+        }
+        if (vistas.contains(clave)) {
+            return falla(QStringLiteral("la clave «%1» ya se indicó antes").arg(clave));
+        }
+        vistas.insert(clave);
+        QString motivo;
+        if (valor.isEmpty()) {
+            return falla(QStringLiteral("falta el valor de «%1»").arg(clave));
+        }
+        if (!configuracion.asigna(clave, valor, &motivo)) {
+            return falla(motivo);
+        }
+    }
+    return configuracion;
+}
+
+bool ConfiguracionEstacion::asigna(const QString& clave, const QString& valor, QString* motivo)
+{
+    if (clave == QLatin1String("conexion")) {
+        QString error;
+        const auto origen = OrigenDatos::interpreta(valor, &error);
+        if (!origen) {
+            *motivo = QStringLiteral("«conexion» no nombra una base de datos: %1").arg(error);
+            return false;
+        }
+        if (origen->motor == OrigenDatos::Motor::SQLite && !QDir::isAbsolutePath(origen->ruta)) {
+            *motivo = QStringLiteral("«conexion»: el archivo SQLite debe indicarse con su ruta "
+                                     "completa (sqlite:/var/lib/licencias/licencias.sqlite)");
+            return false;
+        }
+        conexion_ = valor;
+        return true;
+    }
+    if (clave == QLatin1String("carpeta_planos")) {
+        carpetaPlanos_ = rutaAbsoluta(valor);
+        if (carpetaPlanos_.isEmpty()) {
+            *motivo = QStringLiteral("«carpeta_planos» debe ser una ruta completa (/srv/planos) o "
+                                     "empezar por ~/, y dice «%1»")
+                          .arg(valor);
+            return false;
+        }
+        return true;
+    }
+    const auto mm = milimetros(valor);
+    if (!mm) {
+        *motivo = QStringLiteral("«%1» debe ser un número de milímetros entre -20 y 20, y dice «%2»")
+                      .arg(clave, valor);
+        return false;
+    }
+    (clave == QLatin1String("desplazamiento_horizontal") ? horizontalMm_ : verticalMm_) = mm;
+    return true;
+}
+
+const ConfiguracionEstacion& ConfiguracionEstacion::actual()
+{
+    return instalada();
+}
+
+void ConfiguracionEstacion::instala(ConfiguracionEstacion configuracion)
+{
+    instalada() = std::move(configuracion);
+}
+
+QString EligeConexion(const QString& opcionDb, const QString& variableEntorno,
+                      const ConfiguracionEstacion& configuracion, bool demo)
+{
+    if (!opcionDb.isEmpty()) {
+        return opcionDb;
+    }
+    if (!variableEntorno.isEmpty()) {
+        return variableEntorno;
+    }
+    return demo ? QString() : configuracion.conexion();
+}
