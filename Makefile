@@ -5,14 +5,17 @@
 # make stress  runs the crash and concurrency proofs at length, on both engines
 # make bench  times the program on two million-application databases (README)
 # make bench-postgresql  the same, also on a PostgreSQL server of its own
+# make package  builds the Debian package build/licencias_VERSION_ARCH.deb (README, "Installing")
 BUILD := build
 JOBS := -j2
 PAQUETES := cmake g++ make qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc \
             libsqlite3-dev unixodbc-dev googletest libgtest-dev libbenchmark-dev fonts-dejavu-core \
-            qt6-translations-l10n libsodium-dev libpq-dev pkg-config
+            qt6-translations-l10n libsodium-dev libpq-dev pkg-config libmd4c-dev libmd4c-html0-dev
+# What the package is made and checked with.
+PAQUETES_PAQUETE := dpkg-dev lintian desktop-file-utils man-db
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test test-postgresql test-odbc stress bench bench-postgresql build-bench build dependencias instala
+.PHONY: run test test-postgresql test-odbc stress bench bench-postgresql build-bench build dependencias instala package
 
 dependencias:
 	@$(MAKE) --no-print-directory instala PAQUETES="$(PAQUETES)"
@@ -69,3 +72,11 @@ bench: build-bench
 bench-postgresql: build-bench
 	@$(MAKE) --no-print-directory instala PAQUETES="postgresql"
 	bench/postgresql.sh $(BUILD)
+
+# Only what the package holds is built: the program, its SQLite extension,
+# the manual page, the completion and the clerk's manual.
+package: dependencias
+	@$(MAKE) --no-print-directory instala PAQUETES="$(PAQUETES_PAQUETE)"
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) $(JOBS) --target licencias licencias_sqlite paquete_archivos manual
+	cd $(BUILD) && cpack -G DEB

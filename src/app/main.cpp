@@ -7,6 +7,7 @@
 #include "shell/aplicacion.h"
 #include "shell/comando.h"
 #include "shell/configuracion_estacion.h"
+#include "shell/manual_usuario.h"
 #include "shell/datos/falla_motor.h"
 #include "shell/datos/respaldo.h"
 #include "shell/form_usuario.h"
@@ -197,6 +198,7 @@ int programa(const OrigenDatos& origen, bool demo)
     }
     Aplicacion app(Servicios::reales(), origen, QCoreApplication::applicationDirPath());
     InstalaAcciones(app);
+    const TeclaAyuda ayuda(app);
     Form_Usuario& login = app.forma<Form_Usuario>();
     app.ventanas().muestra(login);
     return QApplication::exec();

@@ -1,0 +1,412 @@
+// Takes the pictures of the clerk's manual: the real forms of the program,
+// driven off screen on a fresh demo database, saved as PNG files in the
+// folder given on the command line. The build runs it, so every picture
+// shows the forms as they are; a control it cannot find fails the build.
+
+#include "app/acciones_menu.h"
+#include "app/esquema_sistema.h"
+#include "demo/demo.h"
+#include "platform/caja_fecha.h"
+#include "platform/caja_lista.h"
+#include "platform/caja_mascara.h"
+#include "shell/aplicacion.h"
+#include "shell/form_menu_licencia.h"
+#include "shell/form_usuario.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <map>
+
+namespace {
+
+// The department's workstations: a 1366 x 768 screen.
+const char* const Pantalla =
+    R"({"screens":[{"name":"estacion","x":0,"y":0,"width":1366,"height":768,)"
+    R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
+
+// The day the pictures show, so that they change only when a form does.
+const QDateTime Momento(QDate(2026, 12, 10), QTime(10, 30));
+
+// The month of the statistics, listings and registry files shown: one the
+// demo filled.
+const QDate MesDeLasCapturas(2026, 11, 1);
+
+QDir Salida;
+
+[[noreturn]] void falla(const QString& texto)
+{
+    QTextStream(stderr) << "capturas_manual: " << texto << "\n";
+    std::exit(1);
+}
+
+void guarda(QWidget& ventana, const QString& nombre)
+{
+    QCoreApplication::processEvents();
+    const QString archivo = Salida.filePath(nombre + QStringLiteral(".png"));
+    if (!ventana.grab().save(archivo)) {
+        falla(QStringLiteral("no se pudo guardar %1").arg(archivo));
+    }
+}
+
+template <class W = QWidget>
+W& control(QWidget& forma, const char* nombre)
+{
+    auto* w = forma.findChild<W*>(QString::fromLatin1(nombre));
+    if (!w) {
+        falla(QStringLiteral("%1 no tiene el control %2").arg(forma.objectName(), QLatin1String(nombre)));
+    }
+    return *w;
+}
+
+void pulsa(QWidget& forma, const char* boton)
+{
+    control<QAbstractButton>(forma, boton).click();
+    QCoreApplication::processEvents();
+}
+
+class RelojDelManual : public Reloj {
+public:
+    QDateTime ahora() const override { return Momento; }
+};
+
+// The workstation's clock is left alone.
+class RelojSistemaIntacto : public RelojSistema {
+public:
+    bool fijaFecha(const QDate&) override { return true; }
+    bool fijaHora(const QTime&) override { return true; }
+};
+
+class ProcesosIntactos : public Procesos {
+public:
+    bool inicia(const QString&, const QStringList&) override { return true; }
+    bool abreDireccion(const QString&) override { return true; }
+};
+
+// A form shown "modally" runs the step scripted for it, then closes; each
+// step runs once.
+class VentanasDelManual : public Ventanas {
+public:
+    void muestraModal(QDialog& forma, QWidget*) override
+    {
+        forma.show();
+        QCoreApplication::processEvents();
+        const auto paso = pasos.find(forma.objectName());
+        if (paso != pasos.end()) {
+            const auto accion = paso->second;
+            pasos.erase(paso);
+            accion(forma);
+        }
+        forma.hide();
+    }
+    void muestra(QWidget& forma) override { forma.show(); }
+    void oculta(QWidget& forma) override { forma.hide(); }
+
+    std::map<QString, std::function<void(QDialog&)>> pasos;
+};
+
+// When the next modal window (a message box, the print preview) opens:
+// saves its picture under `nombre` (when given) and closes it with `cierra`.
+void alAbrirseElProximo(const QString& nombre, std::function<void(QWidget&)> cierra)
+{
+    QTimer::singleShot(0, [nombre, cierra] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            falla(QStringLiteral("no se abrió la ventana esperada %1").arg(nombre));
+        }
+        if (!nombre.isEmpty()) {
+            guarda(*modal, nombre);
+        }
+        cierra(*modal);
+    });
+}
+
+// The real message boxes, each answered as scripted; one not scripted is
+// answered "Aceptar" or "No".
+class MensajesDelManual : public Mensajes {
+public:
+    struct Respuestas {
+        QString captura;
+        Respuesta respuesta;
+    };
+
+    Respuesta muestra(const QString& texto, const QString& titulo, Botones botones, Icono icono) override
+    {
+        Respuestas r{QString(), botones == Botones::SiNo ? Respuesta::No : Respuesta::Aceptar};
+        if (!guion.empty()) {
+            r = guion.front();
+            guion.pop_front();
+        }
+        QTextStream(stdout) << "mensaje «" << titulo << "»: " << texto << "\n";
+        alAbrirseElProximo(r.captura, [r](QWidget& ventana) {
+            auto* caja = qobject_cast<QMessageBox*>(&ventana);
+            const auto boton = r.respuesta == Respuesta::Si   ? QMessageBox::Yes
+                               : r.respuesta == Respuesta::No ? QMessageBox::No
+                                                              : QMessageBox::Ok;
+            if (!caja || !caja->button(boton)) {
+                falla(QStringLiteral("la caja «%1» no tiene el botón esperado").arg(ventana.windowTitle()));
+            }
+            caja->button(boton)->click();
+        });
+        return reales_.muestra(texto, titulo, botones, icono);
+    }
+
+    std::deque<Respuestas> guion;
+
+private:
+    MensajesQt reales_;
+};
+
+// --- The licence form ---
+
+void llenaSolicitud(QWidget& f)
+{
+    pulsa(f, "Cmd_Limpiar");
+    control<CajaMascara>(f, "MEd_NLicencia").fijaTexto(QStringLiteral("12.345.678-5"));
+    const struct {
+        const char* control;
+        const char* valor;
+    } textos[] = {
+        {"Cbo_EntregaLicencia", "Entregada"},   {"Cbo_TieneAntecedentes", "No"},
+        {"Text_Nombres", "MARÍA JOSÉ"},          {"Cbo_NivelEstudios", "4º Medio"},
+        {"Text_ApPaterno", "GONZÁLEZ"},          {"Text_ApMaterno", "O'RYAN"},
+        {"Text_Domicilio", "AV. LIBERTAD 1234"}, {"Text_ComunaDomicilio", "TALCA"},
+        {"Cbo_Sexo", "Femenino"},                {"Text_FolioActual", "CA09990001"},
+        {"Text_ProfesionalTeorico", "ANA ROJAS"}, {"Text_ProfesionalPractico", "LUIS MUÑOZ"},
+    };
+    for (const auto& t : textos) {
+        if (QByteArray(t.control).startsWith("Cbo_")) {
+            control<CajaLista>(f, t.control).fijaTexto(QString::fromUtf8(t.valor));
+        } else {
+            control<QLineEdit>(f, t.control).setText(QString::fromUtf8(t.valor));
+        }
+    }
+    CajaLista& medico = control<CajaLista>(f, "Cbo_ProfesionalMedico");
+    medico.setCurrentIndex(medico.count() > 1 ? 1 : 0);
+    control<QSpinBox>(f, "NE_Edad").setValue(19);
+    control<CajaFecha>(f, "DTP_FechaNacimiento").setDate(QDate(2007, 4, 2));
+    control<CajaMascara>(f, "MEd_CertifAntecedentes").fijaTexto(QStringLiteral("45678901234"));
+    for (const char* marcada : {"Chk_PrimeraVez", "Chk_B", "Chk_Medico", "Chk_Teorico", "Chk_Practico"}) {
+        control<QCheckBox>(f, marcada).setChecked(true);
+    }
+}
+
+void capturaLicencia(QDialog& f, VentanasDelManual& ventanas, MensajesDelManual& mensajes)
+{
+    // Taller than the screen, so that the picture shows every frame the
+    // clerk scrolls to.
+    f.resize(1366, 1010);
+    guarda(f, QStringLiteral("licencia"));
+
+    // A first mistake: the name is missing.
+    pulsa(f, "Cmd_Limpiar");
+    mensajes.guion.push_back({QStringLiteral("mensaje_validacion"), Respuesta::Aceptar});
+    pulsa(f, "Cmd_Registrar");
+
+    llenaSolicitud(f);
+    guarda(f, QStringLiteral("licencia_llena"));
+
+    ventanas.pasos[QStringLiteral("Form_Detalle")] = [](QDialog& d) { guarda(d, QStringLiteral("detalle")); };
+    pulsa(f, "Cmd_Detalle1");
+    ventanas.pasos[QStringLiteral("Form_Denegacion")] = [](QDialog& d) {
+        guarda(d, QStringLiteral("denegacion"));
+    };
+    pulsa(f, "Cmd_Denegacion");
+
+    mensajes.guion.push_back({QStringLiteral("mensaje_registrada"), Respuesta::No});
+    pulsa(f, "Cmd_Registrar");
+    mensajes.guion.push_back({QStringLiteral("mensaje_folio_registrado"), Respuesta::Aceptar});
+    pulsa(f, "Cmd_Registrar");
+
+    alAbrirseElProximo(QStringLiteral("vista_previa"), [](QWidget& vista) {
+        static_cast<QDialog&>(vista).reject();
+    });
+    mensajes.guion.push_back({QString(), Respuesta::Aceptar});
+    pulsa(f, "Cmd_Imprimir");
+
+    pulsa(f, "Cmd_Firma");
+    f.resize(1366, 740);
+    guarda(f, QStringLiteral("firma"));
+    pulsa(f, "Cmd_FrmSalir");
+
+    // Annulling asks nothing: the folio is marked and the form cleared.
+    pulsa(f, "Cmd_Anular");
+    mensajes.guion.push_back({QStringLiteral("mensaje_folio_no_registrado"), Respuesta::Aceptar});
+    control<QLineEdit>(f, "Text_FolioActual").setText(QStringLiteral("CA09990002"));
+    llenaSolicitud(f);
+    control<QLineEdit>(f, "Text_FolioActual").setText(QStringLiteral("CA09990002"));
+    pulsa(f, "Cmd_Modificar");
+}
+
+void fijaFechas(QWidget& forma, const QDate& desde, const QDate& hasta)
+{
+    control<CajaFecha>(forma, "DTP_FechaFolio").setDate(desde);
+    control<CajaFecha>(forma, "DTP_FechaFolioFin").setDate(hasta);
+}
+
+// A submenu as it opens under the menu bar.
+void capturaSubmenu(Form_MenuLicencia& menu, const char* entrada)
+{
+    QAction* accion = menu.entrada(QString::fromLatin1(entrada));
+    QMenu* lista = accion->menu();
+    const QPoint lugar = menu.barra()->mapTo(&menu, menu.barra()->actionGeometry(accion).bottomLeft());
+    lista->popup(menu.mapToGlobal(lugar));
+    QCoreApplication::processEvents();
+    const QPixmap fondo = menu.grab();
+    const QPixmap abierta = lista->grab();
+    lista->hide();
+    const QRect zona(QPoint(0, 0), QSize(qMin(fondo.width(), lugar.x() + abierta.width() + 40),
+                                         lugar.y() + abierta.height() + 20));
+    QImage imagen = fondo.toImage().copy(zona);
+    QPainter pintor(&imagen);
+    pintor.drawPixmap(lugar, abierta);
+    pintor.setPen(QColor(0x80, 0x80, 0x80));
+    pintor.drawRect(QRect(lugar, abierta.size()).adjusted(0, 0, -1, -1));
+    pintor.end();
+    const QString archivo = Salida.filePath(QStringLiteral("menu_%1.png").arg(QString::fromLatin1(entrada).toLower()));
+    if (!imagen.save(archivo)) {
+        falla(QStringLiteral("no se pudo guardar %1").arg(archivo));
+    }
+}
+
+// --- The menu and the forms it opens ---
+
+void capturaMenu(QDialog& menu, VentanasDelManual& ventanas, MensajesDelManual& mensajes)
+{
+    auto& formaMenu = static_cast<Form_MenuLicencia&>(menu);
+    menu.setWindowState(Qt::WindowNoState);
+    menu.resize(1024, 640);
+    guarda(menu, QStringLiteral("menu"));
+    for (const char* submenu : {"Archivo", "MantencionLicencias", "ListadoEstadisticas", "Ayuda"}) {
+        capturaSubmenu(formaMenu, submenu);
+    }
+
+    ventanas.pasos[QStringLiteral("Form_Licencia")] = [&](QDialog& f) {
+        capturaLicencia(f, ventanas, mensajes);
+    };
+    formaMenu.entrada(QStringLiteral("NuevaLicencia"))->trigger();
+
+    ventanas.pasos[QStringLiteral("Form_CalibraImpresion")] = [](QDialog& f) {
+        guarda(f, QStringLiteral("calibrar"));
+    };
+    formaMenu.entrada(QStringLiteral("CalibrarImpresion"))->trigger();
+
+    ventanas.pasos[QStringLiteral("Frm_Planos")] = [&](QDialog& f) {
+        fijaFechas(f, MesDeLasCapturas, MesDeLasCapturas.addMonths(1).addDays(-1));
+        control<QLineEdit>(f, "Text_CarpetaPlanos").setText(QDir(QDir::currentPath()).filePath(QStringLiteral("planos")));
+        guarda(f, QStringLiteral("planos"));
+        mensajes.guion.push_back({QStringLiteral("mensaje_planos"), Respuesta::Aceptar});
+        pulsa(f, "Cmd_Generar");
+    };
+    formaMenu.entrada(QStringLiteral("ArchivosPlanosLicenciasyDuplicados"))->trigger();
+
+    ventanas.pasos[QStringLiteral("Form_Listados")] = [&](QDialog& f) {
+        control<CajaLista>(f, "Cbo_Mes").fijaTexto(QStringLiteral("Noviembre"));
+        control<CajaMascara>(f, "MEd_Ano").fijaTexto(QString::number(MesDeLasCapturas.year()));
+        guarda(f, QStringLiteral("estadistica"));
+        ventanas.pasos[QStringLiteral("Form_Esta")] = [](QDialog& hoja) {
+            hoja.resize(hoja.size().boundedTo(QSize(1366, 700)));
+            guarda(hoja, QStringLiteral("estadistica_hoja"));
+        };
+        pulsa(f, "Cmd_Aceptar");
+    };
+    formaMenu.entrada(QStringLiteral("LicenciasOtorgadas"))->trigger();
+
+    ventanas.pasos[QStringLiteral("Form_Listados")] = [&](QDialog& f) {
+        fijaFechas(f, MesDeLasCapturas, MesDeLasCapturas.addMonths(1).addDays(-1));
+        guarda(f, QStringLiteral("listado"));
+        ventanas.pasos[QStringLiteral("FormCRFolios")] = [](QDialog& visor) {
+            visor.resize(1366, 700);
+            guarda(visor, QStringLiteral("listado_visor"));
+        };
+        pulsa(f, "Cmd_AceptaFolio");
+    };
+    formaMenu.entrada(QStringLiteral("LicenciasSiOtorgadas"))->trigger();
+
+    ventanas.pasos[QStringLiteral("Form_Listados")] = [&](QDialog& f) {
+        fijaFechas(f, QDate(1990, 1, 1), QDate(1990, 1, 31));
+        mensajes.guion.push_back({QStringLiteral("mensaje_sin_registros"), Respuesta::Aceptar});
+        pulsa(f, "Cmd_AceptaFolio");
+    };
+    formaMenu.entrada(QStringLiteral("LicenciasAnuladasEliminadas"))->trigger();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        QTextStream(stderr) << "Uso: capturas_manual CARPETA\n";
+        return 2;
+    }
+    QTemporaryDir temporal;
+    {
+        QFile pantalla(QDir(temporal.path()).filePath(QStringLiteral("pantalla.json")));
+        if (!pantalla.open(QIODevice::WriteOnly) || pantalla.write(Pantalla) < 0) {
+            falla(QStringLiteral("no se pudo preparar la pantalla"));
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + pantalla.fileName().toLocal8Bit());
+    }
+    QApplication aplicacion(argc, argv);
+    // The registry files are written in the current folder first.
+    QDir::setCurrent(temporal.path());
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    Salida = QDir(QString::fromLocal8Bit(argv[1]));
+    Salida.mkpath(QStringLiteral("."));
+    // The builder's own settings (a calibration, a folder) stay out of the pictures.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, temporal.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, temporal.path());
+
+    const OrigenDatos origen = OrigenDatos::sqlite(QDir(temporal.path()).filePath(QStringLiteral("demo.sqlite")));
+    RelojDelManual reloj;
+    PreparaDemo(*AbreBase(origen), reloj);
+
+    Servicios servicios = Servicios::reales();
+    auto mensajes = std::make_unique<MensajesDelManual>();
+    auto ventanas = std::make_unique<VentanasDelManual>();
+    MensajesDelManual& guionMensajes = *mensajes;
+    VentanasDelManual& guionVentanas = *ventanas;
+    servicios.mensajes = std::move(mensajes);
+    servicios.ventanas = std::move(ventanas);
+    servicios.reloj = std::make_unique<RelojDelManual>();
+    servicios.relojSistema = std::make_unique<RelojSistemaIntacto>();
+    servicios.procesos = std::make_unique<ProcesosIntactos>();
+    Aplicacion app(std::move(servicios), origen, temporal.path());
+    InstalaAcciones(app);
+
+    Form_Usuario& login = app.forma<Form_Usuario>();
+    login.show();
+    control<QLineEdit>(login, "Text_Usuario").setText(UsuarioDemo);
+    control<QLineEdit>(login, "Text_Clave").setText(QStringLiteral("clave01"));
+    guionMensajes.guion.push_back({QStringLiteral("mensaje_clave"), Respuesta::Aceptar});
+    pulsa(login, "Cmd_ValidaUsuario");
+    control<QLineEdit>(login, "Text_Clave").setText(ClaveDemo);
+    pulsa(login, "Cmd_ValidaUsuario");
+    guarda(login, QStringLiteral("ingreso"));
+
+    guionVentanas.pasos[QStringLiteral("Form_MenuLicencia")] = [&](QDialog& menu) {
+        capturaMenu(menu, guionVentanas, guionMensajes);
+    };
+    pulsa(login, "Cmd_Continuar");
+    if (!guionVentanas.pasos.empty()) {
+        falla(QStringLiteral("no se abrió la forma %1").arg(guionVentanas.pasos.begin()->first));
+    }
+    if (!guionMensajes.guion.empty()) {
+        falla(QStringLiteral("no apareció el mensaje %1").arg(guionMensajes.guion.front().captura));
+    }
+    return 0;
+}
