@@ -307,8 +307,10 @@ void capturaMenu(QDialog& menu, VentanasDelManual& ventanas, MensajesDelManual& 
 
     ventanas.pasos[QStringLiteral("Frm_Planos")] = [&](QDialog& f) {
         fijaFechas(f, MesDeLasCapturas, MesDeLasCapturas.addMonths(1).addDays(-1));
-        control<QLineEdit>(f, "Text_CarpetaPlanos").setText(QDir(QDir::currentPath()).filePath(QStringLiteral("planos")));
+        QLineEdit& carpeta = control<QLineEdit>(f, "Text_CarpetaPlanos");
+        carpeta.setText(QStringLiteral("/srv/planos"));
         guarda(f, QStringLiteral("planos"));
+        carpeta.setText(QDir(QDir::currentPath()).filePath(QStringLiteral("planos")));
         mensajes.guion.push_back({QStringLiteral("mensaje_planos"), Respuesta::Aceptar});
         pulsa(f, "Cmd_Generar");
     };
