@@ -54,11 +54,12 @@ QDir Salida;
     std::exit(1);
 }
 
-void guarda(QWidget& ventana, const QString& nombre)
+// The whole window, or only the part `zona` of it.
+void guarda(QWidget& ventana, const QString& nombre, const QRect& zona = QRect(QPoint(0, 0), QSize(-1, -1)))
 {
     QCoreApplication::processEvents();
     const QString archivo = Salida.filePath(nombre + QStringLiteral(".png"));
-    if (!ventana.grab().save(archivo)) {
+    if (!ventana.grab(zona).save(archivo)) {
         falla(QStringLiteral("no se pudo guardar %1").arg(archivo));
     }
 }
@@ -212,7 +213,7 @@ void capturaLicencia(QDialog& f, VentanasDelManual& ventanas, MensajesDelManual&
     f.resize(1366, 1010);
     guarda(f, QStringLiteral("licencia"));
 
-    // A first mistake: the name is missing.
+    // A first mistake: the form sent with its fields empty.
     pulsa(f, "Cmd_Limpiar");
     mensajes.guion.push_back({QStringLiteral("mensaje_validacion"), Respuesta::Aceptar});
     pulsa(f, "Cmd_Registrar");
@@ -238,9 +239,14 @@ void capturaLicencia(QDialog& f, VentanasDelManual& ventanas, MensajesDelManual&
     mensajes.guion.push_back({QString(), Respuesta::Aceptar});
     pulsa(f, "Cmd_Imprimir");
 
+    // The panel beside the buttons that open it, not the whole form.
     pulsa(f, "Cmd_Firma");
     f.resize(1366, 740);
-    guarda(f, QStringLiteral("firma"));
+    const auto enLaForma = [&f](QWidget& w) { return QRect(w.mapTo(&f, QPoint(0, 0)), w.size()); };
+    const QRect panel = enLaForma(control(f, "FrmFirma"));
+    const QRect registrar = enLaForma(control(f, "Cmd_Registrar"));
+    guarda(f, QStringLiteral("firma"),
+           QRect(QPoint(panel.left() - 300, registrar.top() - 10), QPoint(f.width() - 1, panel.bottom() + 10)));
     pulsa(f, "Cmd_FrmSalir");
 
     // Annulling asks nothing: the folio is marked and the form cleared.

@@ -86,6 +86,18 @@ void revisaImagenes(const QString& cuerpo, const QDir& carpeta)
     }
 }
 
+// Every link within the manual (its contents) leads to a section of it.
+void revisaEnlaces(const QString& cuerpo)
+{
+    static const QRegularExpression enlace(QStringLiteral("href=\"#([^\"]+)\""));
+    for (auto i = enlace.globalMatch(cuerpo); i.hasNext();) {
+        const QString seccion = i.next().captured(1);
+        if (!cuerpo.contains(QStringLiteral("id=\"%1\"").arg(seccion))) {
+            falla(QStringLiteral("el enlace a #%1 no lleva a ninguna sección").arg(seccion));
+        }
+    }
+}
+
 void escribe(const QString& ruta, const QByteArray& contenido)
 {
     QFile archivo(ruta);
@@ -172,6 +184,7 @@ int main(int argc, char** argv)
     const QDir carpeta(QString::fromLocal8Bit(argv[2]));
     const QString cuerpo = aHtml(texto.readAll());
     revisaImagenes(cuerpo, carpeta);
+    revisaEnlaces(cuerpo);
     escribeHtml(cuerpo, carpeta.filePath(QStringLiteral("manual.html")));
     escribePdf(cuerpo, carpeta, carpeta.filePath(QStringLiteral("manual.pdf")));
     return 0;

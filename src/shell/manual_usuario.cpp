@@ -44,6 +44,16 @@ QString seccionDe(const QString& forma)
 
 }  // namespace
 
+QStringList SeccionesDelManual()
+{
+    QStringList secciones;
+    for (const auto& s : Secciones) {
+        secciones << QString::fromLatin1(s.seccion);
+    }
+    secciones.removeDuplicates();
+    return secciones;
+}
+
 QStringList LugaresDelManual(const QString& carpetaAplicacion)
 {
     return {QDir(carpetaAplicacion).filePath(QStringLiteral("manual/manual.html")), ManualInstalado};

@@ -9,6 +9,9 @@ class Aplicacion;
 // beside the program (a build), else where the package installs it.
 QStringList LugaresDelManual(const QString& carpetaAplicacion);
 
+// Every section F1 opens the manual at.
+QStringList SeccionesDelManual();
+
 // Opens the manual in the desktop's browser, at the section about the form
 // named `forma` (its object name; the beginning for any other), or says
 // why it cannot.

@@ -223,6 +223,18 @@ TEST_F(Menu, ElManualSeAbreDesdeElMenuYConF1EnLaSeccionDeCadaForma)
     EXPECT_TRUE(e.mensajes->cajas.empty());
 }
 
+// A section F1 names that the manual's text lacks would open the manual
+// at its top, as if the form had no help.
+TEST(ManualDelUsuario, TieneCadaSeccionQueAbreF1)
+{
+    QFile texto(QStringLiteral(MANUAL_MD));
+    ASSERT_TRUE(texto.open(QIODevice::ReadOnly)) << MANUAL_MD;
+    const QString manual = QString::fromUtf8(texto.readAll());
+    for (const QString& seccion : SeccionesDelManual()) {
+        EXPECT_TRUE(manual.contains(QStringLiteral("<a id=\"%1\"></a>").arg(seccion))) << seccion.toStdString();
+    }
+}
+
 TEST_F(Menu, SinManualLoDiceConLosLugaresDondeLoBusco)
 {
     const QStringList lugares = LugaresDelManual(e.app().carpetaAplicacion());
