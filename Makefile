@@ -6,6 +6,7 @@
 # make bench  times the program on two million-application databases (README)
 # make bench-postgresql  the same, also on a PostgreSQL server of its own
 # make package  builds the Debian package build/licencias_VERSION_ARCH.deb (README, "Installing")
+# make package-check  installs that package with apt-get, checks it, purges it (needs root or sudo)
 BUILD := build
 JOBS := -j2
 PAQUETES := cmake g++ make qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc \
@@ -15,7 +16,7 @@ PAQUETES := cmake g++ make qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6
 PAQUETES_PAQUETE := dpkg-dev lintian desktop-file-utils man-db
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test test-postgresql test-odbc stress bench bench-postgresql build-bench build dependencias instala package
+.PHONY: run test test-postgresql test-odbc stress bench bench-postgresql build-bench build dependencias instala package package-check
 
 dependencias:
 	@$(MAKE) --no-print-directory instala PAQUETES="$(PAQUETES)"
@@ -80,3 +81,9 @@ package: dependencias
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) $(JOBS) --target licencias licencias_sqlite paquete_archivos manual
 	cd $(BUILD) && cpack -G DEB
+
+# Installs the package as a workstation would, checks the program, its
+# manual page, desktop entry and manual, runs lintian, then purges it and
+# checks that a user's data and backups are untouched.
+package-check: package
+	paquete/comprueba_paquete.sh $(BUILD)
