@@ -58,11 +58,17 @@ QString sinopsisEnAyuda(const QString& sinopsis)
     QString salida;
     QString linea = inicio + piezas.first();
     for (int i = 1; i < piezas.size(); ++i) {
-        if (linea.size() + 1 + piezas[i].size() > AnchoAyuda) {
+        // The first option stays beside its command.
+        if (i > 1 && linea.size() + 1 + piezas[i].size() > AnchoAyuda) {
             salida += linea + QLatin1Char('\n');
             linea = continuacion + piezas[i];
         } else {
             linea += QLatin1Char(' ') + piezas[i];
+        }
+        // A list of values too long for the line goes on after one of its bars.
+        for (qsizetype barra; linea.size() > AnchoAyuda && (barra = linea.lastIndexOf(QLatin1Char('|'), AnchoAyuda - 1)) > 0;) {
+            salida += linea.left(barra + 1) + QLatin1Char('\n');
+            linea = continuacion + linea.mid(barra + 1);
         }
     }
     return salida + linea + QLatin1Char('\n');
