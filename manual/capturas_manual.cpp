@@ -327,7 +327,8 @@ void capturaMenu(QDialog& menu, VentanasDelManual& ventanas, MensajesDelManual& 
         control<CajaMascara>(f, "MEd_Ano").fijaTexto(QString::number(MesDeLasCapturas.year()));
         guarda(f, QStringLiteral("estadistica"));
         ventanas.pasos[QStringLiteral("Form_Esta")] = [](QDialog& hoja) {
-            hoja.resize(hoja.size().boundedTo(QSize(1366, 700)));
+            // Tall enough for the whole sheet, down to the signature line.
+            hoja.resize(hoja.width(), 750);
             guarda(hoja, QStringLiteral("estadistica_hoja"));
         };
         pulsa(f, "Cmd_Aceptar");
