@@ -42,6 +42,8 @@ body { font-family: "DejaVu Sans"; font-size: 10pt; }
 h1 { color: #1f4e8c; font-size: 20pt; }
 h2 { color: #1f4e8c; font-size: 15pt; }
 h3 { color: #12335e; font-size: 12pt; }
+table { border-collapse: collapse; border-width: 1px; border-style: solid; border-color: #bbbbbb; }
+th, td { padding: 3px; border-width: 1px; border-style: solid; border-color: #bbbbbb; }
 th { background-color: #e8eef6; }
 code { font-family: "DejaVu Sans Mono"; }
 )";
