@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QTextStream>
 #include <cstdio>
@@ -30,6 +31,9 @@ struct ComandoLinea {
     const char* uso;  // its lines of the help text
     bool necesitaPantalla;
     int (*ejecuta)(ContextoComando&);
+    // Whether these words ask for a document that is painted (a PDF): the
+    // run then has fonts and pages, off screen, but no widgets.
+    bool (*pinta)(const QStringList& palabras) = nullptr;
 };
 
 const ComandoLinea Comandos[] = {
@@ -86,7 +90,7 @@ const ComandoLinea Comandos[] = {
      "      que muestra \"Aceptar\". MES es 1 a 12 o el nombre del mes. csv: una línea\n"
      "      por casilla de la hoja (nombre,valor); pdf: la hoja impresa en una página\n"
      "      oficio. Sin --salida escribe en la salida estándar.\n",
-     true, ComandoEstadistica},
+     false, ComandoEstadistica, PideDocumentoPdf},
     {"listado",
      "  licencias listado --tipo Folios|LicOtorgadas|LicDenegadas|LicAnuladasElim|LicNoDonantes\n"
      "            --desde DD-MM-AAAA --hasta DD-MM-AAAA [--orden folio|rut]\n"
@@ -94,7 +98,7 @@ const ComandoLinea Comandos[] = {
      "      El listado de folios de un rango de fechas (ambas incluidas). csv: los\n"
      "      nombres de las columnas y una línea por solicitud; pdf: el informe impreso\n"
      "      en páginas carta. Sin --salida escribe en la salida estándar.\n",
-     true, ComandoListado},
+     false, ComandoListado, PideDocumentoPdf},
     {"respaldo",
      "  licencias respaldo [--destino ARCHIVO] [--db CONEXION]\n"
      "      Copia ahora la base SQLite, también mientras otras estaciones la usan, en\n"
@@ -281,6 +285,11 @@ int main(int argc, char** argv)
             qputenv("QT_QPA_PLATFORM", "offscreen");
             QApplication aplicacion(argc, argv);
             const auto traductor = traduceQt();
+            return ejecutaComando(comando, *linea, *origen);
+        }
+        if (comando.pinta && comando.pinta(linea->palabras)) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            QGuiApplication pintura(argc, argv);
             return ejecutaComando(comando, *linea, *origen);
         }
         QCoreApplication nucleo(argc, argv);
