@@ -133,13 +133,16 @@ qint64 EscribeCsvListado(QTextStream& salida, Conexion& conexion, const TipoList
 {
     salida << LineaCsv(ConsultaListado(tipo, peticion).columnas);
     qint64 filas = 0;
-    QStringList valores;
+    QString linea;
     RecorreListado(conexion, tipo, peticion, [&](const Fila& fila) {
-        valores.clear();
+        linea.clear();
         for (int i = 0; i < fila.columnas().cantidad(); ++i) {
-            valores << fila.texto(i);
+            if (i > 0) {
+                linea += u',';
+            }
+            AnadeCampoCsv(linea, fila.texto(i));
         }
-        salida << LineaCsv(valores);
+        salida << linea << u'\n';
         ++filas;
     });
     return filas;
