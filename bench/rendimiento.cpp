@@ -43,7 +43,12 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <fcntl.h>
 #include <malloc.h>
+#include <map>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <optional>
 #include <vector>
 
@@ -88,6 +93,9 @@ void reiniciaPicoMemoria()
     }
 }
 
+// The peak memory of the last command run as a process of its own, in MB.
+qint64 picoProcesoMb = -1;
+
 struct Medida {
     double mediana = 0;
     double minimo = 0;
@@ -100,7 +108,9 @@ struct Medida {
 using Manera = std::function<qint64()>;
 
 // Runs `manera` `veces` times, each after `antes` (not timed); a run's time
-// stops once the events it posted (the grid's first rows) are processed.
+// stops once the events it posted (the grid's first rows) are processed. The
+// peak memory is this process's or, for a command run as a process of its
+// own, that process's.
 Medida mide(int veces, const Manera& manera, const std::function<void()>& antes)
 {
     Medida m;
@@ -111,12 +121,13 @@ Medida mide(int veces, const Manera& manera, const std::function<void()>& antes)
         }
         QCoreApplication::processEvents();
         reiniciaPicoMemoria();
+        picoProcesoMb = -1;
         QElapsedTimer reloj;
         reloj.start();
         m.filas = manera();
         QCoreApplication::processEvents();
         tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);
-        m.picoMb = std::max(m.picoMb, picoMemoriaMb());
+        m.picoMb = std::max(m.picoMb, picoProcesoMb >= 0 ? picoProcesoMb : picoMemoriaMb());
     }
     std::sort(tiempos.begin(), tiempos.end());
     m.mediana = tiempos.size() % 2 ? tiempos[tiempos.size() / 2]
@@ -146,6 +157,8 @@ struct Operacion {
     // than the rows can tell.
     std::function<bool()> coinciden = {};
     std::function<void(Conexion&)> antesPrograma = {};
+    // The literal way measured already for the operation of this name.
+    QString literalDe = {};
 };
 
 QString tiempo(double ms)
@@ -169,6 +182,9 @@ QString columnaMedida(const Medida& m)
 const char* const IndicesDelPrograma[] = {
     "TLicencias_ClaveFechaActual",
     "TLicencias_FechaSolicitud",
+    "TLicencias_PlanosMes",
+    "TLicencias_EstadisticaMes",
+    "TLicencias_ListadoFolios",
     "TLicencias_FechaActual1Pendiente",
     "TLicencias_BuscaNombres",
     "TLicencias_BuscaApPaterno",
@@ -211,7 +227,7 @@ struct EtapasLiteral {
     const char* insercion;
     std::vector<const char*> borrados;  // after the range
     const char* encabezado;
-    QByteArrayList (*lineas)(const Fila&);
+    LineasDeFila lineas;
 };
 
 const EtapasLiteral Planos[] = {
@@ -296,6 +312,18 @@ SolicitudContada leeLiteral(const Fila& fila)
 
 // The month's statistics the literal way: every row normalised, the month's
 // rows as a client-side snapshot, counted by the sheet's counters.
+// What every counting box of a sheet shows, in the sheet's order.
+using ValoresHoja = std::vector<int>;
+
+ValoresHoja valoresHoja(const ConteoMes& conteo, TipoEstadistica tipo)
+{
+    ValoresHoja valores;
+    for (const CasillaHoja& c : CasillasHoja()) {
+        valores.push_back(ValorCasilla(conteo, tipo, c));
+    }
+    return valores;
+}
+
 qint64 estadisticaLiteral(Conexion& c, TipoEstadistica tipo, const QDate& mes, ValoresHoja& hoja)
 {
     c.ejecuta(Normalizacion);
@@ -307,7 +335,7 @@ qint64 estadisticaLiteral(Conexion& c, TipoEstadistica tipo, const QDate& mes, V
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         conteo.cuenta(leeLiteral(rs.fila()), tipo);
     }
-    hoja = CalculaValoresHoja(conteo, tipo);
+    hoja = valoresHoja(conteo, tipo);
     return conteo.solicitudes;
 }
 
@@ -386,6 +414,86 @@ qint64 listadoLiteral(Conexion& c, int kind, bool porRut, const RangoSolicitud& 
         vista.grab();
     }
     return informe.filas.cantidad();
+}
+
+// --- The commands, each a process of its own ---------------------------------
+
+// Runs `programa` with `argumentos` in the folder `carpeta`, its standard
+// output into the file `salida` and its messages dropped, from its start to
+// its exit, as a scheduled monthly run starts it. Its peak memory goes to
+// picoProcesoMb. Gives its exit status, -1 when it did not exit.
+int correComando(const QString& programa, const QStringList& argumentos, const QString& carpeta,
+                 const QString& salida)
+{
+    // Everything the child needs is made before it exists.
+    std::vector<QByteArray> palabras{QFile::encodeName(programa)};
+    for (const QString& a : argumentos) {
+        palabras.push_back(a.toLocal8Bit());
+    }
+    std::vector<char*> argv;
+    for (QByteArray& p : palabras) {
+        argv.push_back(p.data());
+    }
+    argv.push_back(nullptr);
+    const QByteArray donde = QFile::encodeName(carpeta);
+    const QByteArray archivo = QFile::encodeName(salida);
+    const pid_t hijo = fork();
+    if (hijo == 0) {
+        const int fd = ::open(archivo.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int nulo = ::open("/dev/null", O_WRONLY);
+        if (fd < 0 || nulo < 0 || ::chdir(donde.constData()) != 0 || ::dup2(fd, STDOUT_FILENO) < 0 ||
+            ::dup2(nulo, STDERR_FILENO) < 0) {
+            _exit(126);
+        }
+        ::execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int estado = 0;
+    rusage uso{};
+    if (hijo < 0 || ::wait4(hijo, &estado, 0, &uso) != hijo) {
+        return -1;
+    }
+    picoProcesoMb = uso.ru_maxrss / 1024;
+    return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+}
+
+QByteArrayList lineasDe(const QString& ruta)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QByteArrayList lineas = archivo.readAll().split('\n');
+    if (!lineas.isEmpty() && lineas.last().isEmpty()) {
+        lineas.removeLast();
+    }
+    return lineas;
+}
+
+// The values of a sheet's CSV, box by box after the month and the year.
+ValoresHoja valoresCsv(const QString& ruta)
+{
+    ValoresHoja valores;
+    const QByteArrayList lineas = lineasDe(ruta);
+    for (qsizetype i = 2; i < lineas.size(); ++i) {
+        valores.push_back(lineas[i].mid(lineas[i].indexOf(',') + 1).toInt());
+    }
+    return valores;
+}
+
+// The applications of a registry file: one line each after the header, two
+// in the licence and restriction files; none in a file of one blank line.
+qint64 solicitudesPlano(const QString& ruta, int lineasPorSolicitud)
+{
+    const qsizetype lineas = lineasDe(ruta).size();
+    return lineas > 1 ? (lineas - 1) / lineasPorSolicitud : 0;
+}
+
+bool mismosBytes(const QString& a, const QString& b)
+{
+    QFile uno(a);
+    QFile otro(b);
+    return uno.open(QIODevice::ReadOnly) && otro.open(QIODevice::ReadOnly) && uno.readAll() == otro.readAll();
 }
 
 // --- The program's way ---------------------------------------------------------
@@ -545,7 +653,11 @@ int main(int argc, char** argv)
                                           QStringLiteral("N"), QStringLiteral("3"));
     // Only the operations whose name holds this text.
     const QCommandLineOption solo(QStringLiteral("solo"), QString(), QStringLiteral("TEXTO"));
-    parser.addOptions({db, literal, mes, veces, vecesLiteral, solo});
+    // The program whose commands are run as processes.
+    const QCommandLineOption programa(
+        QStringLiteral("programa"), QString(), QStringLiteral("RUTA"),
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../licencias")));
+    parser.addOptions({db, literal, mes, veces, vecesLiteral, solo, programa});
     parser.process(aplicacion);
     QString error;
     const auto origen = OrigenDatos::interpreta(parser.value(db), &error);
@@ -553,7 +665,7 @@ int main(int argc, char** argv)
         origen ? OrigenDatos::interpreta(parser.value(literal), &error) : std::nullopt;
     if (!origenLiteral) {
         QTextStream(stderr) << "Uso: rendimiento --db CONEXION --literal CONEXION [--mes MM-AAAA] "
-                               "[--veces N] [--veces-literal N] [--solo TEXTO]\n"
+                               "[--veces N] [--veces-literal N] [--solo TEXTO] [--programa RUTA]\n"
                             << error << "\n";
         return 2;
     }
@@ -638,6 +750,26 @@ int main(int argc, char** argv)
     const Objetivo clerk10{10, 0};
     const Objetivo busqueda{100, 0};
     const Objetivo mensual{limiteMensual, 20};
+    // The monthly commands, each a whole process as a scheduled run starts
+    // it: on the busiest month under a second (the listing of a month's
+    // rows under half a second) and at least 20 times faster than the
+    // literal way; under 150 ms on a month as most offices have.
+    const bool mesGrande = delMes > 50000;
+    const Objetivo comando{mesGrande ? 1000.0 : 150.0, mesGrande ? 20.0 : 0.0};
+    const Objetivo comandoListado{mesGrande ? 500.0 : 150.0, comando.factor};
+    const QString rutaPrograma = parser.value(programa);
+    const QString enProceso = carpeta.filePath(QStringLiteral("proceso"));
+    QDir().mkpath(enProceso);
+    const QString documento = carpeta.filePath(QStringLiteral("documento"));
+    const QString planosProceso = carpeta.filePath(QStringLiteral("planos-proceso"));
+    const QString dbPrograma = parser.value(db);
+    const auto corre = [&](const QStringList& argumentos) {
+        return correComando(rutaPrograma, argumentos + QStringList{QStringLiteral("--db"), dbPrograma},
+                            enProceso, documento);
+    };
+    const QString desdeTexto = rango.desde.toString(QStringLiteral("dd-MM-yyyy"));
+    const QString hastaTexto = rango.hasta.toString(QStringLiteral("dd-MM-yyyy"));
+    std::vector<Operacion> procesos;
     operaciones.push_back({QStringLiteral("abrir el formulario (1ª página)"),
                            [&] { return qint64(l.consulta(Pagina.arg(1).arg(100)).recordCount()); },
                            [&] {
@@ -730,6 +862,20 @@ int main(int argc, char** argv)
                           porRut ? QStringLiteral("RUT") : QStringLiteral("folio")),
                  [&, kind, porRut] { return listadoLiteral(l, kind, porRut, rango); },
                  [&, peticion] { return listadoPrograma(app, peticion); }, mensual});
+            const QStringList argumentos{QStringLiteral("listado"), QStringLiteral("--tipo"),
+                                         QLatin1String(Listados[kind].modo), QStringLiteral("--desde"),
+                                         desdeTexto, QStringLiteral("--hasta"), hastaTexto,
+                                         QStringLiteral("--orden"),
+                                         porRut ? QStringLiteral("rut") : QStringLiteral("folio"),
+                                         QStringLiteral("--formato"), QStringLiteral("csv")};
+            procesos.push_back({QStringLiteral("proceso: ") + argumentos.mid(0, 3).join(QLatin1Char(' ')) +
+                                    (porRut ? QStringLiteral(" --orden rut") : QStringLiteral(" --orden folio")),
+                                operaciones.back().literal,
+                                [&, argumentos] {
+                                    return corre(argumentos) == 0 ? qint64(lineasDe(documento).size()) - 1
+                                                                  : qint64(-1);
+                                },
+                                comandoListado, {}, {}, {}, operaciones.back().nombre});
         }
     }
 
@@ -754,6 +900,44 @@ int main(int argc, char** argv)
                                    .value_or(-1);
                            },
                            mensual});
+    // The files the command writes are those the panel writes, byte for
+    // byte. (The literal way's restriction file differs: it also takes the
+    // applications whose RestriccionActual is null.)
+    const QString enPanel = carpeta.filePath(QStringLiteral("panel"));
+    QDir().mkpath(enPanel);
+    const auto mismosPlanos = [&](std::initializer_list<TipoPlano> tipos) {
+        return [&, tipos = std::vector<TipoPlano>(tipos)] {
+            return std::all_of(tipos.begin(), tipos.end(), [&](TipoPlano tipo) {
+                GeneraPlano(c, tipo, rango, {enPanel, enPanel + QStringLiteral("/planos")}, mudo);
+                return mismosBytes(QDir(enProceso).filePath(NombrePlano(tipo)),
+                                   QDir(enPanel).filePath(NombrePlano(tipo)));
+            });
+        };
+    };
+    for (const bool licencias : {true, false}) {
+        const Operacion& literal = operaciones[operaciones.size() - (licencias ? 2 : 1)];
+        const QStringList argumentos{QStringLiteral("planos"), QStringLiteral("--tipo"),
+                                     licencias ? QStringLiteral("licencias") : QStringLiteral("denegaciones"),
+                                     QStringLiteral("--desde"), desdeTexto, QStringLiteral("--hasta"),
+                                     hastaTexto, QStringLiteral("--planos"), planosProceso};
+        procesos.push_back(
+            {QStringLiteral("proceso: ") + argumentos.mid(0, 3).join(QLatin1Char(' ')), literal.literal,
+             [&, argumentos, licencias] {
+                 const int estado = corre(argumentos);
+                 if (estado != 0 && estado != 3) {
+                     return qint64(-1);
+                 }
+                 const auto solicitudes = [&](TipoPlano tipo, int lineas) {
+                     return solicitudesPlano(QDir(enProceso).filePath(NombrePlano(tipo)), lineas);
+                 };
+                 return licencias ? solicitudes(TipoPlano::Licencias, 2) + solicitudes(TipoPlano::Restricciones, 2)
+                                  : solicitudes(TipoPlano::Denegaciones, 1);
+             },
+             comando, {},
+             licencias ? mismosPlanos({TipoPlano::Licencias, TipoPlano::Restricciones})
+                       : mismosPlanos({TipoPlano::Denegaciones}),
+             {}, literal.nombre});
+    }
     for (const TipoEstadistica tipo : {TipoEstadistica::Otorgadas, TipoEstadistica::Denegadas}) {
         const QString nombre = tipo == TipoEstadistica::Otorgadas ? QStringLiteral("estadística otorgadas")
                                                                   : QStringLiteral("estadística denegadas");
@@ -764,10 +948,13 @@ int main(int argc, char** argv)
         };
         const Manera programa = [&, tipo, hojas] {
             NormalizaFechaActual1(c);
-            const ConteoMes conteo =
-                CuentaMes(c, tipo, primero.month() - 1, QString::number(primero.year()));
-            (*hojas)[1] = CalculaValoresHoja(conteo, tipo);
-            return qint64(conteo.solicitudes);
+            const ResultadoEstadistica resultado =
+                EstadisticaMensual(c, tipo, primero.month() - 1, QString::number(primero.year()));
+            (*hojas)[1].clear();
+            for (const ResultadoEstadistica::Casilla& casilla : resultado.casillas) {
+                (*hojas)[1].push_back(casilla.valor);
+            }
+            return qint64(resultado.solicitudes);
         };
         const auto iguales = [hojas] { return (*hojas)[0] == (*hojas)[1]; };
         // The first press of the month meets what each way's record write
@@ -783,8 +970,27 @@ int main(int argc, char** argv)
         // a row, which no statement avoids. Measured, not promised.
         operaciones.push_back({nombre + QStringLiteral(", 1ª vez tras una importación"), literal,
                                programa, {0, 0}, mesSinNormalizar, iguales});
+        const QStringList argumentos{QStringLiteral("estadistica"), QStringLiteral("--tipo"),
+                                     tipo == TipoEstadistica::Otorgadas ? QStringLiteral("otorgadas")
+                                                                        : QStringLiteral("denegadas"),
+                                     QStringLiteral("--mes"), QString::number(primero.month()),
+                                     QStringLiteral("--anio"), QString::number(primero.year())};
+        procesos.push_back({QStringLiteral("proceso: ") + argumentos.mid(0, 3).join(QLatin1Char(' ')), literal,
+                            // The sheet tells no count of applications: its boxes are compared.
+                            [&, argumentos] {
+                                corre(argumentos);
+                                return qint64(-1);
+                            },
+                            comando,
+                            limpiaVersiones,
+                            [&, hojas] { return valoresCsv(documento) == (*hojas)[0]; }, {},
+                            nombre + QStringLiteral(", siguientes")});
+    }
+    for (Operacion& proceso : procesos) {
+        operaciones.push_back(std::move(proceso));
     }
     bool todo = true;
+    std::map<QString, Medida> literales;
     for (const Operacion& op : operaciones) {
         if (!op.nombre.contains(parser.value(solo), Qt::CaseInsensitive)) {
             continue;
@@ -797,7 +1003,10 @@ int main(int argc, char** argv)
             return [&antes, &base] { antes(base); };
         };
         const auto& antesPrograma = op.antesPrograma ? op.antesPrograma : op.antes;
-        const Medida literal = mide(vecesLiterales, op.literal, antesEn(op.antes, l));
+        const auto medida = literales.find(op.literalDe);
+        const Medida literal = medida != literales.end() ? medida->second
+                                                         : mide(vecesLiterales, op.literal, antesEn(op.antes, l));
+        literales[op.nombre] = literal;
         mide(1, op.programa, antesEn(antesPrograma, c));
         const Medida programa = mide(vecesPrograma, op.programa, antesEn(antesPrograma, c));
         const double veces = programa.mediana > 0 ? literal.mediana / programa.mediana : 0;

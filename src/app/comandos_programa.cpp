@@ -68,7 +68,7 @@ const std::vector<ComandoLinea>& ComandosPrograma()
                           "que muestra \"Aceptar\". MES es 1 a 12 o el nombre del mes. csv: una "
                           "línea por casilla de la hoja (nombre,valor); pdf: la hoja impresa en una "
                           "página oficio. Sin --salida escribe en la salida estándar.")}},
-         true, ComandoEstadistica},
+         false, ComandoEstadistica, PideDocumentoPdf},
         {QStringLiteral("listado"),
          {{QStringLiteral("listado --tipo Folios|LicOtorgadas|LicDenegadas|LicAnuladasElim|LicNoDonantes "
                           "--desde DD-MM-AAAA --hasta DD-MM-AAAA [--orden folio|rut] "
@@ -76,7 +76,7 @@ const std::vector<ComandoLinea>& ComandosPrograma()
            QStringLiteral("El listado de folios de un rango de fechas (ambas incluidas). csv: los "
                           "nombres de las columnas y una línea por solicitud; pdf: el informe "
                           "impreso en páginas carta. Sin --salida escribe en la salida estándar.")}},
-         true, ComandoListado},
+         false, ComandoListado, PideDocumentoPdf},
         {QStringLiteral("respaldo"),
          {{QStringLiteral("respaldo [--destino ARCHIVO] [--db CONEXION]"),
            QStringLiteral("Copia ahora la base SQLite, también mientras otras estaciones la usan, "

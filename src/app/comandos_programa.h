@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 struct ContextoComando;
@@ -20,6 +21,9 @@ struct ComandoLinea {
     std::vector<UsoComando> usos;
     bool necesitaPantalla;  // one that needs widgets runs off screen
     int (*ejecuta)(ContextoComando&);
+    // Whether these words ask for a document that is painted (a PDF): the
+    // run then has fonts and pages, off screen, but no widgets.
+    bool (*pinta)(const QStringList& palabras) = nullptr;
 };
 
 // An option of the program itself.

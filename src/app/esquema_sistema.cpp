@@ -1,5 +1,6 @@
 #include "app/esquema_sistema.h"
 
+#include "listings/esquema_listados.h"
 #include "register/auditoria_licencias.h"
 #include "register/esquema_licencias.h"
 #include "registry_files/esquema_planos.h"
@@ -10,7 +11,7 @@
 
 void PreparaEsquema(Conexion& conexion)
 {
-    AplicaEsquema(conexion, {EsquemaUsuarios(), EsquemaLicencias(), EsquemaBitacora(), EsquemaPlanos(),
+    AplicaEsquema(conexion, {EsquemaUsuarios(), EsquemaLicencias(), EsquemaBitacora(), EsquemaPlanos(), EsquemaListados(),
                              EsquemaAuditoriaLicencias(), EsquemaCuentas(), EsquemaPermisosLicencias()});
 }
 

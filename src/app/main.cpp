@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QTextStream>
 #include <cstdio>
@@ -245,6 +246,11 @@ int main(int argc, char** argv)
             qputenv("QT_QPA_PLATFORM", "offscreen");
             QApplication aplicacion(argc, argv);
             const auto traductor = traduceQt();
+            return ejecutaComando(comando, *linea, *origen);
+        }
+        if (comando.pinta && comando.pinta(linea->palabras)) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            QGuiApplication pintura(argc, argv);
             return ejecutaComando(comando, *linea, *origen);
         }
         QCoreApplication nucleo(argc, argv);

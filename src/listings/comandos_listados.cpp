@@ -1,90 +1,22 @@
 #include "listings/comandos_listados.h"
 
-#include "listings/form_crfolios.h"
-#include "listings/form_listados.h"
-#include "listings/hoja_estadistica.h"
+#include "listings/estadistica.h"
+#include "listings/informe_folios.h"
 #include "listings/modos_listado.h"
-#include "platform/caja_fecha.h"
-#include "platform/caja_lista.h"
-#include "platform/caja_mascara.h"
-#include "shell/aplicacion.h"
+#include "listings/pagina_estadistica.h"
 #include "shell/archivo_salida.h"
 #include "shell/comando.h"
+#include "shell/datos/conexion.h"
 #include "shell/datos/recordset.h"
+#include "shell/texto_fijo.h"
 
-#include <QBuffer>
 #include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace {
-
-// A command's message boxes go to standard error; a critical one (a failing
-// database, printer or program) makes the command fail.
-class MensajesComando : public Mensajes {
-public:
-    explicit MensajesComando(QTextStream& error) : error_(error) {}
-    Respuesta muestra(const QString& texto, const QString&, Botones botones, Icono icono) override
-    {
-        error_ << "licencias: " << texto << "\n";
-        error_.flush();
-        fallo = fallo || icono == Icono::Critico;
-        return botones == Botones::Aceptar ? Respuesta::Aceptar : Respuesta::No;
-    }
-    bool fallo = false;
-
-private:
-    QTextStream& error_;
-};
-
-// A command shows no window: the form it waits for hands over its output
-// instead of being shown.
-class VentanasComando : public Ventanas {
-public:
-    void muestraModal(QDialog& forma, QWidget*) override
-    {
-        if (alMostrar) {
-            alMostrar(forma);
-        }
-    }
-    void muestra(QWidget&) override {}
-    void oculta(QWidget&) override {}
-    std::function<void(QDialog&)> alMostrar;
-};
-
-// The program's forms over the command's database, with the command's
-// message boxes and windows.
-struct Sesion {
-    MensajesComando* mensajes = nullptr;
-    VentanasComando* ventanas = nullptr;
-    std::unique_ptr<Aplicacion> app;
-};
-
-Sesion abreSesion(const ContextoComando& contexto)
-{
-    // Opening through the command's context gives the database its schema.
-    contexto.abre();
-    Servicios servicios = Servicios::reales();
-    auto mensajes = std::make_unique<MensajesComando>(contexto.error);
-    auto ventanas = std::make_unique<VentanasComando>();
-    Sesion s{mensajes.get(), ventanas.get(), nullptr};
-    servicios.mensajes = std::move(mensajes);
-    servicios.ventanas = std::move(ventanas);
-    s.app = std::make_unique<Aplicacion>(std::move(servicios), contexto.origen,
-                                         QCoreApplication::applicationDirPath());
-    s.app->AbreConexion();
-    // The sheet's signature is the signer's, as after a login.
-    Recordset jefe = s.app->conexion().consulta(QStringLiteral("SELECT Usuario FROM TJefe"));
-    s.app->FirmaJefe.asigna(jefe.recordCount() > 0 ? jefe.texto(QStringLiteral("Usuario"))
-                                                   : QString());
-    return s;
-}
 
 enum class Formato { Csv, Pdf };
 
@@ -126,7 +58,8 @@ QList<QCommandLineOption> opcionesDe(const QStringList& nombres)
     return opciones;
 }
 
-// An empty value is the form's to refuse, with its own message.
+// An empty value is the month and year checks' to refuse, with their own
+// message.
 bool faltaOpcion(const QCommandLineParser& parser, const ContextoComando& contexto,
                  const QString& nombre, const QString& ejemplo)
 {
@@ -137,36 +70,22 @@ bool faltaOpcion(const QCommandLineParser& parser, const ContextoComando& contex
     return true;
 }
 
-// Writes a document into a device; false when it could not.
-using Entrega = std::function<bool(QDialog& forma, QIODevice& destino)>;
+// Makes the document into the destination (the --salida file or standard
+// output) on the command's database; `escribe` says whether it wrote it
+// whole, or gives nothing after saying why not. A failing database fails
+// the command.
+using Escribe = std::function<std::optional<bool>(Conexion& conexion, QIODevice& destino)>;
 
-// Presses `boton` of the listing form in `modo`; the form it opens writes
-// its document into the destination. Fails when the form refused the input
-// (its message is on standard error) or something failed.
-int ejecuta(const ContextoComando& contexto, const QString& modo,
-            const std::function<void(Form_Listados&)>& prepara, const QString& boton,
-            const Entrega& entrega, const QString& archivo)
+int escribeDocumento(const ContextoComando& contexto, const QString& archivo, const Escribe& escribe)
 {
     try {
-        Sesion s = abreSesion(contexto);
-        DestinoComando destino(contexto, archivo, ArchivosDeLaBase(s.app->conexion()));
+        const auto conexion = contexto.abre();
+        DestinoComando destino(contexto, archivo, ArchivosDeLaBase(*conexion));
         if (!destino.abre()) {
             return Salida::Fallo;
         }
-        bool mostrada = false;
-        bool escrito = false;
-        s.ventanas->alMostrar = [&](QDialog& forma) {
-            mostrada = true;
-            escrito = entrega(forma, destino.dispositivo());
-        };
-        s.app->ModoListado.asigna(modo);
-        Form_Listados& form = s.app->forma<Form_Listados>();
-        prepara(form);
-        form.control<QPushButton>(boton).click();
-        if (s.mensajes->fallo || !mostrada) {
-            return Salida::Fallo;
-        }
-        return destino.termina(escrito);
+        const std::optional<bool> escrito = escribe(*conexion, destino.dispositivo());
+        return escrito ? destino.termina(*escrito) : Salida::Fallo;
     } catch (const ErrorDatos& e) {
         return FallaComando(contexto, e.texto());
     }
@@ -182,12 +101,21 @@ bool escribeTexto(QIODevice& destino, const std::function<void(QTextStream&)>& e
     return salida.status() == QTextStream::Ok;
 }
 
-// MES: 1 to 12, or the text the month box takes.
-QString textoMes(const QString& mes)
+// The month list's position of --mes: 1 to 12, or a name as the month box
+// takes it (equal to an entry when both are in upper case); -1 for none.
+int posicionMes(const QString& mes)
 {
     bool numero = false;
     const int n = mes.trimmed().toInt(&numero);
-    return numero && n >= 1 && n <= 12 ? NombresMeses().at(n - 1) : mes;
+    if (numero) {
+        return n >= 1 && n <= 12 ? n - 1 : -1;
+    }
+    for (int i = 0; i < NombresMeses().size(); ++i) {
+        if (NombresMeses().at(i).toUpper() == mes.toUpper()) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 // Only what the year box can hold goes into it: the box would silently
@@ -198,23 +126,30 @@ bool anioCabe(const QString& anio)
     return cabe.match(anio).hasMatch();
 }
 
-// DD-MM-AAAA (or with "/"), a real date the date boxes can hold.
-std::optional<QDate> leeFecha(const QString& texto)
+// The signer on the sheet, as a login leaves it.
+QString firmaJefe(Conexion& conexion)
 {
-    static const QRegularExpression forma(QStringLiteral("^(\\d{2})[-/](\\d{2})[-/](\\d{4})$"));
-    const QRegularExpressionMatch partes = forma.match(texto.trimmed());
-    if (!partes.hasMatch()) {
-        return std::nullopt;
-    }
-    const QDate fecha(partes.captured(3).toInt(), partes.captured(2).toInt(),
-                      partes.captured(1).toInt());
-    if (!fecha.isValid() || fecha < CajaFecha::sinFecha()) {
-        return std::nullopt;
-    }
-    return fecha;
+    Recordset jefe = conexion.consulta(QStringLiteral("SELECT Usuario FROM TJefe"));
+    TextoFijo firma(25);
+    firma.asigna(jefe.recordCount() > 0 ? jefe.texto(QStringLiteral("Usuario")) : QString());
+    return firma.recortado();
 }
 
 }  // namespace
+
+bool PideDocumentoPdf(const QStringList& palabras)
+{
+    for (int i = 0; i < palabras.size(); ++i) {
+        const QString& p = palabras[i];
+        const QString formato = p == QLatin1String("--formato") ? palabras.value(i + 1)
+                                : p.startsWith(QLatin1String("--formato=")) ? p.mid(10)
+                                                                            : QString();
+        if (formato.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 int ComandoEstadistica(ContextoComando& contexto)
 {
@@ -228,8 +163,8 @@ int ComandoEstadistica(ContextoComando& contexto)
     if (!leeComunes(parser, contexto, &comunes)) {
         return Salida::Uso;
     }
-    const QString tipo = parser.value(QStringLiteral("tipo")).toLower();
-    if (tipo != QLatin1String("otorgadas") && tipo != QLatin1String("denegadas")) {
+    const QString pedido = parser.value(QStringLiteral("tipo")).toLower();
+    if (pedido != QLatin1String("otorgadas") && pedido != QLatin1String("denegadas")) {
         return FallaComando(contexto, QStringLiteral("--tipo debe ser otorgadas o denegadas"),
                             Salida::Uso);
     }
@@ -240,38 +175,38 @@ int ComandoEstadistica(ContextoComando& contexto)
             return Salida::Uso;
         }
     }
-    const QString mes = textoMes(parser.value(QStringLiteral("mes")));
+    const TipoEstadistica tipo =
+        pedido == QLatin1String("otorgadas") ? TipoEstadistica::Otorgadas : TipoEstadistica::Denegadas;
+    const int mes = posicionMes(parser.value(QStringLiteral("mes")));
     const QString anio = parser.value(QStringLiteral("anio"));
     if (!anioCabe(anio)) {
         return FallaComando(contexto, ValidaMesAnio(0, QString())->texto);
     }
     const Formato formato = comunes.formato;
-    return ejecuta(
-        contexto, tipo == QLatin1String("otorgadas") ? ModoEstadistica : ModoDenegada,
-        [&](Form_Listados& form) {
-            form.control<CajaLista>(QStringLiteral("Cbo_Mes")).fijaTexto(mes);
-            form.control<CajaMascara>(QStringLiteral("MEd_Ano")).fijaTexto(anio);
-        },
-        QStringLiteral("Cmd_Aceptar"),
-        [formato](QDialog& forma, QIODevice& destino) {
-            auto* hoja = qobject_cast<HojaEstadistica*>(&forma);
-            if (!hoja) {
-                return false;
-            }
-            if (formato == Formato::Csv) {
-                return escribeTexto(destino, [hoja](QTextStream& t) { t << hoja->csv(); });
-            }
-            return hoja->guardaPdf(destino);
-        },
-        comunes.salida);
+    return escribeDocumento(contexto, comunes.salida,
+                            [&](Conexion& conexion, QIODevice& destino) -> std::optional<bool> {
+        // As the month panel's "Aceptar": FechaActual1 brought up to date,
+        // then the month and the year checked.
+        NormalizaFechaActual1(conexion);
+        if (const auto falla = ValidaMesAnio(mes, anio)) {
+            FallaComando(contexto, falla->texto);
+            return std::nullopt;
+        }
+        const ResultadoEstadistica resultado = EstadisticaMensual(conexion, tipo, mes, anio);
+        if (formato == Formato::Pdf) {
+            return GuardaPdfHoja(destino, resultado, firmaJefe(conexion));
+        }
+        return escribeTexto(destino, [&](QTextStream& t) { t << CsvEstadistica(resultado); });
+    });
 }
 
 int ComandoListado(ContextoComando& contexto)
 {
     QCommandLineParser parser;
-    parser.addOptions(opcionesDe({QStringLiteral("tipo"), QStringLiteral("desde"), QStringLiteral("hasta"),
-                                  QStringLiteral("orden"), QStringLiteral("formato"),
-                                  QStringLiteral("salida")}));
+    const QList<QCommandLineOption> opciones =
+        opcionesDe({QStringLiteral("tipo"), QStringLiteral("desde"), QStringLiteral("hasta"),
+                    QStringLiteral("orden"), QStringLiteral("formato"), QStringLiteral("salida")});
+    parser.addOptions(opciones);
     if (!InterpretaOpciones(parser, contexto)) {
         return Salida::Uso;
     }
@@ -279,57 +214,50 @@ int ComandoListado(ContextoComando& contexto)
     if (!leeComunes(parser, contexto, &comunes)) {
         return Salida::Uso;
     }
-    const QString pedido = parser.value(QStringLiteral("tipo")).trimmed();
-    QString modo;
+    const TipoListado* tipo = nullptr;
     for (const QString& m : ModosFolios()) {
-        if (pedido.compare(m, Qt::CaseInsensitive) == 0) {
-            modo = m;
+        if (parser.value(QStringLiteral("tipo")).trimmed().compare(m, Qt::CaseInsensitive) == 0) {
+            tipo = BuscaTipoListado(m);
         }
     }
-    if (modo.isEmpty()) {
+    if (!tipo) {
         return FallaComando(contexto,
                             QStringLiteral("--tipo debe ser uno de: %1")
                                 .arg(ModosFolios().join(QStringLiteral(", "))),
                             Salida::Uso);
     }
-    std::optional<QDate> fechas[2];
-    const QString nombres[2] = {QStringLiteral("desde"), QStringLiteral("hasta")};
-    for (int i = 0; i < 2; ++i) {
-        fechas[i] = leeFecha(parser.value(nombres[i]));
-        if (!fechas[i]) {
-            return FallaComando(contexto,
-                                QStringLiteral("--%1 debe ser una fecha DD-MM-AAAA desde el "
-                                               "01-01-1900 (se recibió «%2»)")
-                                    .arg(nombres[i], parser.value(nombres[i])),
-                                Salida::Uso);
-        }
+    const auto desde = FechaDeOpcion(parser, opciones[1], contexto);
+    const auto hasta = desde ? FechaDeOpcion(parser, opciones[2], contexto) : std::nullopt;
+    if (!hasta) {
+        return Salida::Uso;
     }
     const QString orden = parser.value(QStringLiteral("orden")).toLower();
     if (!orden.isEmpty() && orden != QLatin1String("folio") && orden != QLatin1String("rut")) {
         return FallaComando(contexto, QStringLiteral("--orden debe ser folio o rut"), Salida::Uso);
     }
+    const PeticionFolios peticion{QLatin1String(tipo->modo), *desde, *hasta,
+                                  orden == QLatin1String("rut") ? OrdenFolios::PorRut : OrdenFolios::PorFolio};
     const Formato formato = comunes.formato;
-    return ejecuta(
-        contexto, modo,
-        [&](Form_Listados& form) {
-            form.control<CajaFecha>(QStringLiteral("DTP_FechaFolio")).setDate(*fechas[0]);
-            form.control<CajaFecha>(QStringLiteral("DTP_FechaFolioFin")).setDate(*fechas[1]);
-            form.control<QRadioButton>(orden == QLatin1String("rut")
-                                           ? QStringLiteral("Opt_OrdenadoPorRut")
-                                           : QStringLiteral("Opt_OrdenadoPorFolios"))
-                .setChecked(true);
-        },
-        QStringLiteral("Cmd_AceptaFolio"),
-        [formato](QDialog& forma, QIODevice& destino) {
-            auto* visor = qobject_cast<FormCRFolios*>(&forma);
-            if (!visor) {
-                return false;
-            }
-            if (formato == Formato::Pdf) {
-                return GuardaPdfInforme(destino, visor->CRFolios());
-            }
-            return escribeTexto(destino,
-                                [visor](QTextStream& t) { EscribeCsvInforme(t, visor->CRFolios()); });
-        },
-        comunes.salida);
+    return escribeDocumento(contexto, comunes.salida,
+                            [&](Conexion& conexion, QIODevice& destino) -> std::optional<bool> {
+        qint64 filas = 0;
+        bool escrito = false;
+        if (formato == Formato::Pdf) {
+            InformeFolios informe;
+            PreparaInforme(informe, conexion.shared_from_this(), *tipo, peticion);
+            filas = informe.filas.cantidad();
+            escrito = GuardaPdfInforme(destino, informe);
+        } else {
+            escrito = escribeTexto(destino, [&](QTextStream& t) {
+                filas = EscribeCsvListado(t, conexion, *tipo, peticion);
+            });
+        }
+        // A range without applications is no fault: the document says so by
+        // itself, and so does the command.
+        if (filas == 0) {
+            FallaComando(contexto, QStringLiteral("No se han encontrado registros en esta fecha"),
+                         Salida::Exito);
+        }
+        return escrito;
+    });
 }

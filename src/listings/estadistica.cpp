@@ -1,5 +1,7 @@
 #include "listings/estadistica.h"
 
+#include "listings/modos_listado.h"
+#include "shell/csv.h"
 #include "shell/datos/clave_fecha.h"
 #include "shell/datos/conexion.h"
 #include "shell/datos/fila.h"
@@ -238,62 +240,115 @@ ConteoMes CuentaMes(Conexion& conexion, TipoEstadistica tipo, int posicionMes,
     return conteo;
 }
 
-QString NombreCaja(const QString& parteFila, const QString& parteClase, const QString& sexo)
+const std::array<BloqueHoja, NumeroBloques> BloquesHoja = {{
+    {"T i p o s    d e    L i c e n c i a s", true, false},
+    {"E s p e c i f i c a c i ó n    p o r    C l a s e", false, false},
+    {"L i c e n c i a s   P r o f e s i o n a l e s", true, true},
+    {"L i c e n c i a s   P r o f e s i o n a l e s", false, true},
+}};
+
+QString CasillaHoja::nombre() const
 {
-    return QStringLiteral("NE_") + parteFila + parteClase + sexo;
+    const bool profesional = BloquesHoja[size_t(bloque)].profesional;
+    const QString parteFila = fila == SinFila     ? QString()
+                              : fila == FilaTotal ? QStringLiteral("T")
+                                                  : QLatin1String(CodigosPeticion[size_t(fila)].codigo);
+    const QString parteClase = clase != ColumnaTotal ? QLatin1String(CodigosClase[size_t(clase)].codigo)
+                               : profesional         ? QStringLiteral("TP")
+                                                     : QStringLiteral("T");
+    return QStringLiteral("NE_") + parteFila + parteClase + QLatin1String(CodigosSexo[size_t(sexo)].codigo);
 }
 
-QString ParteTotal(bool profesional)
+const std::vector<CasillaHoja>& CasillasHoja()
 {
-    return profesional ? QStringLiteral("TP") : QStringLiteral("T");
-}
-
-ValoresHoja CalculaValoresHoja(const ConteoMes& conteo, TipoEstadistica tipo)
-{
-    const bool otorgadas = tipo == TipoEstadistica::Otorgadas;
-    const QString filaTotal = QStringLiteral("T");
-    ValoresHoja v;
-    for (const bool profesional : {false, true}) {
-        const QString total = ParteTotal(profesional);
-        for (int s = 0; s < NumeroSexos; ++s) {
-            const QString sexo = QLatin1String(CodigosSexo[size_t(s)].codigo);
-            int totalTotal = 0;
-            int totalResumen = 0;
-            for (int r = 0; r < NumeroPeticiones; ++r) {
-                const QString fila = QLatin1String(CodigosPeticion[size_t(r)].codigo);
-                int totalFila = 0;
-                for (int k = 0; k < NumeroClases; ++k) {
-                    if (CodigosClase[size_t(k)].profesional != profesional) {
-                        continue;
-                    }
-                    const int valor = conteo.peticion[size_t(r)][size_t(k)][size_t(s)];
-                    v.insert(NombreCaja(fila, QLatin1String(CodigosClase[size_t(k)].codigo), sexo),
-                             valor);
-                    totalFila += valor;
+    static const std::vector<CasillaHoja> casillas = [] {
+        std::vector<CasillaHoja> lista;
+        for (int b = 0; b < NumeroBloques; ++b) {
+            const BloqueHoja& bloque = BloquesHoja[size_t(b)];
+            std::vector<int> filas{CasillaHoja::SinFila};
+            if (bloque.conPeticiones) {
+                filas.clear();
+                for (int r = 0; r <= CasillaHoja::FilaTotal; ++r) {
+                    filas.push_back(r);
                 }
-                v.insert(NombreCaja(fila, total, sexo), totalFila);
             }
+            std::vector<int> columnas;
             for (int k = 0; k < NumeroClases; ++k) {
-                if (CodigosClase[size_t(k)].profesional != profesional) {
-                    continue;
+                if (CodigosClase[size_t(k)].profesional == bloque.profesional) {
+                    columnas.push_back(k);
                 }
-                int totalClase = 0;
-                for (int r = 0; r < NumeroPeticiones; ++r) {
-                    totalClase += conteo.peticion[size_t(r)][size_t(k)][size_t(s)];
-                }
-                const QString clase = QLatin1String(CodigosClase[size_t(k)].codigo);
-                v.insert(NombreCaja(filaTotal, clase, sexo), totalClase);
-                totalTotal += totalClase;
-                // The summary row repeats the "T O T A L" row on the granted
-                // sheet; the denial sheet counts each application once per
-                // class.
-                const int resumen = otorgadas ? totalClase : conteo.clase[size_t(k)][size_t(s)];
-                v.insert(NombreCaja(QString(), clase, sexo), resumen);
-                totalResumen += resumen;
             }
-            v.insert(NombreCaja(filaTotal, total, sexo), totalTotal);
-            v.insert(NombreCaja(QString(), total, sexo), totalResumen);
+            columnas.push_back(CasillaHoja::ColumnaTotal);
+            for (const int fila : filas) {
+                for (const int clase : columnas) {
+                    for (int s = 0; s < NumeroSexos; ++s) {
+                        lista.push_back({b, fila, clase, s});
+                    }
+                }
+            }
         }
+        return lista;
+    }();
+    return casillas;
+}
+
+int ValorCasilla(const ConteoMes& conteo, TipoEstadistica tipo, const CasillaHoja& casilla)
+{
+    const size_t s = size_t(casilla.sexo);
+    if (casilla.clase == CasillaHoja::ColumnaTotal) {
+        // The row's classes of the block, added.
+        int total = 0;
+        for (int k = 0; k < NumeroClases; ++k) {
+            if (CodigosClase[size_t(k)].profesional == BloquesHoja[size_t(casilla.bloque)].profesional) {
+                total += ValorCasilla(conteo, tipo, {casilla.bloque, casilla.fila, k, casilla.sexo});
+            }
+        }
+        return total;
     }
-    return v;
+    const size_t k = size_t(casilla.clase);
+    if (casilla.fila >= 0 && casilla.fila < NumeroPeticiones) {
+        return conteo.peticion[size_t(casilla.fila)][k][s];
+    }
+    // The summary row repeats the "T O T A L" row on the granted sheet; the
+    // denial sheet counts each application there once per class.
+    if (casilla.fila == CasillaHoja::SinFila && tipo == TipoEstadistica::Denegadas) {
+        return conteo.clase[k][s];
+    }
+    int total = 0;
+    for (int r = 0; r < NumeroPeticiones; ++r) {
+        total += conteo.peticion[size_t(r)][k][s];
+    }
+    return total;
+}
+
+QString ResultadoEstadistica::texto(const Casilla& casilla) const
+{
+    return solicitudes > 0 ? QString::number(casilla.valor) : QString();
+}
+
+ResultadoEstadistica EstadisticaMensual(Conexion& conexion, TipoEstadistica tipo, int posicionMes,
+                                        const QString& textoAnio)
+{
+    const ConteoMes conteo = CuentaMes(conexion, tipo, posicionMes, textoAnio);
+    ResultadoEstadistica resultado;
+    resultado.tipo = tipo;
+    resultado.mes = NombresMeses().at(posicionMes);
+    resultado.anio = textoAnio;
+    resultado.solicitudes = conteo.solicitudes;
+    for (const CasillaHoja& c : CasillasHoja()) {
+        resultado.casillas.push_back({c.nombre(), ValorCasilla(conteo, tipo, c)});
+    }
+    return resultado;
+}
+
+QString CsvEstadistica(const ResultadoEstadistica& resultado)
+{
+    // The names of the sheet's month and year boxes head the file, as the
+    // department's tools read it.
+    QString texto = LineaCsv({QStringLiteral("Text_Mes"), resultado.mes}) +
+                    LineaCsv({QStringLiteral("MEd_Ano"), resultado.anio});
+    for (const ResultadoEstadistica::Casilla& c : resultado.casillas) {
+        texto += LineaCsv({c.nombre, resultado.texto(c)});
+    }
+    return texto;
 }

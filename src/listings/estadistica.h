@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <optional>
+#include <vector>
 
 class Conexion;
 class Fila;
@@ -95,11 +95,61 @@ std::optional<FallaMesAnio> ValidaMesAnio(int posicionMes, const QString& textoA
 ConteoMes CuentaMes(Conexion& conexion, TipoEstadistica tipo, int posicionMes,
                     const QString& textoAnio);
 
-// The box name of a row part, class part and sex code: "NE_CCA1aH".
-QString NombreCaja(const QString& parteFila, const QString& parteClase, const QString& sexo);
-// The class part of a table's "Total" column.
-QString ParteTotal(bool profesional);
+// The four blocks of both sheets, top to bottom: the first table (four
+// request rows and "T O T A L"), its summary row, the professional table and
+// its summary row.
+struct BloqueHoja {
+    const char* titulo;
+    bool conPeticiones;  // a table of request rows and "T O T A L"; else a summary row
+    bool profesional;    // the professional classes; else the first table's
+};
+constexpr int NumeroBloques = 4;
+extern const std::array<BloqueHoja, NumeroBloques> BloquesHoja;
 
-// What every counting box of the sheet shows after a run.
-using ValoresHoja = QHash<QString, int>;
-ValoresHoja CalculaValoresHoja(const ConteoMes& conteo, TipoEstadistica tipo);
+// A counting box of the sheet. Its name joins "NE_", the row part (a row
+// code, "T" for "T O T A L", nothing in a summary row), the class part (a
+// class code, "T" or "TP" for the block's "Total" column) and the sex code.
+struct CasillaHoja {
+    static constexpr int FilaTotal = NumeroPeticiones;
+    static constexpr int SinFila = -1;    // a summary row
+    static constexpr int ColumnaTotal = -1;
+
+    int bloque;
+    int fila;   // a CodigosPeticion entry, FilaTotal or SinFila
+    int clase;  // a CodigosClase entry or ColumnaTotal
+    int sexo;   // a CodigosSexo entry
+    QString nombre() const;
+};
+// Every counting box in the sheet's order: blocks and rows top to bottom;
+// in a row each class's H and M, left to right, then the "Total" H and M.
+const std::vector<CasillaHoja>& CasillasHoja();
+
+// What a box shows after a run.
+int ValorCasilla(const ConteoMes& conteo, TipoEstadistica tipo, const CasillaHoja& casilla);
+
+// A month's sheet as the run leaves it: the month and the year it shows
+// and every counting box with its count, in the sheet's order. The sheet on
+// screen, its print, its PDF and its CSV all show this.
+struct ResultadoEstadistica {
+    struct Casilla {
+        QString nombre;
+        int valor;
+    };
+    TipoEstadistica tipo = TipoEstadistica::Otorgadas;
+    QString mes;   // the month's name, as the month list has it
+    QString anio;  // as typed in the year box
+    int solicitudes = 0;
+    std::vector<Casilla> casillas;
+
+    // What a box shows: its count, or nothing in a month without
+    // applications.
+    QString texto(const Casilla& casilla) const;
+};
+
+// The sheet of a month whose month and year ValidaMesAnio accepts.
+ResultadoEstadistica EstadisticaMensual(Conexion& conexion, TipoEstadistica tipo, int posicionMes,
+                                        const QString& textoAnio);
+
+// The sheet as comma-separated lines: the month box, the year box, then
+// every counting box in the sheet's order, each its name and what it shows.
+QString CsvEstadistica(const ResultadoEstadistica& resultado);

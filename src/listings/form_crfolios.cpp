@@ -262,7 +262,7 @@ bool FormCRFolios::guardaCsv(const QString& archivo)
 {
     return guarda(archivo, QStringLiteral("Guardar CSV"), [this](QIODevice& destino) {
         QTextStream salida(&destino);
-        EscribeCsvInforme(salida, informe_);
+        EscribeCsvListado(salida, app().conexion(), *BuscaTipoListado(peticion_.modo), peticion_);
         salida.flush();
         return salida.status() == QTextStream::Ok;
     });

@@ -170,12 +170,8 @@ void Form_Listados::generaEstadistica(TipoEstadistica tipo)
         app().mensajes().muestra(falla->texto, falla->titulo, Botones::Aceptar, Icono::Ninguno);
         return;
     }
-    const ConteoMes conteo = CuentaMes(app().conexion(), tipo, Cbo_Mes->posicion(), MEd_Ano->texto());
-    DatosHoja datos{Cbo_Mes->texto(), MEd_Ano->texto(), std::nullopt};
-    if (conteo.solicitudes > 0) {
-        datos.valores = CalculaValoresHoja(conteo, tipo);
-    }
-    app().muestraPorUso<HojaEstadistica>(this, tipo, std::move(datos));
+    app().muestraPorUso<HojaEstadistica>(
+        this, EstadisticaMensual(app().conexion(), tipo, Cbo_Mes->posicion(), MEd_Ano->texto()));
 }
 
 void Form_Listados::Cmd_AceptaFolio_Click()

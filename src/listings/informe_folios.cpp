@@ -116,9 +116,36 @@ ConsultaFolios ConsultaListado(const TipoListado& tipo, const PeticionFolios& pe
     const QString orden = peticion.orden == OrdenFolios::PorFolio
                               ? QStringLiteral("FolioActual, Posicion")
                               : QStringLiteral("NumeroLicencia, Posicion");
-    c.sql = QStringLiteral("SELECT Posicion FROM TLicencias WHERE %1 ORDER BY %2")
-                .arg(condiciones.join(QStringLiteral(" AND ")), orden);
+    c.desde = QStringLiteral("FROM TLicencias WHERE %1 ORDER BY %2")
+                  .arg(condiciones.join(QStringLiteral(" AND ")), orden);
     return c;
+}
+
+void RecorreListado(Conexion& conexion, const TipoListado& tipo, const PeticionFolios& peticion,
+                    const std::function<void(const Fila&)>& porFila)
+{
+    const ConsultaFolios consulta = ConsultaListado(tipo, peticion);
+    conexion.recorre(consulta.sql(consulta.columnas.join(QStringLiteral(", "))), consulta.valores, porFila);
+}
+
+qint64 EscribeCsvListado(QTextStream& salida, Conexion& conexion, const TipoListado& tipo,
+                         const PeticionFolios& peticion)
+{
+    salida << LineaCsv(ConsultaListado(tipo, peticion).columnas);
+    qint64 filas = 0;
+    QString linea;
+    RecorreListado(conexion, tipo, peticion, [&](const Fila& fila) {
+        linea.clear();
+        for (int i = 0; i < fila.columnas().cantidad(); ++i) {
+            if (i > 0) {
+                linea += u',';
+            }
+            AnadeCampoCsv(linea, fila.texto(i));
+        }
+        salida << linea << u'\n';
+        ++filas;
+    });
+    return filas;
 }
 
 FilasInforme::FilasInforme(qint64 cantidad, Lector lector)
@@ -219,7 +246,7 @@ void PreparaInforme(InformeFolios& informe, const std::shared_ptr<Conexion>& con
     const ConsultaFolios consulta = ConsultaListado(tipo, peticion);
     informe.descartaDatos();
     std::vector<qint64> posiciones;
-    conexion->recorre(consulta.sql, consulta.valores, [&](const Fila& fila) {
+    conexion->recorre(consulta.sql(QStringLiteral("Posicion")), consulta.valores, [&](const Fila& fila) {
         posiciones.push_back(fila.valor(QStringLiteral("Posicion")).toLongLong());
     });
     informe.campos = consulta.columnas;
@@ -483,15 +510,4 @@ bool GuardaPdfInforme(QIODevice& destino, const InformeFolios& informe)
     pdf.setTitle(informe.titulo);
     pdf.setPageLayout(PaginaInforme());
     return ImprimeInforme(pdf, informe);
-}
-
-void EscribeCsvInforme(QTextStream& salida, const InformeFolios& informe)
-{
-    constexpr qint64 FilasPorLectura = 1000;
-    salida << LineaCsv(informe.campos);
-    for (qint64 desde = 0; desde < informe.filas.cantidad(); desde += FilasPorLectura) {
-        for (const QStringList& fila : informe.filas.lee(desde, FilasPorLectura)) {
-            salida << LineaCsv(fila);
-        }
-    }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class Conexion;
+class Fila;
 class QFontMetricsF;
 class QIODevice;
 class QPagedPaintDevice;
@@ -45,14 +46,26 @@ const TipoListado* BuscaTipoListado(const QString& modo);
 // The modes of the five listings.
 QStringList ModosFolios();
 
-// The listing's query: its columns in order, the statement and its values.
-// The statement selects the Posicion of the rows, in the report's order.
+// The listing's query: its columns in order, and the selection of its rows
+// in the report's order with its values.
 struct ConsultaFolios {
     QStringList columnas;
-    QString sql;
+    QString desde;  // FROM, WHERE and ORDER BY
     QVariantList valores;
+    // The statement that selects `que` of each row.
+    QString sql(const QString& que) const { return QStringLiteral("SELECT %1 %2").arg(que, desde); }
 };
 ConsultaFolios ConsultaListado(const TipoListado& tipo, const PeticionFolios& peticion);
+
+// Hands `porFila` the listing's rows in the report's order, each with the
+// query's columns, as the database reads them: one statement, whatever the
+// number of rows.
+void RecorreListado(Conexion& conexion, const TipoListado& tipo, const PeticionFolios& peticion,
+                    const std::function<void(const Fila&)>& porFila);
+// The listing as comma-separated lines (UTF-8): its columns, then its rows
+// as RecorreListado hands them. The rows written.
+qint64 EscribeCsvListado(QTextStream& salida, Conexion& conexion, const TipoListado& tipo,
+                         const PeticionFolios& peticion);
 
 // A column of the report: its heading and its field, each of which may be
 // hidden; the column takes its place while either is shown. A column of
@@ -189,5 +202,3 @@ void PintaPaginaFolios(QPainter& pintor, const InformeFolios& informe, int pagin
 bool ImprimeInforme(QPagedPaintDevice& destino, const InformeFolios& informe);
 // The report as a Letter-size PDF.
 bool GuardaPdfInforme(QIODevice& destino, const InformeFolios& informe);
-// The selected columns and the rows, as comma-separated lines (UTF-8).
-void EscribeCsvInforme(QTextStream& salida, const InformeFolios& informe);

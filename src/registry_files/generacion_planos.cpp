@@ -21,7 +21,7 @@ struct ArchivoPlano {
     const char* condicion;
     const char* valor;
     const QStringList& (*columnas)();  // those its records read
-    QByteArrayList (*lineas)(const Fila&);
+    LineasDeFila lineas;
     const char* textoExito;
     const char* textoSinDatos;
 };
@@ -69,11 +69,12 @@ void RecorrePlano(Conexion& conexion, TipoPlano tipo, const RangoSolicitud& rang
                   const std::function<void(const Fila&)>& porFila)
 {
     const ArchivoPlano& a = archivoDe(tipo);
-    // "Posicion + 0" is ordered by no index: the engine reads the range
-    // through the date index and sorts the month, rather than walk the whole
-    // register in the order of Posicion.
-    conexion.recorre(QStringLiteral("SELECT %1 FROM TLicencias WHERE %2 BETWEEN ? AND ? AND %3 "
-                                    "ORDER BY Posicion + 0")
+    // The file's applications are found in the month's index alone, which
+    // holds every column the condition reads; then only their rows are
+    // read, in the order of Posicion, without sorting whole rows.
+    conexion.recorre(QStringLiteral("SELECT %1 FROM TLicencias WHERE Posicion IN "
+                                    "(SELECT Posicion FROM TLicencias WHERE %2 BETWEEN ? AND ? AND %3) "
+                                    "ORDER BY Posicion")
                          .arg(a.columnas().join(QStringLiteral(", ")), ClaveFechaSql(),
                               QLatin1String(a.condicion)),
                      {ClaveFecha(rango.desde), ClaveFecha(rango.hasta), QString::fromLatin1(a.valor)},
@@ -81,7 +82,7 @@ void RecorrePlano(Conexion& conexion, TipoPlano tipo, const RangoSolicitud& rang
 }
 
 ResultadoPlano EscribePlano(const QString& ruta, const QByteArray& encabezado,
-                            QByteArrayList (*lineas)(const Fila&), const RecorreFilas& recorre,
+                            LineasDeFila lineas, const RecorreFilas& recorre,
                             const QStringList& protegidos)
 {
     ResultadoPlano resultado;
@@ -90,11 +91,12 @@ ResultadoPlano EscribePlano(const QString& ruta, const QByteArray& encabezado,
         resultado.motivo = archivo.motivo();
         return resultado;
     }
+    LugaresColumnas lugares;
     recorre([&](const Fila& fila) {
         if (resultado.filas++ == 0) {
             archivo.escribeLinea(encabezado);
         }
-        for (const QByteArray& linea : lineas(fila)) {
+        for (const QByteArray& linea : lineas(fila, lugares)) {
             archivo.escribeLinea(linea);
         }
     });

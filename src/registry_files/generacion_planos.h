@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/mensajes.h"
+#include "registry_files/registros_planos.h"
 
 #include <QByteArrayList>
 #include <QDate>
@@ -62,10 +63,11 @@ struct ResultadoPlano {
 
 // Writes a registry file: the header and the lines of each row, or one line
 // holding a blank when there is no row; whole or not at all, and never over
-// one of `protegidos` (the database's own files). A failure of `recorre`
-// leaves for the caller and leaves the earlier file untouched.
+// one of `protegidos` (the database's own files). The rows of `recorre` come
+// from one selection. A failure of `recorre` leaves for the caller and
+// leaves the earlier file untouched.
 ResultadoPlano EscribePlano(const QString& ruta, const QByteArray& encabezado,
-                            QByteArrayList (*lineas)(const Fila&), const RecorreFilas& recorre,
+                            LineasDeFila lineas, const RecorreFilas& recorre,
                             const QStringList& protegidos = {});
 
 // One file: the file in the working folder, its copy, its message. The

@@ -13,11 +13,25 @@
 
 namespace {
 
+// An application as its records read it: its row and where the columns of
+// its selection stand.
+struct LecturaFila {
+    const Fila& fila;
+    LugaresColumnas& lugares;
+
+    QString texto(const char* columna) const
+    {
+        const int lugar = lugares.lugar(fila, columna);
+        // A column the rows lack is said by the row itself.
+        return lugar >= 0 ? fila.texto(lugar) : fila.texto(QLatin1StringView(columna));
+    }
+};
+
 // One field of a record layout: where it starts, how wide it is, which
 // column it reads (or, for a literal, its text) and how that becomes bytes.
 // An encoding appends the field's bytes to the record; the record builder
 // then pads them with blanks or cuts them to the field's width.
-using Codificacion = void (*)(const Fila& fila, const char* fuente, QByteArray& registro);
+using Codificacion = void (*)(const LecturaFila& fila, const char* fuente, QByteArray& registro);
 
 struct CampoRegistro {
     int posicion;  // first character, counted from 1; Sigue after a variable field
@@ -31,7 +45,7 @@ constexpr int Variable = -1;
 
 // Appends the fields to the record; their positions count from where the
 // record stood, so that a block nests its own table.
-void ArmaCampos(const Fila& fila, std::span<const CampoRegistro> campos, QByteArray& registro)
+void ArmaCampos(const LecturaFila& fila, std::span<const CampoRegistro> campos, QByteArray& registro)
 {
     const qsizetype inicio = registro.size();
     for (const CampoRegistro& campo : campos) {
@@ -51,7 +65,7 @@ void ArmaCampos(const Fila& fila, std::span<const CampoRegistro> campos, QByteAr
     }
 }
 
-QByteArray Registro(const Fila& fila, std::span<const CampoRegistro> campos)
+QByteArray Registro(const LecturaFila& fila, std::span<const CampoRegistro> campos)
 {
     QByteArray registro;
     registro.reserve(256);
@@ -59,43 +73,38 @@ QByteArray Registro(const Fila& fila, std::span<const CampoRegistro> campos)
     return registro;
 }
 
-QString texto(const Fila& fila, const char* columna)
-{
-    return fila.texto(QLatin1StringView(columna));
-}
-
 // --- Encodings -------------------------------------------------------------
 
-void Literal(const Fila&, const char* texto, QByteArray& registro)
+void Literal(const LecturaFila&, const char* texto, QByteArray& registro)
 {
     registro += texto;
 }
 
-void ComoGuardado(const Fila& fila, const char* columna, QByteArray& registro)
+void ComoGuardado(const LecturaFila& fila, const char* columna, QByteArray& registro)
 {
-    AnadeTextoPlano(registro, texto(fila, columna));
+    AnadeTextoPlano(registro, fila.texto(columna));
 }
 
-void Recortado(const Fila& fila, const char* columna, QByteArray& registro)
+void Recortado(const LecturaFila& fila, const char* columna, QByteArray& registro)
 {
-    AnadeTextoPlano(registro, QStringView(texto(fila, columna)).trimmed());
+    AnadeTextoPlano(registro, QStringView(fila.texto(columna)).trimmed());
 }
 
-void MarcaDuplicado(const Fila& fila, const char* columna, QByteArray& registro)
+void MarcaDuplicado(const LecturaFila& fila, const char* columna, QByteArray& registro)
 {
-    registro += texto(fila, columna) == QLatin1String("Si") ? '2' : '1';
+    registro += fila.texto(columna) == QLatin1String("Si") ? '2' : '1';
 }
 
-void SerieFolio(const Fila& fila, const char* columna, QByteArray& registro)
+void SerieFolio(const LecturaFila& fila, const char* columna, QByteArray& registro)
 {
-    AnadeTextoPlano(registro, QStringView(texto(fila, columna)).left(2));
+    AnadeTextoPlano(registro, QStringView(fila.texto(columna)).left(2));
 }
 
 // The number written by characters 3-10 of the folio: its leading digits,
 // 0 when there are none.
-void NumeroFolio(const Fila& fila, const char* columna, QByteArray& registro)
+void NumeroFolio(const LecturaFila& fila, const char* columna, QByteArray& registro)
 {
-    const QString folio = texto(fila, columna);
+    const QString folio = fila.texto(columna);
     const QStringView numero = QStringView(folio).mid(2, 8);
     qsizetype i = 0;
     while (i < numero.size() && numero[i] == QLatin1Char(' ')) {
@@ -108,23 +117,23 @@ void NumeroFolio(const Fila& fila, const char* columna, QByteArray& registro)
     AnadeCeros(registro, valor, 10);
 }
 
-void ClaveDeFecha(const Fila& fila, const char* columna, QByteArray& registro)
+void ClaveDeFecha(const LecturaFila& fila, const char* columna, QByteArray& registro)
 {
-    AnadeTextoPlano(registro, ClaveFechaTexto(texto(fila, columna)));
+    AnadeTextoPlano(registro, ClaveFechaTexto(fila.texto(columna)));
 }
 
 // The eight digits of a RUT text "##.###.###-C", without the dots.
-void DigitosRut(const Fila& fila, const char* columna, QByteArray& registro)
+void DigitosRut(const LecturaFila& fila, const char* columna, QByteArray& registro)
 {
-    const QString rut = texto(fila, columna);
+    const QString rut = fila.texto(columna);
     for (const auto& [desde, largo] : {std::pair{0, 2}, std::pair{3, 3}, std::pair{7, 3}}) {
         AnadeTextoPlano(registro, QStringView(rut).mid(desde, largo));
     }
 }
 
-void VerificadorRut(const Fila& fila, const char* columna, QByteArray& registro)
+void VerificadorRut(const LecturaFila& fila, const char* columna, QByteArray& registro)
 {
-    AnadeTextoPlano(registro, QStringView(texto(fila, columna)).mid(11, 1));
+    AnadeTextoPlano(registro, QStringView(fila.texto(columna)).mid(11, 1));
 }
 
 struct CodigoClase {
@@ -139,10 +148,10 @@ const CodigoClase CodigosClase[] = {
     {"ClaseC", "C "},   {"ClaseD", "D "},  {"ClaseE", "E "},   {"ClaseF", "F "},
 };
 
-void Clases(const Fila& fila, const char*, QByteArray& registro)
+void Clases(const LecturaFila& fila, const char*, QByteArray& registro)
 {
     for (const CodigoClase& c : CodigosClase) {
-        if (texto(fila, c.columna) == QLatin1String("Si")) {
+        if (fila.texto(c.columna) == QLatin1String("Si")) {
             registro += c.codigo;
         }
     }
@@ -150,9 +159,9 @@ void Clases(const Fila& fila, const char*, QByteArray& registro)
 
 // The codes at characters 1, 3, 5, 7 and 9 as two-digit numbers, filled
 // with zeros to 16 characters.
-void CodigosRestriccion(const Fila& fila, const char* columna, QByteArray& registro)
+void CodigosRestriccion(const LecturaFila& fila, const char* columna, QByteArray& registro)
 {
-    const QString restriccion = texto(fila, columna);
+    const QString restriccion = fila.texto(columna);
     const qsizetype desde = registro.size();
     for (int i = 0; i < 10; i += 2) {
         if (i >= restriccion.size()) {
@@ -187,24 +196,24 @@ PartesDomicilio DivideDomicilio(QStringView domicilio)
     return {domicilio.left(guion), numero.isEmpty() ? QStringView(SinNumero) : numero};
 }
 
-void CalleDomicilio(const Fila& fila, const char* columna, QByteArray& registro)
+void CalleDomicilio(const LecturaFila& fila, const char* columna, QByteArray& registro)
 {
-    const QString domicilio = texto(fila, columna);
+    const QString domicilio = fila.texto(columna);
     AnadeTextoPlano(registro, DivideDomicilio(domicilio).calle.trimmed());
 }
 
-void NumeroDomicilio(const Fila& fila, const char* columna, QByteArray& registro)
+void NumeroDomicilio(const LecturaFila& fila, const char* columna, QByteArray& registro)
 {
-    const QString domicilio = texto(fila, columna);
+    const QString domicilio = fila.texto(columna);
     AnadeTextoPlano(registro, DivideDomicilio(domicilio).numero.trimmed());
 }
 
 // The stored date as yyyymmdd, whatever form the engine hands it back in: a
 // date value, ISO text, or the workstation's text with one- or two-digit day
 // and month. "00000000" when there is no date.
-void FechaAprobacion(const Fila& fila, const char* columna, QByteArray& registro)
+void FechaAprobacion(const LecturaFila& fila, const char* columna, QByteArray& registro)
 {
-    const QString valor = texto(fila, columna).trimmed();
+    const QString valor = fila.texto(columna).trimmed();
     QDate fecha = QDate::fromString(valor.left(10), Qt::ISODate);
     if (!fecha.isValid()) {
         static const QRegularExpression DiaMesAnio(
@@ -234,13 +243,13 @@ const CampoRegistro CamposSinEscuela[] = {
 };
 
 // A cleared or unfilled RUT box, or no value at all: no school.
-bool SinEscuela(const Fila& fila)
+bool SinEscuela(const LecturaFila& fila)
 {
     static const QRegularExpression RutVacio(QStringLiteral("^[0._ -]*$"));
-    return RutVacio.match(fila.texto(QStringLiteral("EscuelaRut"))).hasMatch();
+    return RutVacio.match(fila.texto("EscuelaRut")).hasMatch();
 }
 
-void BloqueEscuela(const Fila& fila, const char*, QByteArray& registro)
+void BloqueEscuela(const LecturaFila& fila, const char*, QByteArray& registro)
 {
     ArmaCampos(fila, SinEscuela(fila) ? std::span<const CampoRegistro>(CamposSinEscuela)
                                       : std::span<const CampoRegistro>(CamposEscuela),
@@ -263,7 +272,7 @@ const CampoRegistro CamposIdentificacion[] = {
     {112, 40, "Nombres", Recortado},
 };
 
-void Identificacion(const Fila& fila, const char*, QByteArray& registro)
+void Identificacion(const LecturaFila& fila, const char*, QByteArray& registro)
 {
     ArmaCampos(fila, CamposIdentificacion, registro);
 }
@@ -295,11 +304,11 @@ const char* const ColumnasRazon[] = {"D01", "D02", "D03", "D04", "D05",
 
 // For each reason with a denied class, in order: its code, the duration and
 // the reason's class cells, as stored.
-void BloquesDenegacion(const Fila& fila, const char*, QByteArray& registro)
+void BloquesDenegacion(const LecturaFila& fila, const char*, QByteArray& registro)
 {
-    const QString duracion = fila.texto(QStringLiteral("Duracion"));
+    const QString duracion = fila.texto("Duracion");
     for (int k = 0; k < int(std::size(ColumnasRazon)); ++k) {
-        const QString clases = texto(fila, ColumnasRazon[k]);
+        const QString clases = fila.texto(ColumnasRazon[k]);
         if (std::any_of(clases.cbegin(), clases.cend(), [](QChar c) { return c != QLatin1Char(' '); })) {
             AnadeCeros(registro, k + 1, 2);
             AnadeTextoPlano(registro, duracion);
@@ -316,7 +325,7 @@ const CampoRegistro CamposPersonaDenegacion[] = {
     {50, 30, "Nombres", Recortado},
 };
 
-void PersonaDenegacion(const Fila& fila, const char*, QByteArray& registro)
+void PersonaDenegacion(const LecturaFila& fila, const char*, QByteArray& registro)
 {
     ArmaCampos(fila, CamposPersonaDenegacion, registro);
 }
@@ -387,37 +396,60 @@ const QStringList& ColumnasRegistroDenegacion()
     return columnas;
 }
 
+int LugaresColumnas::lugar(const Fila& fila, const char* columna)
+{
+    const auto recordado = lugares_.constFind(columna);
+    if (recordado != lugares_.constEnd()) {
+        return *recordado;
+    }
+    const int lugar = fila.columnas().indice(QLatin1StringView(columna));
+    lugares_.insert(columna, lugar);
+    return lugar;
+}
+
+namespace {
+
+QByteArray registroSolo(const Fila& fila, std::span<const CampoRegistro> campos)
+{
+    LugaresColumnas lugares;
+    return Registro({fila, lugares}, campos);
+}
+
+}  // namespace
+
 QByteArray RegistroLicencia(const Fila& fila)
 {
-    return Registro(fila, CamposLicencia);
+    return registroSolo(fila, CamposLicencia);
 }
 
 QByteArray RegistroRestriccion(const Fila& fila)
 {
-    return Registro(fila, CamposRestriccion);
+    return registroSolo(fila, CamposRestriccion);
 }
 
 QByteArray RegistroDomicilio(const Fila& fila)
 {
-    return Registro(fila, CamposDomicilio);
+    return registroSolo(fila, CamposDomicilio);
 }
 
 QByteArray RegistroDenegacion(const Fila& fila)
 {
-    return Registro(fila, CamposDenegacion);
+    return registroSolo(fila, CamposDenegacion);
 }
 
-QByteArrayList LineasLicencia(const Fila& fila)
+QByteArrayList LineasLicencia(const Fila& fila, LugaresColumnas& lugares)
 {
-    return {RegistroLicencia(fila), RegistroDomicilio(fila)};
+    const LecturaFila lectura{fila, lugares};
+    return {Registro(lectura, CamposLicencia), Registro(lectura, CamposDomicilio)};
 }
 
-QByteArrayList LineasRestriccion(const Fila& fila)
+QByteArrayList LineasRestriccion(const Fila& fila, LugaresColumnas& lugares)
 {
-    return {RegistroRestriccion(fila), RegistroDomicilio(fila)};
+    const LecturaFila lectura{fila, lugares};
+    return {Registro(lectura, CamposRestriccion), Registro(lectura, CamposDomicilio)};
 }
 
-QByteArrayList LineasDenegacion(const Fila& fila)
+QByteArrayList LineasDenegacion(const Fila& fila, LugaresColumnas& lugares)
 {
-    return {RegistroDenegacion(fila)};
+    return {Registro({fila, lugares}, CamposDenegacion)};
 }

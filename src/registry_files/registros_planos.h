@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QHash>
 #include <QStringList>
 
 class Fila;
@@ -26,7 +27,21 @@ const QStringList& ColumnasRegistroLicencia();
 const QStringList& ColumnasRegistroRestriccion();
 const QStringList& ColumnasRegistroDenegacion();
 
-// The lines each file writes for one application.
-QByteArrayList LineasLicencia(const Fila& fila);
-QByteArrayList LineasRestriccion(const Fila& fila);
-QByteArrayList LineasDenegacion(const Fila& fila);
+// Where the columns the records read stand in the rows of one selection:
+// each is looked up by name in the first row that reads it and kept for
+// the rest, rather than for every field of every row.
+class LugaresColumnas {
+public:
+    // The column's place in the row, -1 when the row lacks it.
+    int lugar(const Fila& fila, const char* columna);
+
+private:
+    QHash<const char*, int> lugares_;
+};
+
+// The lines each file writes for one application, among the rows of one
+// selection whose columns `lugares` keeps.
+using LineasDeFila = QByteArrayList (*)(const Fila& fila, LugaresColumnas& lugares);
+QByteArrayList LineasLicencia(const Fila& fila, LugaresColumnas& lugares);
+QByteArrayList LineasRestriccion(const Fila& fila, LugaresColumnas& lugares);
+QByteArrayList LineasDenegacion(const Fila& fila, LugaresColumnas& lugares);

@@ -1,5 +1,6 @@
 #include "shell/comando.h"
 
+#include "platform/caja_fecha.h"
 #include "shell/archivo_salida.h"
 
 #include <QCommandLineParser>
@@ -27,9 +28,11 @@ bool InterpretaOpciones(QCommandLineParser& parser, const ContextoComando& conte
 std::optional<QDate> FechaDeOpcion(const QCommandLineParser& parser, const QCommandLineOption& opcion,
                                    const ContextoComando& contexto)
 {
+    // The clerk's own way of writing a date in a date box, so that a date
+    // the program takes is taken by every command.
     const QString texto = parser.value(opcion).trimmed();
-    const QDate valor = QDate::fromString(texto, QStringLiteral("dd-MM-yyyy"));
-    if (!valor.isValid()) {
+    const std::optional<QDate> valor = CajaFecha::leeEscrita(texto);
+    if (!valor) {
         FallaComando(contexto,
                      QStringLiteral("La fecha de --%1 no es una fecha válida (DD-MM-AAAA): «%2»")
                          .arg(opcion.names().first(), texto),

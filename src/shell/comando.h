@@ -52,8 +52,10 @@ private:
 // Parses the command's options and words; a fault is written to `error` in
 // Spanish and the result is false (the command then exits Salida::Uso).
 bool InterpretaOpciones(QCommandLineParser& parser, const ContextoComando& contexto);
-// The date DD-MM-AAAA of an option; a text that is no such date is
-// reported as a usage fault and gives nothing.
+// The date DD-MM-AAAA of an option, read as a date box reads what the clerk
+// types ("-", "/", "." or nothing between day, month and year); a text that
+// is no such date is reported as a usage fault and gives nothing. The one
+// reader of dates for every command.
 std::optional<QDate> FechaDeOpcion(const QCommandLineParser& parser, const QCommandLineOption& opcion,
                                    const ContextoComando& contexto);
 // Writes "licencias: texto" to `error` and returns `estado`.

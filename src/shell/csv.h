@@ -2,31 +2,58 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
-// A field of a comma-separated line: quoted, with its quotes doubled, when
-// it holds a comma, a quote or a line break. A field a spreadsheet would
-// take for a formula (it starts with "=", "+", "-", "@", a tab or a carriage
-// return) starts with an apostrophe, so that it shows as the text it is.
-inline QString CampoCsv(QString campo)
+// Appends a field of a comma-separated line: quoted, with its quotes
+// doubled, when it holds a comma, a quote or a line break. A field a
+// spreadsheet would take for a formula (it starts with "=", "+", "-", "@", a
+// tab or a carriage return) starts with an apostrophe, so that it shows as
+// the text it is. One pass over the field: a listing writes a busy month's
+// fields by the million.
+inline void AnadeCampoCsv(QString& linea, QStringView campo)
 {
-    static const QString InicioDeFormula = QStringLiteral("=+-@\t\r");
-    if (!campo.isEmpty() && InicioDeFormula.contains(campo.front())) {
-        campo.prepend(QLatin1Char('\''));
+    const bool formula = !campo.isEmpty() && QStringView(u"=+-@\t\r").contains(campo.front());
+    bool citado = false;
+    for (const QChar c : campo) {
+        if (c == u',' || c == u'"' || c == u'\n' || c == u'\r') {
+            citado = true;
+            break;
+        }
     }
-    if (!campo.contains(QLatin1Char(',')) && !campo.contains(QLatin1Char('"')) &&
-        !campo.contains(QLatin1Char('\n')) && !campo.contains(QLatin1Char('\r'))) {
-        return campo;
+    if (citado) {
+        linea += u'"';
     }
-    QString citado = campo;
-    citado.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + citado + QLatin1Char('"');
+    if (formula) {
+        linea += u'\'';
+    }
+    if (!citado) {
+        linea += campo;
+        return;
+    }
+    for (const QChar c : campo) {
+        if (c == u'"') {
+            linea += u'"';
+        }
+        linea += c;
+    }
+    linea += u'"';
+}
+
+inline QString CampoCsv(const QString& campo)
+{
+    QString escrito;
+    AnadeCampoCsv(escrito, campo);
+    return escrito;
 }
 
 inline QString LineaCsv(const QStringList& campos)
 {
-    QStringList citados;
-    for (const QString& c : campos) {
-        citados << CampoCsv(c);
+    QString linea;
+    for (qsizetype i = 0; i < campos.size(); ++i) {
+        if (i > 0) {
+            linea += u',';
+        }
+        AnadeCampoCsv(linea, campos[i]);
     }
-    return citados.join(QLatin1Char(',')) + QLatin1Char('\n');
+    return linea + u'\n';
 }

@@ -133,6 +133,11 @@ TEST_F(Comandos, ListadoCsvConSusColumnasEnElOrdenDelInforme)
               "NumeroLicencia,Nombres,ApPaterno,ApMaterno,LicActual,FechaActual,FolioActual,Estado\n"
               "09.999.999-3,\"ANA, MARÍA\",PÉREZ,SOTO,B,06-03-2010,CA00000002,Ok\n"
               "11.111.111-1,JUAN,PÉREZ,SOTO,B,05-03-2010,CA00000001,Ok\n");
+    // Dates as a date box takes them, as every command reads them.
+    EXPECT_EQ(listado({"--tipo", "licotorgadas", "--desde", "1-3-2010", "--hasta", "31/03/2010",
+                       "--orden", "RUT"})
+                  .salida,
+              r.salida);
     const Resultado noDonantes = listado({"--tipo", "LicNoDonantes", "--desde", "01-03-2010",
                                           "--hasta", "31-03-2010"});
     EXPECT_EQ(noDonantes.estado, 0);
@@ -143,7 +148,7 @@ TEST_F(Comandos, ListadoCsvConSusColumnasEnElOrdenDelInforme)
 
 TEST_F(Comandos, ListadoRechazaFechasQueNoSonFechas)
 {
-    for (const char* fecha : {"31-02-2010", "2010-03-01", "1-3-2010", "", "01-01-1899"}) {
+    for (const char* fecha : {"31-02-2010", "2010-03-01", "01-03-10", "", "01-01-1899"}) {
         const Resultado r = listado({"--tipo", "Folios", "--desde", fecha, "--hasta", "31-03-2010"});
         EXPECT_EQ(r.estado, 2) << fecha;
         EXPECT_TRUE(r.salida.isEmpty());

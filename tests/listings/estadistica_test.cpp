@@ -1,6 +1,7 @@
 #include "fixtura.h"
 #include "listings/estadistica.h"
 #include "listings/hoja_estadistica.h"
+#include "listings/pagina_estadistica.h"
 #include "shell/datos/fila.h"
 #include "superficie_grabadora.h"
 
@@ -37,11 +38,10 @@ QMap<QString, int> distintasDeCero(Entorno& e, const QList<Valores>& solicitudes
     for (const Valores& s : solicitudes) {
         conteo.cuenta(contada(e, s), tipo);
     }
-    const ValoresHoja valores = CalculaValoresHoja(conteo, tipo);
     QMap<QString, int> distintas;
-    for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
-        if (it.value() != 0) {
-            distintas.insert(it.key(), it.value());
+    for (const CasillaHoja& c : CasillasHoja()) {
+        if (const int valor = ValorCasilla(conteo, tipo, c)) {
+            distintas.insert(c.nombre(), valor);
         }
     }
     return distintas;
@@ -144,6 +144,26 @@ TEST(Estadistica, FuncionesDeSumaPorCodigo)
                                  ? SumaPeticionClase(s, c.fila, c.clase, c.sexo)
                                  : SumaDeniegaClase(s, c.fila, c.clase, c.sexo);
         EXPECT_EQ(obtenido, c.esperado) << c.funcion << " " << c.fila << " " << c.clase << " " << c.sexo;
+    }
+}
+
+// The order of the boxes is the sheet's: on both sheets each box stands
+// below the row before it or right of the box before it in its row.
+TEST(Estadistica, LasCasillasVanEnElOrdenDeLaHoja)
+{
+    for (const TipoEstadistica tipo : {TipoEstadistica::Otorgadas, TipoEstadistica::Denegadas}) {
+        const std::vector<CajaHoja> cajas = CajasHoja(ConfiguracionDe(tipo));
+        ASSERT_EQ(cajas.size(), CasillasHoja().size());
+        ASSERT_EQ(cajas.size(), size_t(2 * (5 * 8 + 8 + 5 * 6 + 6)));
+        for (size_t i = 0; i < cajas.size(); ++i) {
+            EXPECT_EQ(cajas[i].nombre, CasillasHoja()[i].nombre());
+            if (i > 0) {
+                const CajaHoja& antes = cajas[i - 1];
+                EXPECT_TRUE(cajas[i].arriba > antes.arriba ||
+                            (cajas[i].arriba == antes.arriba && cajas[i].izquierda > antes.izquierda))
+                    << cajas[i].nombre.toStdString();
+            }
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entorno.h"
+#include "listings/estadistica.h"
 #include "listings/form_listados.h"
 #include "prueba.h"
 #include "register/almacen_licencias.h"
@@ -14,11 +15,28 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <functional>
 #include <optional>
 #include <QMap>
 #include <QVariant>
 
 using Campos = QMap<QString, QVariant>;
+
+// A run's result: the month and the year, and every box showing `valor` of
+// its name; without `valor`, a month without applications.
+inline ResultadoEstadistica ResultadoHoja(TipoEstadistica tipo, const QString& mes, const QString& anio,
+                                          const std::function<int(const QString&)>& valor = {})
+{
+    ResultadoEstadistica r;
+    r.tipo = tipo;
+    r.mes = mes;
+    r.anio = anio;
+    r.solicitudes = valor ? 1 : 0;
+    for (const CasillaHoja& c : CasillasHoja()) {
+        r.casillas.push_back({c.nombre(), valor ? valor(c.nombre()) : 0});
+    }
+    return r;
+}
 
 // A database of applications for the listings: each one granted to a man on
 // the given date unless the test says otherwise, with its own folio.

@@ -90,16 +90,18 @@ std::map<QString, Lugar> lugaresDe(const Geometria& g)
 std::unique_ptr<HojaEstadistica> hojaLlena(Aplicacion& app, const Geometria& g,
                                            std::map<QString, QString>* textos = nullptr)
 {
-    ValoresHoja valores;
+    std::map<QString, int> valores;
     int n = 100;
     for (const auto& [nombre, lugar] : lugaresDe(g)) {
-        valores.insert(nombre, n);
+        valores[nombre] = n;
         if (textos) {
             (*textos)[QString::number(n)] = nombre;
         }
         ++n;
     }
-    auto hoja = std::make_unique<HojaEstadistica>(app, g.tipo, DatosHoja{"Septiembre", "2010", valores});
+    auto hoja = std::make_unique<HojaEstadistica>(
+        app, ResultadoHoja(g.tipo, "Septiembre", "2010",
+                                 [&valores](const QString& nombre) { return valores.at(nombre); }));
     hoja->Form_Load();
     return hoja;
 }
@@ -228,10 +230,10 @@ TEST_F(Geometrias, EnLaPaginaOficioUnTwipEsUnMilCuatrocientosCuarentavoDePulgada
         // The sheet's own PDF: the sheet's corner is the paper's.
         QBuffer pdf;
         pdf.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(hoja->guardaPdf(pdf));
+        ASSERT_TRUE(GuardaPdfHoja(pdf, hoja->resultado(), e.app().FirmaJefe.recortado()));
         GuardaCopia(pdf.data(), hoja->objectName() + ".pdf");
         {
-            SCOPED_TRACE("guardaPdf");
+            SCOPED_TRACE("GuardaPdfHoja");
             compruebaPagina(pdf.data(), QPointF(), g, cajaDelTexto);
         }
         // "Imprimir Formulario" to a printer that writes a PDF file: the

@@ -37,11 +37,8 @@ TEST_F(Pantallas, LasHojasCabenEnLaPantallaYNadaSeCortaNiSeMonta)
 {
     e.app().FirmaJefe.asigna("PEDRO PABLO GONZÁLEZ SOTO");
     for (const TipoEstadistica tipo : {TipoEstadistica::Otorgadas, TipoEstadistica::Denegadas}) {
-        ValoresHoja valores;
-        for (const CajaHoja& c : CajasHoja(ConfiguracionDe(tipo))) {
-            valores.insert(c.nombre, 888);  // three digits, the most a box shows
-        }
-        HojaEstadistica hoja(e.app(), tipo, DatosHoja{"Septiembre", "2010", valores});
+        // Three digits, the most a box shows.
+        HojaEstadistica hoja(e.app(), ResultadoHoja(tipo, "Septiembre", "2010", [](const QString&) { return 888; }));
         hoja.Form_Load();
         SCOPED_TRACE(hoja.objectName().toStdString());
         // On a 1366x768 screen, less a title bar and a task bar, the window
@@ -97,7 +94,7 @@ TEST_F(Pantallas, LasHojasCabenEnLaPantallaYNadaSeCortaNiSeMonta)
 
 TEST_F(Pantallas, LaHojaImpresaNoLlevaLosBotones)
 {
-    HojaEstadistica hoja(e.app(), TipoEstadistica::Otorgadas, DatosHoja{"Marzo", "2010", {}});
+    HojaEstadistica hoja(e.app(), ResultadoHoja(TipoEstadistica::Otorgadas, "Marzo", "2010"));
     hoja.Form_Load();
     // A Legal page at 100 dots per inch.
     QImage pagina(850, 1400, QImage::Format_RGB32);
@@ -148,7 +145,7 @@ TEST_F(Pantallas, CadaHojaLlevaSusLeyendas)
          {"Licencias denegadas", "Exámen Médico", "Examen Teórico", "Examen Práctico"}},
     };
     for (const auto& c : casos) {
-        HojaEstadistica hoja(e.app(), c.tipo, DatosHoja{});
+        HojaEstadistica hoja(e.app(), ResultadoHoja(c.tipo, {}, {}));
         EXPECT_EQ(hoja.windowTitle(), c.ventana);
         QStringList textos;
         for (QLabel* l : hoja.findChildren<QLabel*>()) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-QByteArrayList lineasDePrueba(const Fila& fila)
+QByteArrayList lineasDePrueba(const Fila& fila, LugaresColumnas&)
 {
     return {"R" + fila.texto("n").toLatin1(), "D"};
 }

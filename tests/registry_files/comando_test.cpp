@@ -97,6 +97,18 @@ TEST_F(Comando, EscribeLosMismosBytesQueElPanel)
     }
 }
 
+TEST_F(Comando, LasFechasSeEscribenComoEnLasCajasDeFecha)
+{
+    ASSERT_EQ(junio("licencias", en(salida, "guiones")).estado, 0);
+    const Corrida r = planos({"--tipo", "licencias", "--desde", "01/06/2010", "--hasta", "30.06.2010",
+                              "--planos", en(salida, "otras")});
+    EXPECT_EQ(r.estado, 0) << r.error.toStdString();
+    for (const char* nombre : {"LPVN000", "RPVN000"}) {
+        EXPECT_EQ(lee(en(salida, QString("otras/") + nombre)), lee(en(salida, QString("guiones/") + nombre)))
+            << nombre;
+    }
+}
+
 TEST_F(Comando, SinSolicitudesEnElRangoTerminaConTresYLoDiceEnLaSalidaDeErrores)
 {
     const Corrida r = planos({"--tipo", "licencias", "--desde", "01-07-2010", "--hasta",

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSqlDriver>
+#include <QTextStream>
 #include <functional>
 #include <sqlite3.h>
 
@@ -115,17 +116,17 @@ TEST(IndicesDeConsulta, CadaSeleccionLeeSusFilasPorUnIndice)
         const char* indice;  // the one its selection goes through
         std::function<void()> corre;
     } pasos[] = {
-        {"LPVN000 y RPVN000", "TLicencias_FechaSolicitud",
+        {"LPVN000 y RPVN000", "TLicencias_PlanosMes",
          [&] { GeneraPlanoLicencias(*conexion, marzo, carpetas, [](const AvisoPlano&) {}); }},
-        {"DPVN000", "TLicencias_FechaSolicitud",
+        {"DPVN000", "TLicencias_PlanosMes",
          [&] { GeneraPlanoDenegaciones(*conexion, marzo, carpetas, [](const AvisoPlano&) {}); }},
         {"FechaActual1 normalizada", "TLicencias_FechaActual1Pendiente",
          [&] { NormalizaFechaActual1(*conexion); }},
-        {"estadística otorgadas", "TLicencias_FechaSolicitud",
+        {"estadística otorgadas", "COVERING INDEX TLicencias_EstadisticaMes",
          [&] { CuentaMes(*conexion, TipoEstadistica::Otorgadas, 2, "2010"); }},
-        {"estadística denegadas", "TLicencias_FechaSolicitud",
+        {"estadística denegadas", "COVERING INDEX TLicencias_EstadisticaMes",
          [&] { CuentaMes(*conexion, TipoEstadistica::Denegadas, 2, "2010"); }},
-        {"listados", "TLicencias_FechaSolicitud",
+        {"listados", "COVERING INDEX TLicencias_ListadoFolios",
          [&] {
              for (const QString& modo : ModosFolios()) {
                  for (const OrdenFolios orden : {OrdenFolios::PorFolio, OrdenFolios::PorRut}) {
@@ -133,6 +134,17 @@ TEST(IndicesDeConsulta, CadaSeleccionLeeSusFilasPorUnIndice)
                      PreparaInforme(informe, conexion, *BuscaTipoListado(modo),
                                     {modo, marzo.desde, marzo.hasta, orden});
                      informe.filas.lee(0, 100);
+                 }
+             }
+         }},
+        {"listados en CSV", "COVERING INDEX TLicencias_ListadoFolios",
+         [&] {
+             for (const QString& modo : ModosFolios()) {
+                 for (const OrdenFolios orden : {OrdenFolios::PorFolio, OrdenFolios::PorRut}) {
+                     QString csv;
+                     QTextStream salida(&csv);
+                     EscribeCsvListado(salida, *conexion, *BuscaTipoListado(modo),
+                                       {modo, marzo.desde, marzo.hasta, orden});
                  }
              }
          }},

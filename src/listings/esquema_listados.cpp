@@ -1,0 +1,51 @@
+#include "listings/esquema_listados.h"
+
+#include "listings/estadistica.h"
+#include "listings/informe_folios.h"
+#include "shell/datos/clave_fecha.h"
+#include "shell/datos/conexion.h"
+
+namespace {
+
+// An index in the order of the date key and the filtered columns, holding
+// the columns only read. PostgreSQL keeps those beside the key (INCLUDE),
+// where they do not widen its comparisons; SQLite has no such place and
+// keeps them in the key.
+QString indiceDelMes(Conexion::Dialecto dialecto, const QString& nombre, const QStringList& filtradas,
+                     const QStringList& leidas)
+{
+    const QString orden =
+        (QStringList{QStringLiteral("(%1)").arg(ClaveFechaSql())} + filtradas).join(QStringLiteral(", "));
+    const QString columnas =
+        dialecto == Conexion::Dialecto::PostgreSQL
+            ? QStringLiteral("%1) INCLUDE (%2").arg(orden, leidas.join(QStringLiteral(", ")))
+            : (QStringList{orden} + leidas).join(QStringLiteral(", "));
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON TLicencias (%2)").arg(nombre, columnas);
+}
+
+void creaIndices(Conexion& conexion)
+{
+    QStringList contadas{QStringLiteral("Estado"), QStringLiteral("FechaActual"), QStringLiteral("Sexo")};
+    for (const CodigoClase& c : CodigosClase) {
+        contadas << QLatin1String(c.columna);
+    }
+    for (const CodigoPeticion& p : CodigosPeticion) {
+        contadas << QLatin1String(p.columnaPeticion);
+        if (p.columnaExamen) {
+            contadas << QLatin1String(p.columnaExamen);
+        }
+    }
+    conexion.ejecuta(indiceDelMes(conexion.dialecto(), QStringLiteral("TLicencias_EstadisticaMes"),
+                                  {QStringLiteral("trim(Estado)")}, contadas));
+    conexion.ejecuta(indiceDelMes(
+        conexion.dialecto(), QStringLiteral("TLicencias_ListadoFolios"),
+        {QStringLiteral("trim(Estado)"), QStringLiteral("EsDonante")},
+        ConsultaListado(*BuscaTipoListado(QStringLiteral("LicNoDonantes")), PeticionFolios{}).columnas));
+}
+
+}  // namespace
+
+ComponenteEsquema EsquemaListados()
+{
+    return {QStringLiteral("listados"), {{1, creaIndices}}};
+}
