@@ -18,14 +18,14 @@
 #include "listings/vista_informe.h"
 #include "platform/caja_mascara.h"
 #include "platform/grilla.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "register/form_licencia.h"
 #include "register/grabacion_licencia.h"
 #include "registry_files/archivo_plano.h"
 #include "registry_files/generacion_planos.h"
 #include "registry_files/registros_planos.h"
 #include "shell/aplicacion.h"
-#include "shell/datos/clave_fecha.h"
+#include "dominio/clave_fecha.h"
 #include "shell/datos/recordset.h"
 
 #include <QApplication>

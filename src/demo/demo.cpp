@@ -2,7 +2,7 @@
 
 #include "platform/reloj.h"
 #include "register/almacen_licencias.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "demo/generador_solicitudes.h"
 #include "shell/datos/conexion.h"
 #include "shell/texto_fijo.h"

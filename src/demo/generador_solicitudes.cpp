@@ -1,8 +1,8 @@
 #include "demo/generador_solicitudes.h"
 
 #include "register/almacen_licencias.h"
-#include "register/columnas_licencia.h"
-#include "register/registro_licencia.h"
+#include "dominio/columnas_licencia.h"
+#include "dominio/reglas_solicitud.h"
 #include "shell/datos/conexion.h"
 #include "shell/datos/recordset.h"
 

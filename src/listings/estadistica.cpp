@@ -1,6 +1,6 @@
 #include "listings/estadistica.h"
 
-#include "shell/datos/clave_fecha.h"
+#include "dominio/clave_fecha.h"
 #include "shell/datos/conexion.h"
 #include "shell/datos/fila.h"
 

@@ -1,6 +1,6 @@
 #include "register/almacen_licencias.h"
 
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "shell/datos/conexion.h"
 
 namespace {

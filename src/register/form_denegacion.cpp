@@ -1,6 +1,6 @@
 #include "register/form_denegacion.h"
 
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "register/form_licencia.h"
 #include "register/valores_entrega.h"
 #include "shell/aplicacion.h"

@@ -1,7 +1,7 @@
 #include "register/form_detalle.h"
 
 #include "register/form_licencia.h"
-#include "register/registro_licencia.h"
+#include "dominio/reglas_solicitud.h"
 #include "register/valores_entrega.h"
 #include "shell/aplicacion.h"
 

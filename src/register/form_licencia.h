@@ -1,7 +1,7 @@
 #pragma once
 
 #include "register/grabacion_licencia.h"
-#include "register/registro_licencia.h"
+#include "dominio/reglas_solicitud.h"
 #include "shell/forma.h"
 
 #include <QHash>

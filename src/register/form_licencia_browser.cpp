@@ -1,10 +1,10 @@
 // The browser of the licence form: windows of 100 positions, searches.
 #include "platform/caja_mascara.h"
 #include "platform/grilla.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "register/form_licencia.h"
 #include "register/grilla_licencias.h"
-#include "register/registro_licencia.h"
+#include "dominio/reglas_solicitud.h"
 #include "shell/datos/conexion.h"
 #include "shell/aplicacion.h"
 

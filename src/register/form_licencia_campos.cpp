@@ -5,9 +5,9 @@
 #include "platform/caja_mascara.h"
 #include "platform/grilla.h"
 #include "register/campos_licencia.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "register/form_licencia.h"
-#include "register/registro_licencia.h"
+#include "dominio/reglas_solicitud.h"
 #include "shell/aplicacion.h"
 #include "shell/datos/recordset.h"
 

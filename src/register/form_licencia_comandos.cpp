@@ -5,11 +5,11 @@
 #include "platform/caja_lista.h"
 #include "platform/caja_mascara.h"
 #include "register/campos_licencia.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "register/form_licencia.h"
 #include "register/grabacion_licencia.h"
 #include "register/grilla_licencias.h"
-#include "register/registro_licencia.h"
+#include "dominio/reglas_solicitud.h"
 #include "register/valores_entrega.h"
 #include "shell/aplicacion.h"
 

@@ -8,7 +8,7 @@
 #include "printing/calibracion_impresion.h"
 #include "printing/solicitud_impresa.h"
 #include "register/campos_licencia.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "register/form_licencia.h"
 #include "register/grilla_licencias.h"
 #include "shell/aplicacion.h"

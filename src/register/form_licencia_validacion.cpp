@@ -3,7 +3,7 @@
 #include "platform/caja_lista.h"
 #include "platform/caja_mascara.h"
 #include "register/form_licencia.h"
-#include "register/registro_licencia.h"
+#include "dominio/reglas_solicitud.h"
 #include "shell/aplicacion.h"
 
 #include <QCheckBox>

@@ -8,6 +8,7 @@
 #include <optional>
 
 class Conexion;
+class DialectoLicencias;
 
 // The applications of TLicencias that meet a condition, read block by block
 // in ascending Posicion as the browser shows them: the table's column names
@@ -57,4 +58,4 @@ private:
 // The indexes the searches by given names and father's surname go through:
 // built-in functions only, so that whichever program writes a row keeps
 // them right.
-QStringList IndicesBusquedaSql(const Conexion& conexion);
+QStringList IndicesBusquedaSql(const DialectoLicencias& dialecto);

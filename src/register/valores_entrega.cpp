@@ -1,6 +1,6 @@
 #include "register/valores_entrega.h"
 
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,8 @@
 #include "entorno.h"
 #include "prueba.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "demo/generador_solicitudes.h"
-#include "register/registro_licencia.h"
+#include "dominio/reglas_solicitud.h"
 #include "shell/datos/recordset.h"
 
 #include <QRegularExpression>

@@ -13,7 +13,7 @@
 #include "platform/grilla.h"
 #include "prueba.h"
 #include "register/campos_licencia.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "register/form_licencia.h"
 #include "registry_files/generacion_planos.h"
 #include "shell/datos/recordset.h"

@@ -4,7 +4,7 @@
 #include "listings/form_listados.h"
 #include "prueba.h"
 #include "register/almacen_licencias.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 
 #include "platform/caja_lista.h"
 #include "platform/caja_mascara.h"

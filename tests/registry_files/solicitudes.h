@@ -1,7 +1,7 @@
 #pragma once
 
 #include "entorno.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "shell/datos/fila.h"
 
 #include <QMap>

@@ -1,6 +1,6 @@
 #include "entorno.h"
 #include "prueba.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "app/esquema_sistema.h"
 #include "register/esquema_licencias.h"
 #include "shell/datos/esquema.h"

@@ -1,7 +1,7 @@
 #include "entorno.h"
 
 #include "register/almacen_licencias.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "app/acciones_menu.h"
 #include "app/esquema_sistema.h"
 #include "shell/clave.h"

@@ -6,9 +6,9 @@
 
 #include "demo/generador_solicitudes.h"
 #include "diario.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "register/grabacion_licencia.h"
-#include "register/registro_licencia.h"
+#include "dominio/reglas_solicitud.h"
 #include "shell/datos/conexion.h"
 #include "textos_dificiles.h"
 

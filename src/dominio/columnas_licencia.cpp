@@ -1,4 +1,4 @@
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "register/registro_licencia.h"
+#include "dominio/reglas_solicitud.h"
 
 namespace {
 
