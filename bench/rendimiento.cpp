@@ -424,24 +424,18 @@ qint64 listadoPrograma(Aplicacion& app, const PeticionFolios& peticion)
 // own database leaves the month measured the same in both.
 ValoresLicencia solicitudNueva(GeneradorSolicitudes& generador, const QString& folio)
 {
-    const QVariantList fila = generador.siguiente();
+    Solicitud solicitud = generador.siguiente();
+    solicitud.actual.folio = folio;
+    solicitud.solicitante.apPaterno = QStringLiteral("ÑANCUPIL");
+    solicitud.actual.fecha = QDate(1990, 1, 1);
+    solicitud.estado.fechaActual1 = QString();  // as registered, before any press
+    const QVariantList fila = ValoresDeSolicitud(solicitud);
     ValoresLicencia valores;
     for (int i = 0; i < NumeroColumnasLicencia; ++i) {
         const QString columna = QLatin1String(ColumnasLicencia[size_t(i)].nombre);
-        if (columna == QLatin1String("Posicion")) {
-            continue;
+        if (columna != QLatin1String("Posicion")) {
+            valores.emplace_back(columna, fila[i]);
         }
-        QVariant valor = fila[i];
-        if (columna == QLatin1String("FolioActual")) {
-            valor = folio;
-        } else if (columna == QLatin1String("ApPaterno")) {
-            valor = QStringLiteral("ÑANCUPIL");
-        } else if (columna == QLatin1String("FechaActual")) {
-            valor = QStringLiteral("01-01-1990");
-        } else if (columna == QLatin1String("FechaActual1")) {
-            valor = QVariant();  // as registered, before any press
-        }
-        valores.emplace_back(columna, valor);
     }
     return valores;
 }

@@ -1,5 +1,7 @@
 #include "dominio/reglas_solicitud.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 using Fichas = std::array<const char*, 12>;
@@ -69,4 +71,39 @@ int EdadCumplida(const QDate& nacimiento, const QDate& hoy)
         --anios;
     }
     return qMax(0, anios);
+}
+
+int OpcionResultado(const QString& resultado)
+{
+    return int(CodigosResultado.indexOf(resultado.trimmed()));
+}
+
+QString TextoRazon(const ClasesDenegadas& clases)
+{
+    QString texto;
+    for (int j = 0; j < NumeroClasesDenegacion; ++j) {
+        texto += clases[size_t(j)] ? SlotsClases[size_t(j)] : QStringLiteral("  ");
+    }
+    return texto;
+}
+
+ClasesDenegadas ClasesDeRazon(const QString& razon)
+{
+    ClasesDenegadas clases{};
+    for (int j = 0; j < NumeroClasesDenegacion; ++j) {
+        clases[size_t(j)] = razon.mid(2 * j, 2) == SlotsClases[size_t(j)];
+    }
+    return clases;
+}
+
+bool DuracionValida(const QString& texto)
+{
+    static const QRegularExpression dias(QStringLiteral("^[0-9]{0,3}$"));
+    return dias.match(texto.trimmed()).hasMatch();
+}
+
+QString DuracionRellena(const QString& texto)
+{
+    const QString dias = texto.trimmed();
+    return dias.size() == 1 || dias.size() == 2 ? dias.rightJustified(3, QLatin1Char('0')) : dias;
 }

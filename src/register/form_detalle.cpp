@@ -30,7 +30,7 @@ struct ExamenDetalle {
     int columna;
 };
 
-const ExamenDetalle Examenes[NumeroExamenesPsicotecnicos] = {
+const ExamenDetalle PruebasDetalle[NumeroExamenesPsicotecnicos] = {
     {0, "Agudeza visual", "Opt_AgudezaVisual", 0, 85},
     {0, "Perimetría", "Opt_Perimetria", 0, 84},
     {0, "Visión de profundidad", "Opt_Distancia", 0, 86},
@@ -72,7 +72,7 @@ Form_Detalle::Form_Detalle(Aplicacion& app)
         }
         capa->addWidget(marco);
     }
-    for (const ExamenDetalle& e : Examenes) {
+    for (const ExamenDetalle& e : PruebasDetalle) {
         QGridLayout* rejilla = rejillas[e.seccion];
         const int fila = rejilla->rowCount();
         QWidget* marco = rejilla->parentWidget();
@@ -113,7 +113,7 @@ void Form_Detalle::Form_Load()
 {
     const Form_Licencia& fila = licencia();
     for (int i = 0; i < NumeroExamenesPsicotecnicos; ++i) {
-        const int opcion = OpcionResultado(fila.celdaEntrega(Examenes[i].columna));
+        const int opcion = OpcionResultado(fila.celdaEntrega(PruebasDetalle[i].columna));
         if (opcion >= 0) {
             grupos_[size_t(i)]->button(opcion)->setChecked(true);
         }
@@ -130,7 +130,7 @@ void Form_Detalle::Cmd_Volver_Click()
         const int opcion = opcionElegida(i);
         todosAprobados = todosAprobados && opcion == 0;
         if (opcion >= 0) {
-            fila.fijaCeldaEntrega(Examenes[i].columna, CodigosResultado[opcion]);
+            fila.fijaCeldaEntrega(PruebasDetalle[i].columna, CodigosResultado[opcion]);
         }
     }
     licencia().casilla(QStringLiteral("Chk_Medico")).setChecked(todosAprobados);

@@ -12,7 +12,8 @@
 class CajaFecha;
 class CajaLista;
 class CajaMascara;
-class FuenteLicencias;
+class LecturaLicencias;
+class RepositorioSolicitudes;
 class Grilla;
 class QCheckBox;
 class QGroupBox;
@@ -109,11 +110,11 @@ private:
     QPushButton* creaBoton(const QString& nombre, const QString& texto);
 
     // Browser.
-    std::unique_ptr<FuenteLicencias> licenciasDonde(const QString& condicion,
-                                                    const QVariantList& valores);
-    void buscaTexto(const QString& columna, const QString& tituloVacio);
-    void muestraEncontrados(std::unique_ptr<FuenteLicencias> encontrados,
-                            const QString& noEncontrado, const QString& titulo);
+    RepositorioSolicitudes repositorio();
+    using BusquedaPorPrefijo = std::unique_ptr<LecturaLicencias> (RepositorioSolicitudes::*)(const QString&);
+    void buscaTexto(BusquedaPorPrefijo busqueda, const QString& tituloVacio);
+    void muestraEncontrados(std::unique_ptr<LecturaLicencias> lectura, const QString& noEncontrado,
+                            const QString& titulo);
 
     // Fields.
     void cargaFila(int fila);

@@ -8,7 +8,8 @@
 #include "dominio/columnas_licencia.h"
 #include "register/form_licencia.h"
 #include "register/grabacion_licencia.h"
-#include "register/grilla_licencias.h"
+#include "register/fuente_licencias.h"
+#include "dominio/repositorio_solicitudes.h"
 #include "dominio/reglas_solicitud.h"
 #include "register/valores_entrega.h"
 #include "shell/aplicacion.h"
@@ -130,7 +131,8 @@ std::optional<qint64> Form_Licencia::posicionParaCambiar()
 // rewrites it on its own in rows other programs wrote.
 QStringList Form_Licencia::filaAlmacenada(qint64 posicion)
 {
-    FuenteLicencias fuente(app().conexion().shared_from_this(), QStringLiteral("Posicion = ?"), {posicion});
+    FuenteLicencias fuente(std::make_unique<LecturaLicencias>(app().conexion().shared_from_this(),
+                                                              QStringLiteral("Posicion = ?"), QVariantList{posicion}));
     const auto filas = fuente.siguientes(1);
     return filas.empty() ? QStringList() : comoSeComparan(filas.front());
 }

@@ -10,7 +10,8 @@
 #include "register/campos_licencia.h"
 #include "dominio/columnas_licencia.h"
 #include "register/form_licencia.h"
-#include "register/grilla_licencias.h"
+#include "register/fuente_licencias.h"
+#include "dominio/repositorio_solicitudes.h"
 #include "shell/aplicacion.h"
 
 #include <QCheckBox>
@@ -92,7 +93,7 @@ void Form_Licencia::ImprimeSolicitud()
 
 bool Form_Licencia::CargaFolio(const QString& folio)
 {
-    auto encontrada = licenciasDonde(QStringLiteral("FolioActual = ?"), {folio});
+    auto encontrada = std::make_unique<FuenteLicencias>(repositorio().delFolio(folio));
     if (!encontrada->tieneFilas()) {
         return false;
     }

@@ -3,7 +3,6 @@
 #include "entorno.h"
 #include "listings/form_listados.h"
 #include "prueba.h"
-#include "register/almacen_licencias.h"
 #include "dominio/columnas_licencia.h"
 
 #include "platform/caja_lista.h"
@@ -56,7 +55,7 @@ protected:
             }
             filas.push_back(fila);
         }
-        AgregaLicencias(e.conexion(), filas);
+        AgregaFilasLicencias(e.conexion(), filas);
     }
     void agrega(const Campos& s) { agrega(QList<Campos>{s}); }
 

@@ -2,7 +2,7 @@
 #include "prueba.h"
 #include "dominio/columnas_licencia.h"
 #include "app/esquema_sistema.h"
-#include "register/esquema_licencias.h"
+#include "dominio/esquema_licencias.h"
 #include "shell/datos/esquema.h"
 #include "shell/datos/recordset.h"
 

@@ -59,7 +59,7 @@ private:
     // A generated application, some of its texts made difficult.
     ValoresLicencia solicitud()
     {
-        const QVariantList fila = generador_.siguiente();
+        const QVariantList fila = ValoresDeSolicitud(generador_.siguiente());
         ValoresLicencia valores;
         for (int posicion = 1; posicion <= NumeroColumnasLicencia; ++posicion) {
             const ColumnaLicencia& c = ColumnaEn(posicion);

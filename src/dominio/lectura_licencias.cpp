@@ -1,6 +1,5 @@
-#include "register/grilla_licencias.h"
+#include "dominio/lectura_licencias.h"
 
-#include "platform/grilla.h"
 #include "dominio/columnas_licencia.h"
 #include "dominio/dialecto_licencias.h"
 #include "shell/datos/conexion.h"
@@ -11,15 +10,6 @@
 #include <utility>
 
 namespace {
-
-QStringList nombresColumnas()
-{
-    QStringList nombres;
-    for (const ColumnaLicencia& c : ColumnasLicencia) {
-        nombres << QLatin1String(c.nombre);
-    }
-    return nombres;
-}
 
 // The searchable columns and their indexes.
 const struct {
@@ -53,7 +43,7 @@ const QString UltimoCaracter = QString::fromUcs4(U"\U0010FFFF");
 
 }  // namespace
 
-FuenteLicencias::FuenteLicencias(std::shared_ptr<Conexion> conexion, QString condicion,
+LecturaLicencias::LecturaLicencias(std::shared_ptr<Conexion> conexion, QString condicion,
                                  QVariantList valores)
     : conexion_(std::move(conexion)),
       condicion_(std::move(condicion)),
@@ -62,12 +52,12 @@ FuenteLicencias::FuenteLicencias(std::shared_ptr<Conexion> conexion, QString con
 {
 }
 
-std::unique_ptr<FuenteLicencias> FuenteLicencias::conPrefijo(std::shared_ptr<Conexion> conexion,
+std::unique_ptr<LecturaLicencias> LecturaLicencias::conPrefijo(std::shared_ptr<Conexion> conexion,
                                                              const QString& columna,
                                                              const QString& prefijo,
                                                              int maximoReunidas)
 {
-    auto fuente = std::make_unique<FuenteLicencias>(conexion, condicionFila(columna),
+    auto fuente = std::make_unique<LecturaLicencias>(conexion, condicionFila(columna),
                                                     QVariantList{prefijoLiteral(prefijo)});
     const DialectoLicencias& dialecto = DialectoLicencias::de(*conexion);
     const RangosPrefijo rangos = dialecto.rangosPrefijo(prefijo);
@@ -108,22 +98,16 @@ std::unique_ptr<FuenteLicencias> FuenteLicencias::conPrefijo(std::shared_ptr<Con
     return fuente;
 }
 
-QStringList FuenteLicencias::columnas() const
-{
-    static const QStringList nombres = nombresColumnas();
-    return nombres;
-}
-
-bool FuenteLicencias::tieneFilas()
+bool LecturaLicencias::tieneFilas(int cantidad)
 {
     if (!primerBloqueLeido_) {
-        primerBloque_ = lee(ModeloGrilla::FilasPorBloque);
+        primerBloque_ = lee(cantidad);
         primerBloqueLeido_ = true;
     }
     return !primerBloque_.empty();
 }
 
-std::vector<QStringList> FuenteLicencias::siguientes(int cantidad)
+std::vector<QStringList> LecturaLicencias::siguientes(int cantidad)
 {
     if (!primerBloqueLeido_) {
         primerBloqueLeido_ = true;
@@ -137,7 +121,7 @@ std::vector<QStringList> FuenteLicencias::siguientes(int cantidad)
 
 // Each block continues after the last Posicion handed over, so no block
 // depends on how many rows came before it.
-std::vector<QStringList> FuenteLicencias::lee(int cantidad)
+std::vector<QStringList> LecturaLicencias::lee(int cantidad)
 {
     if (!posiciones_) {
         QVariantList valores = valores_;
@@ -159,7 +143,7 @@ std::vector<QStringList> FuenteLicencias::lee(int cantidad)
                     cantidad);
 }
 
-std::vector<QStringList> FuenteLicencias::leeDonde(const QString& condicion,
+std::vector<QStringList> LecturaLicencias::leeDonde(const QString& condicion,
                                                    const QVariantList& valores, int cantidad)
 {
     std::vector<QStringList> bloque;
@@ -170,16 +154,9 @@ std::vector<QStringList> FuenteLicencias::leeDonde(const QString& condicion,
     std::vector<int> indices;
     conexion_->recorre(sql, todos, [&](const Fila& fila) {
         if (indices.empty()) {
-            for (const ColumnaLicencia& c : ColumnasLicencia) {
-                indices.push_back(fila.columnas().indice(QLatin1String(c.nombre)));
-            }
+            indices = IndicesLicencia(fila.columnas());
         }
-        QStringList textos;
-        textos.reserve(NumeroColumnasLicencia);
-        for (int i : indices) {
-            textos << (i < 0 ? QString() : fila.texto(i));
-        }
-        bloque.push_back(std::move(textos));
+        bloque.push_back(TextosLicencia(fila, indices));
         ultimaPosicion_ = fila.valor(QStringLiteral("Posicion")).toLongLong();
     });
     return bloque;

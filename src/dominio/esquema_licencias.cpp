@@ -1,9 +1,9 @@
-#include "register/esquema_licencias.h"
+#include "dominio/esquema_licencias.h"
 
 #include "dominio/columnas_licencia.h"
-#include "register/grilla_licencias.h"
 #include "dominio/clave_fecha.h"
 #include "dominio/dialecto_licencias.h"
+#include "dominio/lectura_licencias.h"
 #include "shell/datos/conexion.h"
 
 #include <QStringList>
