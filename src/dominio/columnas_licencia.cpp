@@ -311,26 +311,30 @@ std::optional<qint64> numeroDe(const QString& texto)
 
 }  // namespace
 
+void FijaTextoColumna(Solicitud& solicitud, int posicion, const QString& texto)
+{
+    std::visit(
+        [&](auto lugar) {
+            auto& valor = lugar(solicitud);
+            using Valor = std::decay_t<decltype(valor)>;
+            if constexpr (std::is_same_v<Valor, QString>) {
+                valor = texto;
+            } else if constexpr (std::is_same_v<Valor, bool>) {
+                valor = EsSi(texto);
+            } else if constexpr (std::is_same_v<Valor, QDate>) {
+                valor = FechaDeTexto(texto);
+            } else {
+                valor = numeroDe(texto);
+            }
+        },
+        ColumnaEn(posicion).lugar);
+}
+
 Solicitud SolicitudDeTextos(const QStringList& textos)
 {
     Solicitud s;
     for (int i = 0; i < NumeroColumnasLicencia; ++i) {
-        const QString texto = textos.value(i);
-        std::visit(
-            [&](auto lugar) {
-                auto& valor = lugar(s);
-                using Valor = std::decay_t<decltype(valor)>;
-                if constexpr (std::is_same_v<Valor, QString>) {
-                    valor = texto;
-                } else if constexpr (std::is_same_v<Valor, bool>) {
-                    valor = EsSi(texto);
-                } else if constexpr (std::is_same_v<Valor, QDate>) {
-                    valor = FechaDeTexto(texto);
-                } else {
-                    valor = numeroDe(texto);
-                }
-            },
-            ColumnasLicencia[size_t(i)].lugar);
+        FijaTextoColumna(s, i + 1, textos.value(i));
     }
     return s;
 }

@@ -61,6 +61,8 @@ QStringList TextosLicencia(const Fila& fila, const std::vector<int>& indices);
 // The application of those texts: a yes/no is true only for "Si", a text
 // that is not a date or a number is no date or no number.
 Solicitud SolicitudDeTextos(const QStringList& textos);
+// The same for the one column at `posicion` (1 to 115).
+void FijaTextoColumna(Solicitud& solicitud, int posicion, const QString& texto);
 
 // The values the columns store, in table order: yes/no as "Si" or "No",
 // dates of date-text columns as dd-mm-yyyy, no date and no number as null.

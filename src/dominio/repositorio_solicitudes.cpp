@@ -136,6 +136,26 @@ void RepositorioSolicitudes::actualiza(qint64 posicion, const Solicitud& solicit
     conexion_.ejecuta(actualizacionSql(), valoresEscritos(solicitud) << posicion);
 }
 
+void RepositorioSolicitudes::actualizaCambios(qint64 posicion, const Solicitud& almacenada,
+                                              const Solicitud& nueva)
+{
+    const QVariantList antes = ValoresDeSolicitud(almacenada);
+    const QVariantList despues = ValoresDeSolicitud(nueva);
+    QStringList asignaciones;
+    QVariantList valores;
+    for (int i = 0; i < NumeroColumnasLicencia; ++i) {
+        const ColumnaLicencia& c = ColumnasLicencia[size_t(i)];
+        const bool estado = i == PosicionColumna(QStringLiteral("Estado")) - 1;
+        if (seEscribe(c) && (estado || antes[i] != despues[i])) {
+            asignaciones << QLatin1String(c.nombre) + QStringLiteral(" = ?");
+            valores << despues[i];
+        }
+    }
+    conexion_.ejecuta(QStringLiteral("UPDATE TLicencias SET %1 WHERE Posicion = ?")
+                          .arg(asignaciones.join(QStringLiteral(", "))),
+                      valores << posicion);
+}
+
 void RepositorioSolicitudes::marcaEstado(qint64 posicion, const QString& estado)
 {
     conexion_.ejecuta(QStringLiteral("UPDATE TLicencias SET Estado = ?, LicActual = ?, LicAnterior = ? "

@@ -32,6 +32,11 @@ public:
     std::optional<qint64> inserta(const Solicitud& solicitud);
     // Rewrites every column of a stored application but Posicion.
     void actualiza(qint64 posicion, const Solicitud& solicitud);
+    // Rewrites Estado and the columns whose values differ between the
+    // stored application as read (`almacenada`) and `nueva`: a column
+    // neither touches keeps the very text it holds, also one the record
+    // cannot hold (a date another program wrote its own way).
+    void actualizaCambios(qint64 posicion, const Solicitud& almacenada, const Solicitud& nueva);
     // Annulment and deletion: Estado, LicActual and LicAnterior become
     // `estado`; nothing else changes.
     void marcaEstado(qint64 posicion, const QString& estado);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "register/grabacion_licencia.h"
 #include "dominio/reglas_solicitud.h"
 #include "shell/forma.h"
 
@@ -14,6 +13,7 @@ class CajaLista;
 class CajaMascara;
 class LecturaLicencias;
 class RepositorioSolicitudes;
+struct ResultadoRegistro;
 class Grilla;
 class QCheckBox;
 class QGroupBox;
@@ -132,26 +132,18 @@ private:
     // Storing commands.
     void ejecutaSiEsValida(const std::function<void()>& comando);
     void MarcaFolio(const QString& estado);
-    void avisaFolio(const QString& texto);
+    bool concluye(const ResultadoRegistro& resultado);
     void preguntaImprimir(const QString& pregunta);
     void muestraPaginaConservandoEntrega();
-    std::optional<qint64> posicionParaCambiar();
-    QStringList filaAlmacenada(qint64 posicion);
-    static QStringList comoSeComparan(QStringList fila);
-    void recuerdaCargada(qint64 posicion);
-    QVariant valorCampo(const CampoLicencia& campo) const;
-    ValoresLicencia valoresGrabados();
+    QString textoCampo(const CampoLicencia& campo) const;
+    Solicitud solicitudDelFormulario();
 
     // Until the clerk chooses a grid row the form holds a new application.
     bool solicitudNueva_ = true;
     // The stored application the form holds, as it was read: a later
     // modify, annul or delete refuses to overwrite a change made meanwhile
     // at another workstation.
-    struct SolicitudCargada {
-        qint64 posicion;
-        QStringList textos;
-    };
-    std::optional<SolicitudCargada> cargada_;
+    std::optional<Solicitud> cargada_;
     QStringList filaNueva_;
     Grilla* grilla_ = nullptr;
     qint64 posicionDesde_ = 1;
