@@ -58,6 +58,25 @@ ExamenGrabado ExamenConControl(bool examenControl, bool marcado, const QString& 
     return {SiNo(marcado), profesional};
 }
 
+Solicitud SolicitudParaGrabar(Solicitud s)
+{
+    Examenes& e = s.examenes;
+    // The state goes by the exams as marked, before a control exam passes them.
+    s.estado.estado = EstadoSolicitud(e.medico.aprobado, e.teorico.aprobado, e.practico.aprobado,
+                                      s.actual.tramites.otorgaClase());
+    for (Examen* examen : {&e.teorico, &e.practico}) {
+        const ExamenGrabado grabado =
+            ExamenConControl(s.actual.tramites.examenControl, examen->aprobado, examen->profesional);
+        examen->aprobado = EsSi(grabado.aprobado);
+        examen->profesional = grabado.profesional;
+    }
+    e.medico.profesional.truncate(LargoProfesionalMedico);
+    s.estado.licActual = LicActual(s.clases.actual);
+    s.estado.licAnterior = LicAnterior(s.clases.anterior);
+    s.denegacion.denegada = s.denegacion.denegada.trimmed();
+    return s;
+}
+
 QString DigitosRut(const QString& rut)
 {
     return rut.mid(0, 2) + rut.mid(3, 3) + rut.mid(7, 3) + rut.mid(11, 1);

@@ -63,6 +63,13 @@ struct ExamenGrabado {
 };
 ExamenGrabado ExamenConControl(bool examenControl, bool marcado, const QString& profesional);
 
+// What the record write derives from the application as the clerk filled
+// it in: its state, the summaries of its classes, the exams a control exam
+// passes, the medical examiner cut to the column's width, the denial marker
+// trimmed.
+constexpr int LargoProfesionalMedico = 23;
+Solicitud SolicitudParaGrabar(Solicitud solicitud);
+
 // The nine characters of a masked RUT text that carry its digits and check
 // character (places 1-2, 4-6, 8-10 and 12), without "." and "-".
 QString DigitosRut(const QString& rut);

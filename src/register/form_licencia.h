@@ -128,6 +128,7 @@ private:
     void aplicaAccesos();
 
     bool fechasLeidas();
+    void enfocaColumna(int posicion);
 
     // Storing commands.
     void ejecutaSiEsValida(const std::function<void()>& comando);
@@ -136,7 +137,8 @@ private:
     void preguntaImprimir(const QString& pregunta);
     void muestraPaginaConservandoEntrega();
     QString textoCampo(const CampoLicencia& campo) const;
-    Solicitud solicitudDelFormulario();
+    Solicitud solicitudDelFormulario() const;
+    Solicitud solicitudParaGrabar();
 
     // Until the clerk chooses a grid row the form holds a new application.
     bool solicitudNueva_ = true;

@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <map>
 
 namespace {
 
@@ -30,7 +29,7 @@ const QString ModificadaEnOtraEstacion = QStringLiteral(
 const QString FolioNoRegistrado =
     QStringLiteral("El número de folio actual no se encuentra registrado  <Especie Valorada Número>");
 
-constexpr int ColumnaCorrNoDonante = 103;
+const int ColumnaCorrNoDonante = PosicionColumna(QStringLiteral("CorrNoDonante"));
 
 constexpr int UltimaColumnaEntrega = ColumnaDuracion;
 
@@ -61,7 +60,7 @@ void Form_Licencia::ejecutaSiEsValida(const std::function<void()>& comando)
 
 void Form_Licencia::RegistraLicencia()
 {
-    const ResultadoRegistro r = RegistroSolicitudes(app().conexion()).registra(solicitudDelFormulario());
+    const ResultadoRegistro r = RegistroSolicitudes(app().conexion()).registra(solicitudParaGrabar());
     if (concluye(r)) {
         muestraPaginaConservandoEntrega();
         preguntaImprimir(QStringLiteral("Licencia ha sido registrada, desea imprimir ahora ?"));
@@ -71,7 +70,7 @@ void Form_Licencia::RegistraLicencia()
 void Form_Licencia::ModificaLicencia()
 {
     const ResultadoRegistro r =
-        RegistroSolicitudes(app().conexion()).modifica(solicitudDelFormulario(), cargada_);
+        RegistroSolicitudes(app().conexion()).modifica(solicitudParaGrabar(), cargada_);
     if (concluye(r)) {
         muestraPaginaConservandoEntrega();
         preguntaImprimir(QStringLiteral("Licencia ha sido modificada, desea imprimir ahora ?"));
@@ -143,7 +142,7 @@ QString Form_Licencia::textoCampo(const CampoLicencia& campo) const
     case TipoCampo::Texto:
         return texto(nombre).text();
     case TipoCampo::Lista:
-        return campo.largo > 0 ? lista(nombre).texto().left(campo.largo) : lista(nombre).texto();
+        return lista(nombre).texto();
     case TipoCampo::Rut:
     case TipoCampo::RutEscuela:
     case TipoCampo::Certificado:
@@ -161,41 +160,34 @@ QString Form_Licencia::textoCampo(const CampoLicencia& campo) const
 // The application the form shows: the hand-over row, with what the fields
 // hold over it. What the fields leave alone keeps the hand-over value, so a
 // change stores it as it was: a psychotechnical test with no option, a
-// blank non-donor number (the box then shows ".").
-Solicitud Form_Licencia::solicitudDelFormulario()
+// blank non-donor number.
+Solicitud Form_Licencia::solicitudDelFormulario() const
 {
     QStringList entrega;
     for (int columna = 1; columna <= NumeroColumnasLicencia; ++columna) {
         entrega << celdaEntrega(columna);
     }
     Solicitud s = SolicitudDeTextos(entrega);
-    const auto fija = [&s](int posicion, const QString& valor) { FijaTextoColumna(s, posicion, valor); };
     for (const CampoLicencia& campo : CamposLicencia) {
-        if (campo.posicion != ColumnaCorrNoDonante) {
-            fija(campo.posicion, textoCampo(campo));
+        const QString valor = textoCampo(campo);
+        if (campo.posicion != ColumnaCorrNoDonante || !valor.trimmed().isEmpty()) {
+            FijaTextoColumna(s, campo.posicion, valor);
         }
-    }
-    QLineEdit& noDonante = texto(QStringLiteral("Text_CorrNoDonante"));
-    if (noDonante.text().trimmed().isEmpty()) {
-        noDonante.setText(QStringLiteral("."));
-    } else {
-        s.actual.corrNoDonante = noDonante.text();
     }
     for (const ValorPsicotecnico& v : ValoresPsicotecnicos([this](int c) { return celdaEntrega(c); })) {
         s.pruebas[size_t(v.columna - ColumnaPrimerExamen)] = v.codigo;
     }
-    // The state goes by the exams as marked, before a control exam passes them.
-    s.estado.estado = EstadoSolicitud(s.examenes.medico.aprobado, s.examenes.teorico.aprobado,
-                                      s.examenes.practico.aprobado, s.actual.tramites.otorgaClase());
-    for (Examen* examen : {&s.examenes.teorico, &s.examenes.practico}) {
-        const ExamenGrabado grabado =
-            ExamenConControl(s.actual.tramites.examenControl, examen->aprobado, examen->profesional);
-        examen->aprobado = EsSi(grabado.aprobado);
-        examen->profesional = grabado.profesional;
+    return s;
+}
+
+// What a register or a modify stores; a blank non-donor number then shows ".".
+Solicitud Form_Licencia::solicitudParaGrabar()
+{
+    const Solicitud s = SolicitudParaGrabar(solicitudDelFormulario());
+    QLineEdit& noDonante = texto(QStringLiteral("Text_CorrNoDonante"));
+    if (noDonante.text().trimmed().isEmpty()) {
+        noDonante.setText(QStringLiteral("."));
     }
-    s.estado.licActual = LicActual(s.clases.actual);
-    s.estado.licAnterior = LicAnterior(s.clases.anterior);
-    s.denegacion.denegada = s.denegacion.denegada.trimmed();
     return s;
 }
 
