@@ -60,6 +60,12 @@ public:
     // chosen again.
     QString celdaEntrega(int columna) const;
     void fijaCeldaEntrega(int columna, const QString& texto);
+    // The application of the hand-over row, whose parts "Detalle" and
+    // "Denegación" receive; each gives its part back whole.
+    Solicitud solicitudEntregada() const;
+    // The tests, with the medical result they decide (and the state it gives).
+    void devuelvePruebas(const Pruebas& pruebas, bool medicoAprobado);
+    void devuelveDenegacion(const Denegacion& denegacion);
     bool solicitudNueva() const { return solicitudNueva_; }
 
     // Validation: true when the command may go on.

@@ -155,6 +155,33 @@ void Form_Licencia::fijaCeldaEntrega(int columna, const QString& texto)
     }
 }
 
+Solicitud Form_Licencia::solicitudEntregada() const
+{
+    QStringList entrega;
+    for (int columna = 1; columna <= NumeroColumnasLicencia; ++columna) {
+        entrega << celdaEntrega(columna);
+    }
+    return SolicitudDeTextos(entrega);
+}
+
+void Form_Licencia::devuelvePruebas(const Pruebas& pruebas, bool medicoAprobado)
+{
+    for (int i = 0; i < NumeroPruebas; ++i) {
+        fijaCeldaEntrega(ColumnaPrimerExamen + i, pruebas[size_t(i)]);
+    }
+    casilla(QStringLiteral("Chk_Medico")).setChecked(medicoAprobado);
+    fijaCeldaEntrega(PosicionColumna(QStringLiteral("Estado")), medicoAprobado ? Estados::Ok : Estados::Reprobado);
+}
+
+void Form_Licencia::devuelveDenegacion(const Denegacion& denegacion)
+{
+    fijaCeldaEntrega(ColumnaDenegada, denegacion.denegada);
+    for (int k = 0; k < NumeroRazonesDenegacion; ++k) {
+        fijaCeldaEntrega(ColumnaPrimeraRazon + k, denegacion.razones[size_t(k)]);
+    }
+    fijaCeldaEntrega(ColumnaDuracion, denegacion.duracion);
+}
+
 void Form_Licencia::cargaFila(int fila)
 {
     if (fila < 1) {

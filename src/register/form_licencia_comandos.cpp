@@ -163,11 +163,7 @@ QString Form_Licencia::textoCampo(const CampoLicencia& campo) const
 // blank non-donor number.
 Solicitud Form_Licencia::solicitudDelFormulario() const
 {
-    QStringList entrega;
-    for (int columna = 1; columna <= NumeroColumnasLicencia; ++columna) {
-        entrega << celdaEntrega(columna);
-    }
-    Solicitud s = SolicitudDeTextos(entrega);
+    Solicitud s = solicitudEntregada();
     for (const CampoLicencia& campo : CamposLicencia) {
         const QString valor = textoCampo(campo);
         if (campo.posicion != ColumnaCorrNoDonante || !valor.trimmed().isEmpty()) {
