@@ -367,3 +367,14 @@ QVariantList ValoresDeSolicitud(const Solicitud& solicitud)
     }
     return valores;
 }
+
+QStringList TextosDeSolicitud(const Solicitud& solicitud)
+{
+    const QVariantList valores = ValoresDeSolicitud(solicitud);
+    QStringList textos;
+    textos.reserve(NumeroColumnasLicencia);
+    for (int i = 0; i < NumeroColumnasLicencia; ++i) {
+        textos << TextoValor(valores[i], ColumnasLicencia[size_t(i)].tipo == TipoColumna::Fecha);
+    }
+    return textos;
+}

@@ -67,3 +67,5 @@ void FijaTextoColumna(Solicitud& solicitud, int posicion, const QString& texto);
 // The values the columns store, in table order: yes/no as "Si" or "No",
 // dates of date-text columns as dd-mm-yyyy, no date and no number as null.
 QVariantList ValoresDeSolicitud(const Solicitud& solicitud);
+// Those values as the browser shows them (TextosLicencia of the stored row).
+QStringList TextosDeSolicitud(const Solicitud& solicitud);

@@ -124,6 +124,7 @@ private:
 
     // Fields.
     void cargaFila(int fila);
+    void muestraSolicitud(const Solicitud& solicitud);
     void reiniciaFilaNueva();
     void muestraAyudaJuntoA(const QWidget& caja);
     bool entregaEnFilaNueva() const;

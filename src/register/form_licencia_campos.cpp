@@ -189,8 +189,18 @@ void Form_Licencia::cargaFila(int fila)
     }
     labelAviso_->setText(QStringLiteral("Estado Licencia ") + grilla_->texto(fila, 1));
     cargada_ = SolicitudDeTextos(grilla_->filaLeida(fila));
+    QStringList mostrados;
+    for (int columna = 1; columna <= NumeroColumnasLicencia; ++columna) {
+        mostrados << grilla_->texto(fila, columna);
+    }
+    muestraSolicitud(SolicitudDeTextos(mostrados));
+}
+
+void Form_Licencia::muestraSolicitud(const Solicitud& solicitud)
+{
+    const QStringList textos = TextosDeSolicitud(solicitud);
     for (const CampoLicencia& campo : CamposLicencia) {
-        fijaCampo(campo, grilla_->texto(fila, campo.posicion));
+        fijaCampo(campo, textos[campo.posicion - 1]);
     }
     actualizaMarcasExamen();
 }

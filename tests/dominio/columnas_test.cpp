@@ -101,6 +101,7 @@ TEST_F(Columnas, CadaColumnaSeGuardaEnSuLugarYSeLeeIgual)
     EXPECT_TRUE(registro.cargaPorPosicion(*posicion) == esperada);
     EXPECT_TRUE(registro.cargaPorFolio(folio) == esperada);
     EXPECT_EQ(registro.posicionDelFolio(folio), posicion);
+    EXPECT_TRUE(SolicitudDeTextos(TextosDeSolicitud(esperada)) == esperada);
     EXPECT_FALSE(registro.cargaPorFolio(folio + QStringLiteral(" ")));
 }
 
