@@ -18,14 +18,16 @@
 #include "listings/vista_informe.h"
 #include "platform/caja_mascara.h"
 #include "platform/grilla.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
+#include "dominio/registro_solicitudes.h"
+#include "dominio/repositorio_solicitudes.h"
 #include "register/form_licencia.h"
 #include "register/grabacion_licencia.h"
 #include "registry_files/archivo_plano.h"
 #include "registry_files/generacion_planos.h"
 #include "registry_files/registros_planos.h"
 #include "shell/aplicacion.h"
-#include "shell/datos/clave_fecha.h"
+#include "dominio/clave_fecha.h"
 #include "shell/datos/recordset.h"
 
 #include <QApplication>
@@ -530,26 +532,26 @@ qint64 listadoPrograma(Aplicacion& app, const PeticionFolios& peticion)
 // surname no generated applicant bears, for the rare-surname search, and a
 // date long before the register's, so that what each way registers in its
 // own database leaves the month measured the same in both.
-ValoresLicencia solicitudNueva(GeneradorSolicitudes& generador, const QString& folio)
+Solicitud solicitudNueva(GeneradorSolicitudes& generador, const QString& folio)
 {
-    const QVariantList fila = generador.siguiente();
+    Solicitud solicitud = generador.siguiente();
+    solicitud.actual.folio = folio;
+    solicitud.solicitante.apPaterno = QStringLiteral("ÑANCUPIL");
+    solicitud.actual.fecha = QDate(1990, 1, 1);
+    solicitud.estado.fechaActual1 = QString();  // as registered, before any press
+    return solicitud;
+}
+
+// Its columns and values, for the literal way.
+ValoresLicencia valoresDe(const Solicitud& solicitud)
+{
+    const QVariantList fila = ValoresDeSolicitud(solicitud);
     ValoresLicencia valores;
     for (int i = 0; i < NumeroColumnasLicencia; ++i) {
         const QString columna = QLatin1String(ColumnasLicencia[size_t(i)].nombre);
-        if (columna == QLatin1String("Posicion")) {
-            continue;
+        if (columna != QLatin1String("Posicion")) {
+            valores.emplace_back(columna, fila[i]);
         }
-        QVariant valor = fila[i];
-        if (columna == QLatin1String("FolioActual")) {
-            valor = folio;
-        } else if (columna == QLatin1String("ApPaterno")) {
-            valor = QStringLiteral("ÑANCUPIL");
-        } else if (columna == QLatin1String("FechaActual")) {
-            valor = QStringLiteral("01-01-1990");
-        } else if (columna == QLatin1String("FechaActual1")) {
-            valor = QVariant();  // as registered, before any press
-        }
-        valores.emplace_back(columna, valor);
     }
     return valores;
 }
@@ -795,7 +797,7 @@ int main(int argc, char** argv)
                            clerk10, [&](Conexion&) { forma->Cmd_Proximos_Click(); }});
     operaciones.push_back({QStringLiteral("folio ") + folio,
                            [&] { return qint64(l.consulta(PorFolio.arg(folio)).recordCount()); },
-                           [&] { return qint64(PosicionDelFolio(c, folio) ? 1 : 0); }, clerk10});
+                           [&] { return qint64(RepositorioSolicitudes(c).posicionDelFolio(folio) ? 1 : 0); }, clerk10});
     operaciones.push_back({QStringLiteral("búsqueda por RUT ") + rut,
                            [&] { return qint64(l.consulta(PorRut.arg(rut)).recordCount()); },
                            [&] {
@@ -807,25 +809,25 @@ int main(int argc, char** argv)
     operaciones.push_back({QStringLiteral("registrar una solicitud"),
                            [&] {
                                ultimaLiteral = QStringLiteral("%1L%2").arg(serie).arg(++registradas);
-                               grabaLiteral(l, solicitudNueva(generador, ultimaLiteral), ultimaLiteral, true);
+                               grabaLiteral(l, valoresDe(solicitudNueva(generador, ultimaLiteral)), ultimaLiteral, true);
                                return qint64(1);
                            },
                            [&] {
                                ultimaRegistrada = QStringLiteral("%1P%2").arg(serie).arg(++registradas);
-                               return qint64(InsertaLicencia(c, solicitudNueva(generador, ultimaRegistrada)) ? 1 : 0);
+                               const ResultadoRegistro r =
+                                   RegistroSolicitudes(c).registra(solicitudNueva(generador, ultimaRegistrada));
+                               return qint64(r.desenlace == DesenlaceRegistro::Hecho ? 1 : 0);
                            },
                            clerk50});
     operaciones.push_back({QStringLiteral("modificar una solicitud"),
                            [&] {
-                               grabaLiteral(l, solicitudNueva(generador, ultimaLiteral), ultimaLiteral, false);
+                               grabaLiteral(l, valoresDe(solicitudNueva(generador, ultimaLiteral)), ultimaLiteral, false);
                                return qint64(1);
                            },
                            [&] {
-                               const auto posicion = PosicionDelFolio(c, ultimaRegistrada);
-                               if (posicion) {
-                                   ActualizaLicencia(c, *posicion, solicitudNueva(generador, ultimaRegistrada));
-                               }
-                               return qint64(posicion ? 1 : 0);
+                               const ResultadoRegistro r = RegistroSolicitudes(c).modifica(
+                                   solicitudNueva(generador, ultimaRegistrada), std::nullopt);
+                               return qint64(r.desenlace == DesenlaceRegistro::Hecho ? 1 : 0);
                            },
                            clerk50});
     const struct {

@@ -2,7 +2,7 @@
 
 #include "listings/esquema_listados.h"
 #include "register/auditoria_licencias.h"
-#include "register/esquema_licencias.h"
+#include "dominio/esquema_licencias.h"
 #include "registry_files/esquema_planos.h"
 #include "shell/datos/conexion.h"
 #include "shell/bitacora.h"

@@ -1,8 +1,7 @@
 #include "demo/demo.h"
 
 #include "platform/reloj.h"
-#include "register/almacen_licencias.h"
-#include "register/columnas_licencia.h"
+#include "dominio/repositorio_solicitudes.h"
 #include "demo/generador_solicitudes.h"
 #include "shell/datos/conexion.h"
 #include "shell/texto_fijo.h"
@@ -17,13 +16,13 @@ constexpr quint32 SemillaDemo = 20100607;
 
 // Applicants placed among the generated ones so that the searches by name,
 // and a name with an apostrophe, have something to find.
-struct Solicitante {
+struct Conocido {
     QString nombres;
     QString apPaterno;
     QString apMaterno;
     QString sexo;
 };
-const std::array<Solicitante, 4> SolicitantesConocidos = {{
+const std::array<Conocido, 4> SolicitantesConocidos = {{
     {QStringLiteral("JUAN"), QStringLiteral("O'HIGGINS"), QStringLiteral("RIQUELME"),
      QStringLiteral("Masculino")},
     {QStringLiteral("JUANA"), QStringLiteral("ROJAS"), QStringLiteral("MUÑOZ"),
@@ -34,29 +33,22 @@ const std::array<Solicitante, 4> SolicitantesConocidos = {{
      QStringLiteral("Masculino")},
 }};
 
-void ponSolicitante(QVariantList& fila, const Solicitante& s)
-{
-    const auto pon = [&fila](const char* columna, const QString& valor) {
-        fila[PosicionColumna(QLatin1String(columna)) - 1] = valor;
-    };
-    pon("Nombres", s.nombres);
-    pon("ApPaterno", s.apPaterno);
-    pon("ApMaterno", s.apMaterno);
-    pon("Sexo", s.sexo);
-}
-
 void agregaSolicitudes(Conexion& conexion, QDate hoy)
 {
     GeneradorSolicitudes generador(SemillaDemo, hoy, PrimerFolioLibre(conexion));
-    InsercionLicencias insercion(conexion);
+    RepositorioSolicitudes registro(conexion);
     // Spread the known applicants over the register rather than its first page.
     const int paso = SolicitudesDemo / int(SolicitantesConocidos.size());
     for (int i = 0; i < SolicitudesDemo; ++i) {
-        QVariantList fila = generador.siguiente();
+        Solicitud solicitud = generador.siguiente();
         if (i % paso == paso / 2) {
-            ponSolicitante(fila, SolicitantesConocidos[size_t(i / paso)]);
+            const Conocido& c = SolicitantesConocidos[size_t(i / paso)];
+            solicitud.solicitante.nombres = c.nombres;
+            solicitud.solicitante.apPaterno = c.apPaterno;
+            solicitud.solicitante.apMaterno = c.apMaterno;
+            solicitud.solicitante.sexo = c.sexo;
         }
-        insercion.agrega(fila);
+        AgregaSolicitud(registro, solicitud);
     }
 }
 

@@ -1,8 +1,8 @@
 #include "demo/generador_solicitudes.h"
 
-#include "register/almacen_licencias.h"
-#include "register/columnas_licencia.h"
-#include "register/registro_licencia.h"
+#include "dominio/clave_fecha.h"
+#include "dominio/reglas_solicitud.h"
+#include "dominio/repositorio_solicitudes.h"
 #include "shell/datos/conexion.h"
 #include "shell/datos/recordset.h"
 
@@ -271,12 +271,12 @@ const std::array<Escuela, 3> EscuelasProfesionales = {{
     {QStringLiteral("ESCUELA DE CONDUCTORES SAN CRISTÓBAL"), 76543210},
 }};
 
-struct EscuelaEspecial {
+struct Instituto {
     QString nombre;
     qint64 rut;
     QString representante;
 };
-const std::array<EscuelaEspecial, 2> EscuelasEspeciales = {{
+const std::array<Instituto, 2> EscuelasEspeciales = {{
     {QStringLiteral("CENTRO DE CAPACITACIÓN MAQUINARIA SUR"), 76987654,
      QStringLiteral("RAMÓN ALARCÓN BRAVO")},
     {QStringLiteral("INSTITUTO TÉCNICO DE OPERADORES"), 78111222,
@@ -307,14 +307,9 @@ const std::array<Pesado<QString>, 7> Duraciones = {{
     {5, QString()},
 }};
 
-// Ten two-character slots of a denial cell, for A1 to F.
-const std::array<QString, 10> RanurasDenegacion = {
-    QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"), QStringLiteral("A4"),
-    QStringLiteral("A5"), QStringLiteral("B "), QStringLiteral("C "), QStringLiteral("D "),
-    QStringLiteral("E "), QStringLiteral("F ")};
-
 const QString RutVacio = QStringLiteral("00.000.000-0");
-const QString PrimeraVezSinFecha = QStringLiteral("01-01-1900");
+// The first-grant date the form asks for on a first licence.
+const QDate PrimeraVezSinFecha(1900, 1, 1);
 
 struct Persona {
     QString nombres;
@@ -326,7 +321,7 @@ struct Persona {
 };
 
 // Every decision about one application that more than one column depends on.
-struct Solicitud {
+struct Plan {
     QDate fecha;
     Tramite principal = PrimeraVez;
     std::array<bool, NumeroTramites> tramites{};
@@ -366,73 +361,9 @@ struct Solicitud {
     }
 };
 
-// A row built in column order. Each value names its column, so a value out of
-// place stops the generator instead of landing in the wrong column.
-class FilaGenerada {
-public:
-    FilaGenerada() { valores_.reserve(NumeroColumnasLicencia); }
-
-    void pon(const char* columna, const QVariant& valor)
-    {
-        verifica(columna);
-        valores_.append(valor);
-    }
-    // Values of consecutive columns, from `primera` on.
-    void ponSerie(const char* primera, const QVariantList& valores)
-    {
-        verifica(primera);
-        valores_.append(valores);
-    }
-    QVariantList termina()
-    {
-        if (valores_.size() != NumeroColumnasLicencia) {
-            throw std::logic_error("Solicitud generada incompleta");
-        }
-        return std::move(valores_);
-    }
-
-private:
-    void verifica(const char* columna) const
-    {
-        if (valores_.size() >= NumeroColumnasLicencia ||
-            qstrcmp(ColumnasLicencia[size_t(valores_.size())].nombre, columna) != 0) {
-            throw std::logic_error(std::string("Columna fuera de orden: ") + columna);
-        }
-    }
-
-    QVariantList valores_;
-};
-
-// dd-mm-yyyy, or dd/mm/yyyy; built by hand because QDate::toString parses
-// its format on every call, which a million rows feel.
-QString textoFecha(QDate fecha, char16_t separador = u'-')
-{
-    int anio = 0;
-    int mes = 0;
-    int dia = 0;
-    fecha.getDate(&anio, &mes, &dia);
-    const char16_t texto[10] = {
-        char16_t(u'0' + dia / 10),          char16_t(u'0' + dia % 10),
-        separador,
-        char16_t(u'0' + mes / 10),          char16_t(u'0' + mes % 10),
-        separador,
-        char16_t(u'0' + anio / 1000),       char16_t(u'0' + anio / 100 % 10),
-        char16_t(u'0' + anio / 10 % 10),    char16_t(u'0' + anio % 10)};
-    return QString(reinterpret_cast<const QChar*>(texto), 10);
-}
-
 QString digitos(Azar& azar, int cantidad, int maximo)
 {
     return QString::number(azar.entre(0, maximo)).rightJustified(cantidad, u'0');
-}
-
-QVariantList siNo(const ClasesLicencia& casillas)
-{
-    QVariantList valores;
-    for (bool marcada : casillas) {
-        valores << SiNo(marcada);
-    }
-    return valores;
 }
 
 // Years a licence lasts before its next control.
@@ -494,7 +425,7 @@ QString restricciones(Azar& azar, int edad)
     return codigos.join(u'-');
 }
 
-void eligeTramites(Azar& azar, Solicitud& s)
+void eligeTramites(Azar& azar, Plan& s)
 {
     s.principal = azar.pesado(TramitesPrincipales);
     s.tramites[s.principal] = true;
@@ -514,7 +445,7 @@ Clase claseNueva(Azar& azar, Clases vigentes)
     return nueva;
 }
 
-void eligeClases(Azar& azar, Solicitud& s)
+void eligeClases(Azar& azar, Plan& s)
 {
     if (s.primeraVez()) {
         s.actual = azar.pesado(ClasesPrimeraVez);
@@ -535,7 +466,7 @@ void eligeClases(Azar& azar, Solicitud& s)
     }
 }
 
-void rindeExamenes(Azar& azar, Solicitud& s)
+void rindeExamenes(Azar& azar, Plan& s)
 {
     s.medico = azar.probabilidad(s.otorgaClase() || s.control() ? 93 : 99);
     if (s.otorgaClase()) {
@@ -547,14 +478,14 @@ void rindeExamenes(Azar& azar, Solicitud& s)
     }
 }
 
-void marca(Solicitud& s, Motivo motivo)
+void marca(Plan& s, Motivo motivo)
 {
     s.motivos[motivo] = true;
 }
 
 // Most refused applications carry the reasons of the failed exams, for the
 // classes the applicant came for.
-void deniega(Azar& azar, Solicitud& s)
+void deniega(Azar& azar, Plan& s)
 {
     if (!azar.probabilidad(85)) {
         return;
@@ -582,7 +513,7 @@ void deniega(Azar& azar, Solicitud& s)
     s.duracion = azar.pesado(Duraciones);
 }
 
-void fechaLicenciaAnterior(Azar& azar, Solicitud& s)
+void fechaLicenciaAnterior(Azar& azar, Plan& s)
 {
     const int anios = vigencia(s.anterior, s.edad);
     s.otorgaAnterior = s.control()
@@ -593,7 +524,7 @@ void fechaLicenciaAnterior(Azar& azar, Solicitud& s)
     s.primerOtorgamiento = std::min(primera, s.otorgaAnterior);
 }
 
-QString eligeEntrega(Azar& azar, const Solicitud& s)
+QString eligeEntrega(Azar& azar, const Plan& s)
 {
     const QStringList& entregas = Vocabulario::EntregaLicencia;
     if (s.primeraVez()) {
@@ -603,9 +534,9 @@ QString eligeEntrega(Azar& azar, const Solicitud& s)
     return azar.probabilidad(extraviadas) ? entregas[1] : entregas[0];
 }
 
-Solicitud planifica(Azar& azar, QDate fecha)
+Plan planifica(Azar& azar, QDate fecha)
 {
-    Solicitud s;
+    Plan s;
     s.fecha = fecha;
     eligeTramites(azar, s);
     eligeClases(azar, s);
@@ -636,7 +567,7 @@ Solicitud planifica(Azar& azar, QDate fecha)
     return s;
 }
 
-QString eligeEstudios(Azar& azar, const Solicitud& s)
+QString eligeEstudios(Azar& azar, const Plan& s)
 {
     if (s.edad <= 23 && azar.probabilidad(40)) {
         return Vocabulario::Estudios[EstudioEstudiante];
@@ -660,71 +591,72 @@ QString unaDeCada(Azar& azar, int porCiento, const QStringList& textos)
     return azar.probabilidad(porCiento) ? azar.elige(textos) : QString();
 }
 
-void ponDatosPersonales(FilaGenerada& f, const Solicitud& s, Azar& azar)
+// The parts of the application, in the order of their columns: each draws
+// from the generator in that order, so that a seed gives the same
+// applications as before.
+void ponDatosPersonales(Solicitud& d, const Plan& s, Azar& azar)
 {
     const Persona& p = s.persona;
-    f.pon("Estado", s.estado);
-    f.pon("FolioActual", TextoFolio(s.folio));
-    f.pon("NumeroLicencia", TextoRut(p.rut));
-    f.pon("Nombres", p.nombres);
-    f.pon("ApPaterno", p.apPaterno);
-    f.pon("ApMaterno", p.apMaterno);
-    f.pon("Sexo", Vocabulario::Sexo[p.femenino ? 0 : 1]);
+    Solicitante& a = d.solicitante;
+    d.estado.estado = s.estado;
+    d.actual.folio = TextoFolio(s.folio);
+    a.rut = TextoRut(p.rut);
+    a.nombres = p.nombres;
+    a.apPaterno = p.apPaterno;
+    a.apMaterno = p.apMaterno;
+    a.sexo = Vocabulario::Sexo[p.femenino ? 0 : 1];
     // The age as the form computes it: completed years on the application date.
-    f.pon("Edad", EdadCumplida(p.nacimiento, s.fecha));
-    f.pon("EsDonante", SiNo(s.donante));
-    f.pon("FechaNacimiento", textoFecha(p.nacimiento));
-    f.pon("Estudios", eligeEstudios(azar, s));
-    f.pon("Domicilio", eligeDomicilio(azar));
-    f.pon("ComunaDomicilio", s.comuna);
-    f.pon("TieneAntecedentes", SiNo(s.antecedentes));
-    f.pon("CertifAntecedentes", digitos(azar, 5, 99999) + digitos(azar, 6, 999999));
-    f.pon("FechaCertifAntecedentes", textoFecha(s.fecha.addDays(-azar.entre(1, 30))));
+    a.edad = EdadCumplida(p.nacimiento, s.fecha);
+    d.actual.esDonante = SiNo(s.donante);
+    a.fechaNacimiento = p.nacimiento;
+    a.estudios = eligeEstudios(azar, s);
+    a.domicilio = eligeDomicilio(azar);
+    a.comunaDomicilio = s.comuna;
+    a.tieneAntecedentes = SiNo(s.antecedentes);
+    a.certifAntecedentes = digitos(azar, 5, 99999) + digitos(azar, 6, 999999);
+    a.fechaCertifAntecedentes = s.fecha.addDays(-azar.entre(1, 30));
 }
 
-void ponLicenciaActual(FilaGenerada& f, const Solicitud& s, Azar& azar)
+void ponLicenciaActual(Solicitud& d, const Plan& s, Azar& azar)
 {
-    f.pon("RestriccionActual", s.restriccion);
-    f.pon("FechaActual", textoFecha(s.fecha));
+    LicenciaActual& l = d.actual;
+    l.restriccion = s.restriccion;
+    l.fecha = s.fecha;
     const bool controlHoy = s.primeraVez() || s.control();
-    f.pon("FechaUltimoControl", textoFecha(controlHoy ? s.fecha : s.otorgaAnterior));
-    f.pon("FechaProximoControl", textoFecha(s.fecha.addYears(vigencia(s.actual, s.edad))));
-    f.pon("FechaOtorgamiento",
-          s.primeraVez() ? PrimeraVezSinFecha : textoFecha(s.primerOtorgamiento));
-    f.pon("NumeroOrdenIngreso", s.ordenIngreso);
-    f.pon("ValorOrdenIngreso", ValoresIngreso[s.principal]);
-    f.pon("FechaOrdenIngreso", textoFecha(s.fecha.addDays(-azar.entre(0, 2))));
-    f.pon("Observaciones", unaDeCada(azar, 12, ObservacionesLicencia));
-    QVariantList tramites;
-    for (bool marcado : s.tramites) {
-        tramites << SiNo(marcado);
-    }
-    f.ponSerie("PrimeraVez", tramites);
-    f.ponSerie("ClaseA1", siNo(casillas(s.actual)));
+    l.fechaUltimoControl = controlHoy ? s.fecha : s.otorgaAnterior;
+    l.fechaProximoControl = s.fecha.addYears(vigencia(s.actual, s.edad));
+    l.fechaOtorgamiento = s.primeraVez() ? PrimeraVezSinFecha : s.primerOtorgamiento;
+    l.numeroOrdenIngreso = s.ordenIngreso;
+    l.valorOrdenIngreso = ValoresIngreso[s.principal];
+    l.fechaOrdenIngreso = s.fecha.addDays(-azar.entre(0, 2));
+    l.observaciones = unaDeCada(azar, 12, ObservacionesLicencia);
+    l.tramites = {s.tramites[PrimeraVez],      s.tramites[CambioClase], s.tramites[ExamenControl],
+                  s.tramites[AmpliacionClase], s.tramites[CambioDomicilio], s.tramites[Duplicado],
+                  s.tramites[RemplazoLicencia]};
+    d.clases.actual = casillas(s.actual);
 }
 
-void ponLicenciaAnterior(FilaGenerada& f, const Solicitud& s, Azar& azar)
+void ponLicenciaAnterior(Solicitud& d, const Plan& s, Azar& azar)
 {
+    LicenciaAnterior& l = d.anterior;
     if (s.primeraVez()) {
         // The form's pickers keep the day of the application.
-        f.pon("ComunaAnterior", QString());
-        f.pon("FolioAnterior", QString());
-        f.pon("FechaOtorgaAnterior", textoFecha(s.fecha));
-        f.pon("FechaVenceAnterior", textoFecha(s.fecha));
+        l.comuna = QString();
+        l.folio = QString();
+        l.fechaOtorga = s.fecha;
+        l.fechaVence = s.fecha;
     } else {
-        f.pon("ComunaAnterior", azar.probabilidad(75) ? s.comuna : azar.elige(ComunasLejanas));
+        l.comuna = azar.probabilidad(75) ? s.comuna : azar.elige(ComunasLejanas);
         const bool sinFolio = s.entrega == Vocabulario::EntregaLicencia[1] && azar.probabilidad(60);
-        f.pon("FolioAnterior",
-              sinFolio ? QString() : azar.elige(SeriesAnteriores) + digitos(azar, 8, 99999999));
-        f.pon("FechaOtorgaAnterior", textoFecha(s.otorgaAnterior));
-        f.pon("FechaVenceAnterior",
-              textoFecha(s.otorgaAnterior.addYears(vigencia(s.anterior, s.edad))));
+        l.folio = sinFolio ? QString() : azar.elige(SeriesAnteriores) + digitos(azar, 8, 99999999);
+        l.fechaOtorga = s.otorgaAnterior;
+        l.fechaVence = s.otorgaAnterior.addYears(vigencia(s.anterior, s.edad));
     }
-    f.pon("RestriccionAnterior", s.restriccionAnterior);
-    f.ponSerie("ClaseA1Ant", siNo(casillas(s.anterior)));
+    l.restriccion = s.restriccionAnterior;
+    d.clases.anterior = casillas(s.anterior);
 }
 
-void ponExamenes(FilaGenerada& f, const Solicitud& s, Azar& azar)
+void ponExamenes(Solicitud& d, const Plan& s, Azar& azar)
 {
     // Examiners sign every exam of a class-granting request, and any exam
     // actually sat on a control.
@@ -734,13 +666,14 @@ void ponExamenes(FilaGenerada& f, const Solicitud& s, Azar& azar)
     const ExamenGrabado teorico = ExamenConControl(s.control(), s.teorico, examinador(s.teorico));
     const ExamenGrabado practico =
         ExamenConControl(s.control(), s.practico, examinador(s.practico));
-    f.pon("ExamenMedico", SiNo(s.medico));
-    f.pon("ExamenTeorico", teorico.aprobado);
-    f.pon("ExamenPractico", practico.aprobado);
-    f.pon("ProfesionalMedico", azar.elige(GeneradorSolicitudes::medicos()).left(23));
-    f.pon("ProfesionalTeorico", teorico.profesional);
-    f.pon("ProfesionalPractico", practico.profesional);
-    f.pon("ExamenObservacion", s.medico ? QString() : unaDeCada(azar, 70, ObservacionesMedicas));
+    Examenes& e = d.examenes;
+    e.medico.aprobado = s.medico;
+    e.teorico.aprobado = EsSi(teorico.aprobado);
+    e.practico.aprobado = EsSi(practico.aprobado);
+    e.medico.profesional = azar.elige(GeneradorSolicitudes::medicos()).left(23);
+    e.teorico.profesional = teorico.profesional;
+    e.practico.profesional = practico.profesional;
+    e.observacion = s.medico ? QString() : unaDeCada(azar, 70, ObservacionesMedicas);
 }
 
 QString especialidad(Clases nuevas)
@@ -753,112 +686,105 @@ QString especialidad(Clases nuevas)
     return {};
 }
 
-void ponEscuelas(FilaGenerada& f, const Solicitud& s, Azar& azar)
+void ponEscuelas(Solicitud& d, const Plan& s, Azar& azar)
 {
     // Without a school the masked boxes keep their cleared text and the
     // pickers the day of the application.
+    EscuelaProfesional& p = d.escuelas.profesional;
     if (s.nuevas() & Profesionales) {
         const Escuela& e = azar.elige(EscuelasProfesionales);
-        f.pon("EscuelaRut", TextoRut(e.rut));
-        f.pon("EscuelaCertificado", QString::number(azar.entre(1000, 99999)));
-        f.pon("EscuelaFechaAprobacion", s.fecha.addDays(-azar.entre(15, 120)));
-        f.pon("EscuelaEspecialidad", especialidad(s.nuevas()));
-        f.pon("EscuelaNombre", e.nombre);
+        p.rut = TextoRut(e.rut);
+        p.certificado = QString::number(azar.entre(1000, 99999));
+        p.fechaAprobacion = s.fecha.addDays(-azar.entre(15, 120));
+        p.especialidad = especialidad(s.nuevas());
+        p.nombre = e.nombre;
     } else {
-        f.pon("EscuelaRut", RutVacio);
-        f.pon("EscuelaCertificado", QString());
-        f.pon("EscuelaFechaAprobacion", s.fecha);
-        f.pon("EscuelaEspecialidad", QString());
-        f.pon("EscuelaNombre", QString());
+        p = {RutVacio, QString(), s.fecha, QString(), QString()};
     }
+    EscuelaEspecial& x = d.escuelas.especial;
     if (s.nuevas() & bit(D)) {
-        const EscuelaEspecial& e = azar.elige(EscuelasEspeciales);
+        const Instituto& e = azar.elige(EscuelasEspeciales);
         const QDate resolucion = s.fecha.addYears(-azar.entre(1, 8));
-        f.pon("EscuelaEspRut", TextoRut(e.rut));
-        f.pon("EscuelaEspNombre", e.nombre);
-        f.pon("EscuelaEspResolucion",
-              QStringLiteral("%1/%2").arg(azar.entre(100, 3999)).arg(resolucion.year()));
-        f.pon("EscuelaEspFecha", resolucion);
-        f.pon("EscuelaEspRepresentante", e.representante);
+        x = {TextoRut(e.rut), e.nombre, QStringLiteral("%1/%2").arg(azar.entre(100, 3999)).arg(resolucion.year()),
+             resolucion, e.representante};
     } else {
-        f.pon("EscuelaEspRut", RutVacio);
-        f.pon("EscuelaEspNombre", QString());
-        f.pon("EscuelaEspResolucion", QString());
-        f.pon("EscuelaEspFecha", s.fecha);
-        f.pon("EscuelaEspRepresentante", QString());
+        x = {RutVacio, QString(), QString(), s.fecha, QString()};
     }
 }
 
-void ponResumen(FilaGenerada& f, const Solicitud& s, Azar& azar)
+void ponResumen(Solicitud& d, const Plan& s, Azar& azar)
 {
     const QString rut = TextoRut(s.persona.rut).remove(u'.').remove(u'-');
     const bool digitalizada = azar.probabilidad(70);
-    f.pon("HuellaDigital", digitalizada ? QStringLiteral("HUE") + rut : QString());
-    f.pon("FotoDigital",
-          digitalizada ? QStringLiteral("FOT") + rut + QStringLiteral(".JPG") : QString());
+    d.solicitante.huellaDigital = digitalizada ? QStringLiteral("HUE") + rut : QString();
+    d.solicitante.fotoDigital = digitalizada ? QStringLiteral("FOT") + rut + QStringLiteral(".JPG") : QString();
     const bool anulada = s.estado == Estados::Anulado || s.estado == Estados::Eliminado;
-    f.pon("LicActual", anulada ? s.estado : LicActual(casillas(s.actual)));
-    f.pon("LicAnterior", anulada ? s.estado : LicAnterior(casillas(s.anterior)));
-    f.pon("Posicion", QVariant());
+    d.estado.licActual = anulada ? s.estado : LicActual(casillas(s.actual));
+    d.estado.licAnterior = anulada ? s.estado : LicAnterior(casillas(s.anterior));
 }
 
 // The twelve sensometric and psychometric results. Requests without exams
 // often leave the detail form untouched, which stores nothing.
-QVariantList psicotecnicos(Azar& azar, const Solicitud& s)
+Pruebas psicotecnicos(Azar& azar, const Plan& s)
 {
-    constexpr int Pruebas = 12;
+    Pruebas resultados;
     if (!s.otorgaClase() && !s.control() && azar.probabilidad(70)) {
-        return QVariantList(Pruebas);
+        return resultados;
     }
-    QVariantList resultados(Pruebas, QStringLiteral("A"));
+    resultados.fill(QStringLiteral("A"));
     if (!s.medico) {
         for (int n = azar.entre(1, 3); n > 0; --n) {
-            resultados[azar.entre(0, Pruebas - 1)] = QStringLiteral("R");
+            resultados[size_t(azar.entre(0, NumeroPruebas - 1))] = QStringLiteral("R");
         }
     } else if (azar.probabilidad(8)) {
-        resultados[azar.entre(0, Pruebas - 1)] = QStringLiteral("P");
+        resultados[size_t(azar.entre(0, NumeroPruebas - 1))] = QStringLiteral("P");
     }
     return resultados;
 }
 
-void ponDetalle(FilaGenerada& f, const Solicitud& s, Azar& azar)
+void ponDetalle(Solicitud& d, const Plan& s, Azar& azar)
 {
-    f.ponSerie("Perimetria", psicotecnicos(azar, s));
-    f.pon("EntregaLicencia", s.entrega);
-    f.pon("Observa1", unaDeCada(azar, 8, ObservacionesResumen));
-    f.pon("Observa2", unaDeCada(azar, 3, ObservacionesResumen));
+    d.pruebas = psicotecnicos(azar, s);
+    d.anterior.entrega = s.entrega;
+    d.actual.observa1 = unaDeCada(azar, 8, ObservacionesResumen);
+    d.actual.observa2 = unaDeCada(azar, 3, ObservacionesResumen);
     const QDate practico = s.fecha.addDays(-azar.entre(0, 3));
     const QDate teorico = practico.addDays(-azar.entre(0, 4));
-    f.pon("FechaMedico", textoFecha(teorico.addDays(-azar.entre(0, 5))));
-    f.pon("FechaTeorico", textoFecha(teorico));
-    f.pon("FechaPractico", textoFecha(practico));
-    f.pon("FechaActual1", textoFecha(s.fecha, u'/'));
-    f.pon("CorrNoDonante",
-          s.donante ? QVariant() : QString::number(s.correlativoNoDonante).rightJustified(6, u'0'));
+    d.examenes.medico.fecha = teorico.addDays(-azar.entre(0, 5));
+    d.examenes.teorico.fecha = teorico;
+    d.examenes.practico.fecha = practico;
+    d.estado.fechaActual1 = TextoFecha(s.fecha, u'/');
+    d.actual.corrNoDonante =
+        s.donante ? QString() : QString::number(s.correlativoNoDonante).rightJustified(6, u'0');
 }
 
-QString celdaDenegacion(bool elegido, Clases clases)
+QString razonDenegada(bool elegido, Clases clases)
 {
-    QString celda;
-    for (size_t i = 0; i < RanurasDenegacion.size(); ++i) {
-        const bool denegada = elegido && (clases & (1u << i));
-        celda += denegada ? RanurasDenegacion[i] : QStringLiteral("  ");
+    ClasesDenegadas denegadas{};
+    for (size_t i = 0; i < denegadas.size(); ++i) {
+        denegadas[i] = elegido && (clases & (1u << i));
     }
-    return celda;
+    return TextoRazon(denegadas);
 }
 
-void ponDenegacion(FilaGenerada& f, const Solicitud& s)
+void ponDenegacion(Solicitud& d, const Plan& s)
 {
-    f.pon("Denegada", s.denegada() ? QStringLiteral("si") : QStringLiteral("no"));
-    QVariantList celdas;
-    for (bool elegido : s.motivos) {
-        celdas << celdaDenegacion(elegido, s.denegadas);
+    d.denegacion.denegada = s.denegada() ? QStringLiteral("si") : QStringLiteral("no");
+    for (size_t k = 0; k < s.motivos.size(); ++k) {
+        d.denegacion.razones[k] = razonDenegada(s.motivos[k], s.denegadas);
     }
-    f.ponSerie("D01", celdas);
-    f.pon("Duracion", s.duracion);
+    d.denegacion.duracion = s.duracion;
 }
 
 }  // namespace
+
+void AgregaSolicitud(RepositorioSolicitudes& registro, const Solicitud& solicitud)
+{
+    if (!registro.inserta(solicitud)) {
+        throw ErrorDatos(QStringLiteral("El folio %1 ya se encuentra registrado").arg(solicitud.actual.folio),
+                         CausaDatos::ClaveDuplicada);
+    }
+}
 
 QChar DigitoVerificador(qint64 numero)
 {
@@ -940,12 +866,12 @@ const QStringList& GeneradorSolicitudes::medicos()
     return lista;
 }
 
-QVariantList GeneradorSolicitudes::siguiente()
+Solicitud GeneradorSolicitudes::siguiente()
 {
     const QDate fecha = fechaSiguiente();
     ++generadas_;
     Azar azar(azar_);
-    Solicitud s = planifica(azar, fecha);
+    Plan s = planifica(azar, fecha);
     s.folio = folio_++;
     ordenIngreso_ += azar.entre(1, 3);
     s.ordenIngreso = ordenIngreso_;
@@ -953,16 +879,16 @@ QVariantList GeneradorSolicitudes::siguiente()
         correlativoNoDonante_ = correlativoNoDonante_ % 999999 + 1;
         s.correlativoNoDonante = correlativoNoDonante_;
     }
-    FilaGenerada f;
-    ponDatosPersonales(f, s, azar);
-    ponLicenciaActual(f, s, azar);
-    ponLicenciaAnterior(f, s, azar);
-    ponExamenes(f, s, azar);
-    ponEscuelas(f, s, azar);
-    ponResumen(f, s, azar);
-    ponDetalle(f, s, azar);
-    ponDenegacion(f, s);
-    return f.termina();
+    Solicitud d;
+    ponDatosPersonales(d, s, azar);
+    ponLicenciaActual(d, s, azar);
+    ponLicenciaAnterior(d, s, azar);
+    ponExamenes(d, s, azar);
+    ponEscuelas(d, s, azar);
+    ponResumen(d, s, azar);
+    ponDetalle(d, s, azar);
+    ponDenegacion(d, s);
+    return d;
 }
 
 namespace {
@@ -984,12 +910,12 @@ qint64 foliosLibres(Conexion& conexion, qint64 cantidad)
 void guarda(Conexion& conexion, GeneradorSolicitudes& generador, qint64 cantidad,
             const std::function<void(qint64 hechas)>& avance)
 {
-    InsercionLicencias insercion(conexion);
+    RepositorioSolicitudes registro(conexion);
     for (qint64 hechas = 0; hechas < cantidad;) {
         const qint64 lote = std::min(FilasPorLote, cantidad - hechas);
         Transaccion transaccion(conexion);
         for (qint64 i = 0; i < lote; ++i) {
-            insercion.agrega(generador.siguiente());
+            AgregaSolicitud(registro, generador.siguiente());
         }
         transaccion.confirma();
         hechas += lote;

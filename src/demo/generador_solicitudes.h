@@ -1,12 +1,14 @@
 #pragma once
 
+#include "dominio/solicitud.h"
+
 #include <QDate>
 #include <QStringList>
-#include <QVariantList>
 #include <functional>
 #include <random>
 
 class Conexion;
+class RepositorioSolicitudes;
 
 // RUT text "dd.ddd.ddd-C" of a number below one hundred million, with a
 // leading zero below ten million and the modulo-11 check character.
@@ -34,9 +36,8 @@ public:
     GeneradorSolicitudes(quint32 semilla, QDate desde, QDate hasta, qint64 cantidad,
                          qint64 primerFolio);
 
-    // The next application: the 115 values in column order, Posicion null,
-    // the two school dates as dates and every other date as text.
-    QVariantList siguiente();
+    // The next application, not yet stored (no Posicion).
+    Solicitud siguiente();
 
     // The physicians the applications name, as TMedicos offers them.
     static const QStringList& medicos();
@@ -54,6 +55,10 @@ private:
     qint64 ordenIngreso_ = 118400;
     int correlativoNoDonante_ = 0;
 };
+
+// Stores a generated application; its folio already registered is an
+// ErrorDatos, as any other refusal.
+void AgregaSolicitud(RepositorioSolicitudes& registro, const Solicitud& solicitud);
 
 // Appends `cantidad` generated applications to TLicencias, one transaction
 // per batch with one prepared statement, and reports the rows stored after

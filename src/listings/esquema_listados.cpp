@@ -2,7 +2,7 @@
 
 #include "listings/estadistica.h"
 #include "listings/informe_folios.h"
-#include "shell/datos/clave_fecha.h"
+#include "dominio/clave_fecha.h"
 #include "shell/datos/conexion.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "listings/estadistica.h"
 
+#include "dominio/clave_fecha.h"
 #include "listings/modos_listado.h"
 #include "shell/csv.h"
-#include "shell/datos/clave_fecha.h"
 #include "shell/datos/conexion.h"
 #include "shell/datos/fila.h"
 

@@ -2,7 +2,7 @@
 
 #include "shell/csv.h"
 #include "platform/caja_fecha.h"
-#include "shell/datos/clave_fecha.h"
+#include "dominio/clave_fecha.h"
 #include "shell/datos/conexion.h"
 #include "shell/datos/fila.h"
 

@@ -1,5 +1,7 @@
 #include "printing/solicitud_impresa.h"
 
+#include "dominio/solicitud.h"
+
 #include "platform/caja_fecha.h"
 #include "platform/superficie_impresion.h"
 
@@ -344,4 +346,55 @@ void DibujaNumerosSolicitud(SuperficieImpresion& superficie, const Desplazamient
 {
     imprimeItems(superficie, desplazamiento,
                  [](const Item& item) { return QString::fromLatin1(item.numero); });
+}
+
+DatosSolicitud DatosDeSolicitud(const Solicitud& s, const QString& usuario, const QString& firma)
+{
+    const auto examen = [](const Examen& e) { return ExamenImpreso{e.aprobado, e.fecha, e.profesional}; };
+    const Solicitante& p = s.solicitante;
+    const LicenciaActual& a = s.actual;
+    const EscuelaProfesional& escuela = s.escuelas.profesional;
+    DatosSolicitud d;
+    d.folio = a.folio;
+    d.fechaActual = a.fecha;
+    d.rut = p.rut;
+    d.fechaNacimiento = p.fechaNacimiento;
+    d.nombres = p.nombres;
+    d.apPaterno = p.apPaterno;
+    d.apMaterno = p.apMaterno;
+    d.domicilio = p.domicilio;
+    d.comunaDomicilio = p.comunaDomicilio;
+    d.clases = s.clases.actual;
+    d.primeraVez = a.tramites.primeraVez;
+    d.examenControl = a.tramites.examenControl;
+    d.fechaOtorgaInicial = a.fechaOtorgamiento;
+    d.fechaUltimoControl = a.fechaUltimoControl;
+    d.fechaProximoControl = a.fechaProximoControl;
+    d.observaciones = a.observaciones;
+    d.restriccionActual = a.restriccion;
+    d.certifAntecedentes = p.certifAntecedentes;
+    d.fechaCertificado = p.fechaCertifAntecedentes;
+    d.obs1 = a.observa1;
+    d.obs2 = a.observa2;
+
+    d.rutEscuela = escuela.rut;
+    d.certificadoEscuela = escuela.certificado;
+    d.fechaAprobacion = escuela.fechaAprobacion;
+    d.especialidad = escuela.especialidad;
+    d.escuelaNombre = escuela.nombre;
+
+    d.comunaAnterior = s.anterior.comuna;
+    d.clasesAnteriores = s.clases.anterior;
+    d.fechaOtorgaAnterior = s.anterior.fechaOtorga;
+    d.fechaVenceAnterior = s.anterior.fechaVence;
+    d.restriccionAnterior = s.anterior.restriccion;
+
+    d.medico = examen(s.examenes.medico);
+    d.teorico = examen(s.examenes.teorico);
+    d.practico = examen(s.examenes.practico);
+    d.observaExamenes = s.examenes.observacion;
+
+    d.usuario = usuario;
+    d.firma = firma;
+    return d;
 }

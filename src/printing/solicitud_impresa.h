@@ -6,6 +6,7 @@
 #include <vector>
 
 class SuperficieImpresion;
+struct Solicitud;
 
 // Checked class boxes, in the order of the form: A1, A2, A3, A4, A5, B, C,
 // D, E, F, then the former-scheme A1 and A2.
@@ -64,6 +65,10 @@ struct DatosSolicitud {
     QString usuario;  // the logged-in user, 15 characters
     QString firma;    // the signer, 25 characters
 };
+
+// What the print shows of an application, the exams as marked; `usuario`
+// and `firma` are the workstation's.
+DatosSolicitud DatosDeSolicitud(const Solicitud& solicitud, const QString& usuario, const QString& firma);
 
 // How far this workstation's printer feeds the valued form off: added to
 // every position of the application print. Positive moves right and down.

@@ -1,7 +1,7 @@
 #include "register/auditoria_licencias.h"
 
-#include "register/columnas_licencia.h"
-#include "register/registro_licencia.h"
+#include "dominio/columnas_licencia.h"
+#include "dominio/reglas_solicitud.h"
 #include "shell/bitacora.h"
 #include "shell/cuentas_servidor.h"
 #include "shell/datos/conexion.h"

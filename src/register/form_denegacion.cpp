@@ -1,6 +1,6 @@
 #include "register/form_denegacion.h"
 
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "register/form_licencia.h"
 #include "register/valores_entrega.h"
 #include "shell/aplicacion.h"
@@ -30,8 +30,6 @@ const char* const Razones[NumeroRazonesDenegacion] = {
     "09 No presentarse a rendir examen médico",
     "10 No saber leer ni escribir",
 };
-
-int columnaRazon(int k) { return ColumnaPrimeraRazon + k - 1; }
 
 QString nombreRazon(int k) { return QStringLiteral("Check%1").arg(k); }
 
@@ -133,33 +131,28 @@ void Form_Denegacion::MuestraAceptada()
 
 void Form_Denegacion::Form_Load()
 {
-    const Form_Licencia& fila = licencia();
-    if (fila.celdaEntrega(ColumnaDenegada).trimmed() == QLatin1String("si")) {
+    const Denegacion denegacion = licencia().solicitudEntregada().denegacion;
+    if (denegacion.denegada.trimmed() == QLatin1String("si")) {
         MuestraDenegada();
     } else {
         MuestraAceptada();
     }
     for (int k = 1; k <= NumeroRazonesDenegacion; ++k) {
-        Razon(k).setChecked(false);
-    }
-    for (int k = 1; k <= NumeroRazonesDenegacion; ++k) {
-        const QString celda = fila.celdaEntrega(columnaRazon(k));
-        if (celda.trimmed().isEmpty()) {
-            continue;
-        }
-        Razon(k).setChecked(true);
-        const ClasesDenegadas clases = ClasesDeRazon(celda);
-        for (int j = 1; j <= NumeroClasesDenegacion; ++j) {
-            Clase(k, j).setChecked(clases[size_t(j - 1)]);
+        const QString& razon = denegacion.razones[size_t(k - 1)];
+        Razon(k).setChecked(!razon.trimmed().isEmpty());
+        if (Razon(k).isChecked()) {
+            const ClasesDenegadas clases = ClasesDeRazon(razon);
+            for (int j = 1; j <= NumeroClasesDenegacion; ++j) {
+                Clase(k, j).setChecked(clases[size_t(j - 1)]);
+            }
         }
     }
-    textDias_->setText(fila.celdaEntrega(ColumnaDuracion));
+    textDias_->setText(denegacion.duracion);
 }
 
 // An unchosen reason is stored blank whatever its class boxes show.
 void Form_Denegacion::Cmd_Volver_Click()
 {
-    Form_Licencia& fila = licencia();
     if (!DuracionValida(textDias_->text())) {
         app().mensajes().muestra(
             QStringLiteral("La duración de la denegación debe ser un número de días, de 1 a 3 dígitos"),
@@ -167,20 +160,22 @@ void Form_Denegacion::Cmd_Volver_Click()
         textDias_->setFocus();
         return;
     }
-    fila.fijaCeldaEntrega(ColumnaDenegada, QStringLiteral("no"));
+    Denegacion denegacion;
+    denegacion.denegada = QStringLiteral("no");
     for (int k = 1; k <= NumeroRazonesDenegacion; ++k) {
         QString texto(LargoCeldaRazon, QLatin1Char(' '));
         if (Razon(k).isChecked()) {
-            fila.fijaCeldaEntrega(ColumnaDenegada, QStringLiteral("si"));
+            denegacion.denegada = QStringLiteral("si");
             ClasesDenegadas clases{};
             for (int j = 1; j <= NumeroClasesDenegacion; ++j) {
                 clases[size_t(j - 1)] = Clase(k, j).isChecked();
             }
             texto = TextoRazon(clases);
         }
-        fila.fijaCeldaEntrega(columnaRazon(k), texto);
+        denegacion.razones[size_t(k - 1)] = texto;
     }
     textDias_->setText(DuracionRellena(textDias_->text()));
-    fila.fijaCeldaEntrega(ColumnaDuracion, textDias_->text());
+    denegacion.duracion = textDias_->text();
+    licencia().devuelveDenegacion(denegacion);
     close();
 }

@@ -1,7 +1,7 @@
 #include "register/form_detalle.h"
 
 #include "register/form_licencia.h"
-#include "register/registro_licencia.h"
+#include "dominio/reglas_solicitud.h"
 #include "register/valores_entrega.h"
 #include "shell/aplicacion.h"
 
@@ -21,28 +21,28 @@ const char* const Secciones[] = {"Exámen Sensométrico", "Exámen Sicométrico"
 const char* const Encabezados[] = {"Aprobado", "Reprobado", "Pendiente"};
 
 // The tests top to bottom. Option `indice` stands for "A", the next two
-// for "R" and "P".
+// for "R" and "P"; `prueba` is the test's place among the results.
 struct ExamenDetalle {
     int seccion;
     const char* etiqueta;
     const char* opciones;
     int indice;
-    int columna;
+    int prueba;
 };
 
-const ExamenDetalle Examenes[NumeroExamenesPsicotecnicos] = {
-    {0, "Agudeza visual", "Opt_AgudezaVisual", 0, 85},
-    {0, "Perimetría", "Opt_Perimetria", 0, 84},
-    {0, "Visión de profundidad", "Opt_Distancia", 0, 86},
-    {0, "Visión nocturna", "Opt_VisionNocturna", 0, 89},
-    {0, "Encandilamiento", "Opt_Encandilamiento", 0, 87},
-    {0, "Recuperación al encandilamiento", "Opt_RecupEncandilamiento", 0, 88},
-    {0, "Visión de colores", "Opt_VisionColores", 0, 90},
-    {0, "Audiometría", "Opt_Audiometria", 0, 91},
-    {1, "Tiempos de reacción simple", "Opt_Reaccion", 0, 94},
-    {1, "Tiempos de reacción compuesta", "Opt_Reaccion", 3, 95},
-    {1, "Coordinación motriz punteada", "Opt_Coordinacion", 0, 92},
-    {1, "Coordinación motriz palanca", "Opt_Coordinacion", 3, 93},
+const ExamenDetalle PruebasDetalle[NumeroExamenesPsicotecnicos] = {
+    {0, "Agudeza visual", "Opt_AgudezaVisual", 0, 1},
+    {0, "Perimetría", "Opt_Perimetria", 0, 0},
+    {0, "Visión de profundidad", "Opt_Distancia", 0, 2},
+    {0, "Visión nocturna", "Opt_VisionNocturna", 0, 5},
+    {0, "Encandilamiento", "Opt_Encandilamiento", 0, 3},
+    {0, "Recuperación al encandilamiento", "Opt_RecupEncandilamiento", 0, 4},
+    {0, "Visión de colores", "Opt_VisionColores", 0, 6},
+    {0, "Audiometría", "Opt_Audiometria", 0, 7},
+    {1, "Tiempos de reacción simple", "Opt_Reaccion", 0, 10},
+    {1, "Tiempos de reacción compuesta", "Opt_Reaccion", 3, 11},
+    {1, "Coordinación motriz punteada", "Opt_Coordinacion", 0, 8},
+    {1, "Coordinación motriz palanca", "Opt_Coordinacion", 3, 9},
 };
 
 QString nombreOpcion(const QString& arreglo, int indice)
@@ -72,7 +72,7 @@ Form_Detalle::Form_Detalle(Aplicacion& app)
         }
         capa->addWidget(marco);
     }
-    for (const ExamenDetalle& e : Examenes) {
+    for (const ExamenDetalle& e : PruebasDetalle) {
         QGridLayout* rejilla = rejillas[e.seccion];
         const int fila = rejilla->rowCount();
         QWidget* marco = rejilla->parentWidget();
@@ -111,9 +111,9 @@ int Form_Detalle::opcionElegida(int examen) const
 
 void Form_Detalle::Form_Load()
 {
-    const Form_Licencia& fila = licencia();
+    const Pruebas pruebas = licencia().solicitudEntregada().pruebas;
     for (int i = 0; i < NumeroExamenesPsicotecnicos; ++i) {
-        const int opcion = OpcionResultado(fila.celdaEntrega(Examenes[i].columna));
+        const int opcion = OpcionResultado(pruebas[size_t(PruebasDetalle[i].prueba)]);
         if (opcion >= 0) {
             grupos_[size_t(i)]->button(opcion)->setChecked(true);
         }
@@ -121,19 +121,18 @@ void Form_Detalle::Form_Load()
 }
 
 // The medical result is approved only when every test is approved; a test
-// without a selection keeps its cell but fails the result.
+// without a selection keeps its result but fails the medical one.
 void Form_Detalle::Cmd_Volver_Click()
 {
-    Form_Licencia& fila = licencia();
+    Pruebas pruebas = licencia().solicitudEntregada().pruebas;
     bool todosAprobados = true;
     for (int i = 0; i < NumeroExamenesPsicotecnicos; ++i) {
         const int opcion = opcionElegida(i);
         todosAprobados = todosAprobados && opcion == 0;
         if (opcion >= 0) {
-            fila.fijaCeldaEntrega(Examenes[i].columna, CodigosResultado[opcion]);
+            pruebas[size_t(PruebasDetalle[i].prueba)] = CodigosResultado[opcion];
         }
     }
-    licencia().casilla(QStringLiteral("Chk_Medico")).setChecked(todosAprobados);
-    fila.fijaCeldaEntrega(1, todosAprobados ? Estados::Ok : Estados::Reprobado);
+    licencia().devuelvePruebas(pruebas, todosAprobados);
     close();
 }

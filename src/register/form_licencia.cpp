@@ -9,7 +9,7 @@
 #include "register/campos_licencia.h"
 #include "register/form_denegacion.h"
 #include "register/form_detalle.h"
-#include "register/registro_licencia.h"
+#include "dominio/reglas_solicitud.h"
 #include "shell/aplicacion.h"
 
 #include <QCheckBox>

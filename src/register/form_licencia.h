@@ -1,7 +1,6 @@
 #pragma once
 
-#include "register/grabacion_licencia.h"
-#include "register/registro_licencia.h"
+#include "dominio/reglas_solicitud.h"
 #include "shell/forma.h"
 
 #include <QHash>
@@ -12,7 +11,9 @@
 class CajaFecha;
 class CajaLista;
 class CajaMascara;
-class FuenteLicencias;
+class LecturaLicencias;
+class RepositorioSolicitudes;
+struct ResultadoRegistro;
 class Grilla;
 class QCheckBox;
 class QGroupBox;
@@ -59,6 +60,12 @@ public:
     // chosen again.
     QString celdaEntrega(int columna) const;
     void fijaCeldaEntrega(int columna, const QString& texto);
+    // The application of the hand-over row, whose parts "Detalle" and
+    // "Denegación" receive; each gives its part back whole.
+    Solicitud solicitudEntregada() const;
+    // The tests, with the medical result they decide (and the state it gives).
+    void devuelvePruebas(const Pruebas& pruebas, bool medicoAprobado);
+    void devuelveDenegacion(const Denegacion& denegacion);
     bool solicitudNueva() const { return solicitudNueva_; }
 
     // Validation: true when the command may go on.
@@ -109,14 +116,15 @@ private:
     QPushButton* creaBoton(const QString& nombre, const QString& texto);
 
     // Browser.
-    std::unique_ptr<FuenteLicencias> licenciasDonde(const QString& condicion,
-                                                    const QVariantList& valores);
-    void buscaTexto(const QString& columna, const QString& tituloVacio);
-    void muestraEncontrados(std::unique_ptr<FuenteLicencias> encontrados,
-                            const QString& noEncontrado, const QString& titulo);
+    RepositorioSolicitudes repositorio();
+    using BusquedaPorPrefijo = std::unique_ptr<LecturaLicencias> (RepositorioSolicitudes::*)(const QString&);
+    void buscaTexto(BusquedaPorPrefijo busqueda, const QString& tituloVacio);
+    void muestraEncontrados(std::unique_ptr<LecturaLicencias> lectura, const QString& noEncontrado,
+                            const QString& titulo);
 
     // Fields.
     void cargaFila(int fila);
+    void muestraSolicitud(const Solicitud& solicitud);
     void reiniciaFilaNueva();
     void muestraAyudaJuntoA(const QWidget& caja);
     bool entregaEnFilaNueva() const;
@@ -127,30 +135,24 @@ private:
     void aplicaAccesos();
 
     bool fechasLeidas();
+    void enfocaColumna(int posicion);
 
     // Storing commands.
     void ejecutaSiEsValida(const std::function<void()>& comando);
     void MarcaFolio(const QString& estado);
-    void avisaFolio(const QString& texto);
+    bool concluye(const ResultadoRegistro& resultado);
     void preguntaImprimir(const QString& pregunta);
     void muestraPaginaConservandoEntrega();
-    std::optional<qint64> posicionParaCambiar();
-    QStringList filaAlmacenada(qint64 posicion);
-    static QStringList comoSeComparan(QStringList fila);
-    void recuerdaCargada(qint64 posicion);
-    QVariant valorCampo(const CampoLicencia& campo) const;
-    ValoresLicencia valoresGrabados();
+    QString textoCampo(const CampoLicencia& campo) const;
+    Solicitud solicitudDelFormulario() const;
+    Solicitud solicitudParaGrabar();
 
     // Until the clerk chooses a grid row the form holds a new application.
     bool solicitudNueva_ = true;
     // The stored application the form holds, as it was read: a later
     // modify, annul or delete refuses to overwrite a change made meanwhile
     // at another workstation.
-    struct SolicitudCargada {
-        qint64 posicion;
-        QStringList textos;
-    };
-    std::optional<SolicitudCargada> cargada_;
+    std::optional<Solicitud> cargada_;
     QStringList filaNueva_;
     Grilla* grilla_ = nullptr;
     qint64 posicionDesde_ = 1;

@@ -1,10 +1,11 @@
 // The browser of the licence form: windows of 100 positions, searches.
 #include "platform/caja_mascara.h"
 #include "platform/grilla.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "register/form_licencia.h"
-#include "register/grilla_licencias.h"
-#include "register/registro_licencia.h"
+#include "register/fuente_licencias.h"
+#include "dominio/repositorio_solicitudes.h"
+#include "dominio/reglas_solicitud.h"
 #include "shell/datos/conexion.h"
 #include "shell/aplicacion.h"
 
@@ -17,19 +18,16 @@ constexpr qint64 TamanoVentana = 100;
 
 }  // namespace
 
-std::unique_ptr<FuenteLicencias> Form_Licencia::licenciasDonde(const QString& condicion,
-                                                               const QVariantList& valores)
+RepositorioSolicitudes Form_Licencia::repositorio()
 {
-    return std::make_unique<FuenteLicencias>(app().conexion().shared_from_this(), condicion,
-                                             valores);
+    return RepositorioSolicitudes(app().conexion());
 }
 
 // The grid is bound to the window's rows at once; they are read block by
 // block as the clerk scrolls.
 void Form_Licencia::AbrePagina()
 {
-    grilla_->enlaza(licenciasDonde(QStringLiteral("Posicion BETWEEN ? AND ?"),
-                                   {posicionDesde_, posicionHasta_}));
+    grilla_->enlaza(std::make_unique<FuenteLicencias>(repositorio().pagina(posicionDesde_, posicionHasta_)));
 }
 
 void Form_Licencia::LlenaGrilla()
@@ -84,21 +82,21 @@ void Form_Licencia::Cmd_Anterior_Click()
 void Form_Licencia::Cmd_BuscaTexto_Click()
 {
     if (control<QRadioButton>(QStringLiteral("Opt_Nombre")).isChecked()) {
-        buscaTexto(QStringLiteral("Nombres"), QStringLiteral("Error en busca de nombre"));
+        buscaTexto(&RepositorioSolicitudes::porNombres, QStringLiteral("Error en busca de nombre"));
     } else if (control<QRadioButton>(QStringLiteral("Opt_Apellido")).isChecked()) {
-        buscaTexto(QStringLiteral("ApPaterno"), QStringLiteral("Error en busca de apellido"));
+        buscaTexto(&RepositorioSolicitudes::porApPaterno, QStringLiteral("Error en busca de apellido"));
     }
 }
 
-void Form_Licencia::buscaTexto(const QString& columna, const QString& tituloVacio)
+void Form_Licencia::buscaTexto(BusquedaPorPrefijo busqueda, const QString& tituloVacio)
 {
     const QString buscado = texto(QStringLiteral("Text_NomApe")).text().trimmed();
     if (buscado.isEmpty()) {
         app().mensajes().muestra(QStringLiteral("Debe ingresar un texto para buscar"), tituloVacio);
         return;
     }
-    muestraEncontrados(FuenteLicencias::conPrefijo(app().conexion().shared_from_this(), columna,
-                                                   buscado),
+    RepositorioSolicitudes registro = repositorio();
+    muestraEncontrados((registro.*busqueda)(buscado),
                        QStringLiteral("No existe información para el Nombre/Apellido solicitado"),
                        QStringLiteral("Verifique datos del Nombre/Apellido"));
 }
@@ -111,16 +109,17 @@ void Form_Licencia::Cmd_BuscaRut_Click()
                                  QStringLiteral("Error en RUT"));
         return;
     }
-    muestraEncontrados(licenciasDonde(QStringLiteral("NumeroLicencia = ?"), {rut}),
+    muestraEncontrados(repositorio().delRut(rut),
                        QStringLiteral("No existe información para el RUT solicitado"),
                        QStringLiteral("Verifique número de RUT"));
 }
 
 // A search result replaces the grid's rows, without the captions and widths
 // of the windows; finding nothing says so and shows the window again.
-void Form_Licencia::muestraEncontrados(std::unique_ptr<FuenteLicencias> encontrados,
+void Form_Licencia::muestraEncontrados(std::unique_ptr<LecturaLicencias> lectura,
                                        const QString& noEncontrado, const QString& titulo)
 {
+    auto encontrados = std::make_unique<FuenteLicencias>(std::move(lectura));
     if (encontrados->tieneFilas()) {
         grilla_->enlaza(std::move(encontrados));
         return;

@@ -5,9 +5,9 @@
 #include "platform/caja_mascara.h"
 #include "platform/grilla.h"
 #include "register/campos_licencia.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "register/form_licencia.h"
-#include "register/registro_licencia.h"
+#include "dominio/reglas_solicitud.h"
 #include "shell/aplicacion.h"
 #include "shell/datos/recordset.h"
 
@@ -155,16 +155,52 @@ void Form_Licencia::fijaCeldaEntrega(int columna, const QString& texto)
     }
 }
 
+Solicitud Form_Licencia::solicitudEntregada() const
+{
+    QStringList entrega;
+    for (int columna = 1; columna <= NumeroColumnasLicencia; ++columna) {
+        entrega << celdaEntrega(columna);
+    }
+    return SolicitudDeTextos(entrega);
+}
+
+void Form_Licencia::devuelvePruebas(const Pruebas& pruebas, bool medicoAprobado)
+{
+    for (int i = 0; i < NumeroPruebas; ++i) {
+        fijaCeldaEntrega(ColumnaPrimerExamen + i, pruebas[size_t(i)]);
+    }
+    casilla(QStringLiteral("Chk_Medico")).setChecked(medicoAprobado);
+    fijaCeldaEntrega(PosicionColumna(QStringLiteral("Estado")), medicoAprobado ? Estados::Ok : Estados::Reprobado);
+}
+
+void Form_Licencia::devuelveDenegacion(const Denegacion& denegacion)
+{
+    fijaCeldaEntrega(ColumnaDenegada, denegacion.denegada);
+    for (int k = 0; k < NumeroRazonesDenegacion; ++k) {
+        fijaCeldaEntrega(ColumnaPrimeraRazon + k, denegacion.razones[size_t(k)]);
+    }
+    fijaCeldaEntrega(ColumnaDuracion, denegacion.duracion);
+}
+
 void Form_Licencia::cargaFila(int fila)
 {
     if (fila < 1) {
         return;  // the header row holds no application
     }
     labelAviso_->setText(QStringLiteral("Estado Licencia ") + grilla_->texto(fila, 1));
-    cargada_ = SolicitudCargada{grilla_->texto(fila, ColumnaPosicion).toLongLong(), {}};
-    cargada_->textos = comoSeComparan(grilla_->filaLeida(fila));
+    cargada_ = SolicitudDeTextos(grilla_->filaLeida(fila));
+    QStringList mostrados;
+    for (int columna = 1; columna <= NumeroColumnasLicencia; ++columna) {
+        mostrados << grilla_->texto(fila, columna);
+    }
+    muestraSolicitud(SolicitudDeTextos(mostrados));
+}
+
+void Form_Licencia::muestraSolicitud(const Solicitud& solicitud)
+{
+    const QStringList textos = TextosDeSolicitud(solicitud);
     for (const CampoLicencia& campo : CamposLicencia) {
-        fijaCampo(campo, grilla_->texto(fila, campo.posicion));
+        fijaCampo(campo, textos[campo.posicion - 1]);
     }
     actualizaMarcasExamen();
 }

@@ -5,11 +5,11 @@
 #include "platform/caja_lista.h"
 #include "platform/caja_mascara.h"
 #include "register/campos_licencia.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "register/form_licencia.h"
 #include "register/grabacion_licencia.h"
-#include "register/grilla_licencias.h"
-#include "register/registro_licencia.h"
+#include "dominio/registro_solicitudes.h"
+#include "dominio/reglas_solicitud.h"
 #include "register/valores_entrega.h"
 #include "shell/aplicacion.h"
 
@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <map>
 
 namespace {
 
@@ -30,8 +29,7 @@ const QString ModificadaEnOtraEstacion = QStringLiteral(
 const QString FolioNoRegistrado =
     QStringLiteral("El número de folio actual no se encuentra registrado  <Especie Valorada Número>");
 
-constexpr int ColumnaFechaActual1 = 102;
-constexpr int ColumnaCorrNoDonante = 103;
+const int ColumnaCorrNoDonante = PosicionColumna(QStringLiteral("CorrNoDonante"));
 
 constexpr int UltimaColumnaEntrega = ColumnaDuracion;
 
@@ -62,95 +60,55 @@ void Form_Licencia::ejecutaSiEsValida(const std::function<void()>& comando)
 
 void Form_Licencia::RegistraLicencia()
 {
-    Conexion& conexion = app().conexion();
-    Transaccion t(conexion);
-    const QString folio = texto(QStringLiteral("Text_FolioActual")).text();
-    const auto posicion = PosicionDelFolio(conexion, folio) ? std::nullopt
-                                                            : InsertaLicencia(conexion, valoresGrabados());
-    if (!posicion) {
-        avisaFolio(FolioYaRegistrado);
-        return;
+    const ResultadoRegistro r = RegistroSolicitudes(app().conexion()).registra(solicitudParaGrabar());
+    if (concluye(r)) {
+        muestraPaginaConservandoEntrega();
+        preguntaImprimir(QStringLiteral("Licencia ha sido registrada, desea imprimir ahora ?"));
     }
-    t.confirma();
-    recuerdaCargada(*posicion);
-    muestraPaginaConservandoEntrega();
-    preguntaImprimir(QStringLiteral("Licencia ha sido registrada, desea imprimir ahora ?"));
 }
 
 void Form_Licencia::ModificaLicencia()
 {
-    Conexion& conexion = app().conexion();
-    Transaccion t(conexion);
-    const auto posicion = posicionParaCambiar();
-    if (!posicion) {
-        return;
+    const ResultadoRegistro r =
+        RegistroSolicitudes(app().conexion()).modifica(solicitudParaGrabar(), cargada_);
+    if (concluye(r)) {
+        muestraPaginaConservandoEntrega();
+        preguntaImprimir(QStringLiteral("Licencia ha sido modificada, desea imprimir ahora ?"));
     }
-    ActualizaLicencia(conexion, *posicion, valoresGrabados());
-    t.confirma();
-    recuerdaCargada(*posicion);
-    muestraPaginaConservandoEntrega();
-    preguntaImprimir(QStringLiteral("Licencia ha sido modificada, desea imprimir ahora ?"));
 }
 
 void Form_Licencia::MarcaFolio(const QString& estado)
 {
-    Conexion& conexion = app().conexion();
-    Transaccion t(conexion);
-    const auto posicion = posicionParaCambiar();
-    if (!posicion) {
-        return;
+    const ResultadoRegistro r = RegistroSolicitudes(app().conexion())
+                                    .marca(texto(QStringLiteral("Text_FolioActual")).text(), estado, cargada_);
+    if (concluye(r)) {
+        AbrePagina();
+        Cmd_Limpiar_Click();
     }
-    MarcaEstado(conexion, *posicion, estado);
-    t.confirma();
-    AbrePagina();
-    Cmd_Limpiar_Click();
 }
 
-// The stored row of the typed folio, held for this transaction; nothing
-// (after saying why) when there is none, or when the form holds that
-// application as it was before another workstation changed it.
-std::optional<qint64> Form_Licencia::posicionParaCambiar()
+// Whether the command was done: then the form holds the application as
+// stored; else the clerk is told why not.
+bool Form_Licencia::concluye(const ResultadoRegistro& resultado)
 {
-    Conexion& conexion = app().conexion();
-    const auto posicion = PosicionDelFolio(conexion, texto(QStringLiteral("Text_FolioActual")).text());
-    if (!posicion) {
-        avisaFolio(FolioNoRegistrado);
-        return std::nullopt;
+    static const struct {
+        DesenlaceRegistro desenlace;
+        QString texto;
+        QString titulo;
+    } avisos[] = {
+        {DesenlaceRegistro::FolioYaRegistrado, FolioYaRegistrado, TituloFolio},
+        {DesenlaceRegistro::FolioNoRegistrado, FolioNoRegistrado, TituloFolio},
+        {DesenlaceRegistro::ModificadaEnOtraEstacion, ModificadaEnOtraEstacion,
+         QStringLiteral("Solicitud modificada")},
+    };
+    for (const auto& aviso : avisos) {
+        if (aviso.desenlace == resultado.desenlace) {
+            app().mensajes().muestra(aviso.texto, aviso.titulo);
+            return false;
+        }
     }
-    BloqueaLicencia(conexion, *posicion);
-    if (cargada_ && cargada_->posicion == *posicion && filaAlmacenada(*posicion) != cargada_->textos) {
-        app().mensajes().muestra(ModificadaEnOtraEstacion, QStringLiteral("Solicitud modificada"));
-        return std::nullopt;
-    }
-    return posicion;
-}
-
-// The stored row as the grid reads it, so the two compare text for text.
-// FechaActual1 does not count: it follows FechaActual, and the listing form
-// rewrites it on its own in rows other programs wrote.
-QStringList Form_Licencia::filaAlmacenada(qint64 posicion)
-{
-    FuenteLicencias fuente(app().conexion().shared_from_this(), QStringLiteral("Posicion = ?"), {posicion});
-    const auto filas = fuente.siguientes(1);
-    return filas.empty() ? QStringList() : comoSeComparan(filas.front());
-}
-
-QStringList Form_Licencia::comoSeComparan(QStringList fila)
-{
-    if (fila.size() >= ColumnaFechaActual1) {
-        fila[ColumnaFechaActual1 - 1].clear();
-    }
-    return fila;
-}
-
-void Form_Licencia::recuerdaCargada(qint64 posicion)
-{
-    cargada_ = SolicitudCargada{posicion, filaAlmacenada(posicion)};
-}
-
-void Form_Licencia::avisaFolio(const QString& texto)
-{
-    app().mensajes().muestra(texto, TituloFolio);
+    cargada_ = resultado.grabada;
+    return true;
 }
 
 // Yes prints straight on the chosen printer, whatever the access flags of
@@ -177,77 +135,56 @@ void Form_Licencia::muestraPaginaConservandoEntrega()
     AbrePagina();
 }
 
-QVariant Form_Licencia::valorCampo(const CampoLicencia& campo) const
+QString Form_Licencia::textoCampo(const CampoLicencia& campo) const
 {
     const QString nombre = QLatin1String(campo.control);
     switch (campo.tipo) {
     case TipoCampo::Texto:
         return texto(nombre).text();
     case TipoCampo::Lista:
-        return campo.largo > 0 ? lista(nombre).texto().left(campo.largo) : lista(nombre).texto();
+        return lista(nombre).texto();
     case TipoCampo::Rut:
     case TipoCampo::RutEscuela:
     case TipoCampo::Certificado:
         return mascara(nombre).texto();
     case TipoCampo::Numero:
-        return numero(nombre).value();
+        return QString::number(numero(nombre).value());
     case TipoCampo::Fecha:
-        // The two school dates go to the database as dates, every other as text.
-        return ColumnaEn(campo.posicion).tipo == TipoColumna::Fecha ? QVariant(fecha(nombre).date())
-                                                                    : QVariant(fecha(nombre).texto());
+        return fecha(nombre).texto();
     case TipoCampo::Casilla:
         return SiNo(casilla(nombre).isChecked());
     }
     return {};
 }
 
-// Every column the record write stores, from the form and from the
-// hand-over row. Columns it leaves out keep their stored value: a
-// psychotechnical test with no option, a blank non-donor number (the box
-// then shows "."), and the columns only the listing form writes.
-ValoresLicencia Form_Licencia::valoresGrabados()
+// The application the form shows: the hand-over row, with what the fields
+// hold over it. What the fields leave alone keeps the hand-over value, so a
+// change stores it as it was: a psychotechnical test with no option, a
+// blank non-donor number.
+Solicitud Form_Licencia::solicitudDelFormulario() const
 {
-    std::map<int, QVariant> porPosicion;
+    Solicitud s = solicitudEntregada();
     for (const CampoLicencia& campo : CamposLicencia) {
-        porPosicion[campo.posicion] = valorCampo(campo);
+        const QString valor = textoCampo(campo);
+        if (campo.posicion != ColumnaCorrNoDonante || !valor.trimmed().isEmpty()) {
+            FijaTextoColumna(s, campo.posicion, valor);
+        }
     }
-    const auto marcada = [this](const char* nombre) { return casilla(QLatin1String(nombre)).isChecked(); };
-    const bool examenControl = marcada("Chk_ExamenControl");
-    const struct {
-        int examen;
-        int profesional;
-        const char* casilla;
-        const char* texto;
-    } sujetosAControl[] = {{63, 66, "Chk_Teorico", "Text_ProfesionalTeorico"},
-                           {64, 67, "Chk_Practico", "Text_ProfesionalPractico"}};
-    for (const auto& s : sujetosAControl) {
-        const ExamenGrabado grabado =
-            ExamenConControl(examenControl, marcada(s.casilla), texto(QLatin1String(s.texto)).text());
-        porPosicion[s.examen] = grabado.aprobado;
-        porPosicion[s.profesional] = grabado.profesional;
-    }
-    porPosicion[1] = EstadoSolicitud(marcada("Chk_Medico"), marcada("Chk_Teorico"), marcada("Chk_Practico"),
-                                     marcada("Chk_PrimeraVez") || marcada("Chk_CambioClase") ||
-                                         marcada("Chk_AmpliacionClase"));
-    porPosicion[81] = LicActual(clasesDesde(QStringLiteral("ClaseA1")));
-    porPosicion[82] = LicAnterior(clasesDesde(QStringLiteral("ClaseA1Ant")));
     for (const ValorPsicotecnico& v : ValoresPsicotecnicos([this](int c) { return celdaEntrega(c); })) {
-        porPosicion[v.columna] = v.codigo;
+        s.pruebas[size_t(v.columna - ColumnaPrimerExamen)] = v.codigo;
     }
+    return s;
+}
+
+// What a register or a modify stores; a blank non-donor number then shows ".".
+Solicitud Form_Licencia::solicitudParaGrabar()
+{
+    const Solicitud s = SolicitudParaGrabar(solicitudDelFormulario());
     QLineEdit& noDonante = texto(QStringLiteral("Text_CorrNoDonante"));
     if (noDonante.text().trimmed().isEmpty()) {
         noDonante.setText(QStringLiteral("."));
-        porPosicion.erase(ColumnaCorrNoDonante);
     }
-    porPosicion[ColumnaDenegada] = celdaEntrega(ColumnaDenegada).trimmed();
-    for (int columna = ColumnaPrimeraRazon; columna <= ColumnaDuracion; ++columna) {
-        porPosicion[columna] = celdaEntrega(columna);
-    }
-    ValoresLicencia valores;
-    for (const auto& [posicion, valor] : porPosicion) {
-        valores.emplace_back(QLatin1String(ColumnaEn(posicion).nombre), valor);
-    }
-    return valores;
+    return s;
 }
 
 // ---------------------------------------------------------------- signature

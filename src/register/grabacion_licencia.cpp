@@ -1,6 +1,7 @@
 #include "register/grabacion_licencia.h"
 
-#include "shell/datos/clave_fecha.h"
+#include "dominio/clave_fecha.h"
+#include "dominio/dialecto_licencias.h"
 #include "shell/datos/conexion.h"
 #include "shell/datos/recordset.h"
 
@@ -90,9 +91,9 @@ void ActualizaLicencia(Conexion& conexion, qint64 posicion, const ValoresLicenci
 
 void BloqueaLicencia(Conexion& conexion, qint64 posicion)
 {
-    if (conexion.dialecto() == Conexion::Dialecto::PostgreSQL) {
-        conexion.consulta(QStringLiteral("SELECT Posicion FROM TLicencias WHERE Posicion = ? FOR UPDATE"),
-                          {posicion});
+    const QString bloqueo = DialectoLicencias::de(conexion).bloqueoFila();
+    if (!bloqueo.isEmpty()) {
+        conexion.consulta(bloqueo, {posicion});
     }
 }
 

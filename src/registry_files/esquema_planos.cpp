@@ -1,6 +1,6 @@
 #include "registry_files/esquema_planos.h"
 
-#include "shell/datos/clave_fecha.h"
+#include "dominio/clave_fecha.h"
 #include "shell/datos/conexion.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "registry_files/archivo_plano.h"
 #include "registry_files/registros_planos.h"
-#include "shell/datos/clave_fecha.h"
+#include "dominio/clave_fecha.h"
 #include "shell/datos/conexion.h"
 
 #include <QDir>

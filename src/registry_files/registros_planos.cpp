@@ -1,7 +1,7 @@
 #include "registry_files/registros_planos.h"
 
 #include "registry_files/texto_plano.h"
-#include "shell/datos/clave_fecha.h"
+#include "dominio/clave_fecha.h"
 #include "shell/datos/fila.h"
 
 #include <QDate>

@@ -1,8 +1,10 @@
 #include "entorno.h"
 #include "prueba.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "demo/generador_solicitudes.h"
-#include "register/registro_licencia.h"
+#include "dominio/reglas_solicitud.h"
+#include "dominio/repositorio_solicitudes.h"
+#include "dominio/solicitud.h"
 #include "shell/datos/recordset.h"
 
 #include <QRegularExpression>
@@ -13,10 +15,10 @@ namespace {
 
 const QDate Referencia(2010, 6, 7);
 
-// A generated row read by column name.
-class Solicitud {
+// A generated application as its row stores it, read by column name.
+class Generada {
 public:
-    explicit Solicitud(QVariantList fila) : fila_(std::move(fila)) {}
+    explicit Generada(const Solicitud& solicitud) : fila_(ValoresDeSolicitud(solicitud)) {}
     QVariant valor(const char* columna) const { return fila_.value(PosicionColumna(columna) - 1); }
     QString texto(const char* columna) const { return valor(columna).toString(); }
     bool si(const char* columna) const { return EsSi(texto(columna)); }
@@ -38,19 +40,19 @@ private:
     QVariantList fila_;
 };
 
-std::vector<Solicitud> genera(int cantidad, quint32 semilla = 7)
+std::vector<Generada> genera(int cantidad, quint32 semilla = 7)
 {
     GeneradorSolicitudes generador(semilla, Referencia, 4354520);
-    std::vector<Solicitud> filas;
+    std::vector<Generada> filas;
     for (int i = 0; i < cantidad; ++i) {
         filas.emplace_back(generador.siguiente());
     }
     return filas;
 }
 
-const std::vector<Solicitud>& muestra()
+const std::vector<Generada>& muestra()
 {
-    static const std::vector<Solicitud> filas = genera(3000);
+    static const std::vector<Generada> filas = genera(3000);
     return filas;
 }
 
@@ -88,9 +90,9 @@ TEST(GeneradorSolicitudes, LaMismaSemillaDaLasMismasSolicitudes)
     GeneradorSolicitudes otra(43, Referencia, 100);
     int distintas = 0;
     for (int i = 0; i < 50; ++i) {
-        const QVariantList fila = a.siguiente();
-        ASSERT_EQ(fila, b.siguiente()) << "fila " << i;
-        distintas += fila != otra.siguiente();
+        const Solicitud solicitud = a.siguiente();
+        ASSERT_TRUE(solicitud == b.siguiente()) << "solicitud " << i;
+        distintas += !(solicitud == otra.siguiente());
     }
     EXPECT_GT(distintas, 45);
 }
@@ -110,7 +112,7 @@ TEST(GeneradorSolicitudes, CadaFilaTieneLas115ColumnasConSusFormas)
         {"HuellaDigital", 30},     {"FotoDigital", 30},          {"Observa1", 35},
         {"Observa2", 35},          {"CorrNoDonante", 6},
     };
-    for (const Solicitud& s : muestra()) {
+    for (const Generada& s : muestra()) {
         ASSERT_EQ(s.size(), NumeroColumnasLicencia);
         EXPECT_TRUE(s.valor("Posicion").isNull());
         for (const char* rut : {"EscuelaRut", "EscuelaEspRut"}) {
@@ -154,7 +156,7 @@ TEST(GeneradorSolicitudes, CadaFilaTieneLas115ColumnasConSusFormas)
 TEST(GeneradorSolicitudes, FoliosUnicosYCrecientesDesdeElPrimero)
 {
     QString anterior;
-    for (const Solicitud& s : muestra()) {
+    for (const Generada& s : muestra()) {
         const QString folio = s.texto("FolioActual");
         if (anterior.isEmpty()) {
             EXPECT_EQ(folio, "CA04354520");
@@ -177,7 +179,7 @@ TEST(GeneradorSolicitudes, EnOrdenDeFechaRepartidasPorLosAnios)
     std::map<int, int> porMes;
     QDate anterior = desde;
     for (int i = 0; i < 2400; ++i) {
-        const QDate fecha = Solicitud(generador.siguiente()).fecha("FechaActual");
+        const QDate fecha = Generada(generador.siguiente()).fecha("FechaActual");
         ASSERT_GE(fecha, anterior) << "solicitud " << i;
         ASSERT_LE(fecha, hasta);
         ++porMes[fecha.year() * 100 + fecha.month()];
@@ -192,7 +194,7 @@ TEST(GeneradorSolicitudes, EnOrdenDeFechaRepartidasPorLosAnios)
 TEST(GeneradorSolicitudes, EstadoYResumenesSiguenLasReglasDelRegistro)
 {
     std::map<QString, int> estados;
-    for (const Solicitud& s : muestra()) {
+    for (const Generada& s : muestra()) {
         const QString estado = s.texto("Estado");
         ++estados[estado];
         if (estado == Estados::Anulado || estado == Estados::Eliminado) {
@@ -221,7 +223,7 @@ TEST(GeneradorSolicitudes, EstadoYResumenesSiguenLasReglasDelRegistro)
 
 TEST(GeneradorSolicitudes, LasSolicitudesPasanLaValidacionDelFormulario)
 {
-    for (const Solicitud& s : muestra()) {
+    for (const Generada& s : muestra()) {
         const bool primeraVez = s.si("PrimeraVez");
         const ClasesLicencia actual = s.clases(33);
         const ClasesLicencia anterior = s.clases(50);
@@ -259,7 +261,7 @@ TEST(GeneradorSolicitudes, LasSolicitudesPasanLaValidacionDelFormulario)
 TEST(GeneradorSolicitudes, ElSexoSigueAlPrimerNombre)
 {
     std::map<QString, QString> sexoDe;
-    for (const Solicitud& s : muestra()) {
+    for (const Generada& s : muestra()) {
         const QString primerNombre = s.texto("Nombres").section(' ', 0, 0);
         const auto entrada = sexoDe.emplace(primerNombre, s.texto("Sexo")).first;
         EXPECT_EQ(entrada->second, s.texto("Sexo")) << primerNombre.toStdString();
@@ -272,7 +274,7 @@ TEST(GeneradorSolicitudes, LasDenegacionesLlenanLasCeldasComoElFormulario)
     const QStringList ranuras = {"A1", "A2", "A3", "A4", "A5", "B ", "C ", "D ", "E ", "F "};
     static const QRegularExpression duracion(QStringLiteral("^(\\d{3})?$"));
     int denegadas = 0;
-    for (const Solicitud& s : muestra()) {
+    for (const Generada& s : muestra()) {
         const QString denegada = s.texto("Denegada");
         ASSERT_TRUE(denegada == "si" || denegada == "no") << denegada.toStdString();
         bool algunaClase = false;
@@ -318,6 +320,23 @@ TEST(LlenaSolicitudes, GuardaPorLotesYSigueLaNumeracionDeFolios)
     EXPECT_EQ(rs.valor("f").toInt(), 10006);
     EXPECT_EQ(rs.texto("primero"), "CA04354520");
     EXPECT_EQ(rs.texto("ultimo"), TextoFolio(4354520 + 10005));
+}
+
+// Every column of a generated application, nulls and dates included, is
+// read back as it was generated.
+TEST(LlenaSolicitudes, CadaSolicitudSeLeeComoSeGenero)
+{
+    Entorno entorno;
+    LlenaSolicitudes(entorno.conexion(), 300, 5, Referencia);
+    GeneradorSolicitudes mismo(5, Referencia, 4354520);
+    RepositorioSolicitudes registro(entorno.conexion());
+    for (int i = 0; i < 300; ++i) {
+        Solicitud generada = mismo.siguiente();
+        const auto leida = registro.cargaPorFolio(generada.actual.folio);
+        ASSERT_TRUE(leida) << generada.actual.folio.toStdString();
+        generada.posicion = leida->posicion;
+        EXPECT_TRUE(*leida == generada) << generada.actual.folio.toStdString();
+    }
 }
 
 TEST(PrimerFolioLibre, SigueAlMayorFolioGeneradoSinConfundirseConLosDigitados)

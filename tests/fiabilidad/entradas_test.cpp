@@ -13,7 +13,7 @@
 #include "platform/grilla.h"
 #include "prueba.h"
 #include "register/campos_licencia.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "register/form_licencia.h"
 #include "registry_files/generacion_planos.h"
 #include "shell/datos/recordset.h"
@@ -329,7 +329,7 @@ TEST_F(Entradas, LosArchivosPlanosLlevanCadaTextoEnWindows1252)
     }
     int folio = 0;
     for (const TextoDificil& t : textos) {
-        Solicitud(QStringLiteral("CA%1").arg(++folio, 8, 10, QLatin1Char('0')))
+        SolicitudDePrueba(QStringLiteral("CA%1").arg(++folio, 8, 10, QLatin1Char('0')))
             .con("Nombres", t.texto)
             .con("ApPaterno", t.texto)
             .con("ApMaterno", t.texto)
@@ -453,7 +453,7 @@ protected:
 
 TEST_F(LineaDeComandos, PlanosRechazaOUsaCadaTexto)
 {
-    Solicitud("CA00000001").agregaEn(e);
+    SolicitudDePrueba("CA00000001").agregaEn(e);
     for (const TextoDificil& t : textos()) {
         SCOPED_TRACE(Nombre(t).toStdString());
         const Corrida tipo =
@@ -498,7 +498,7 @@ TEST_F(LineaDeComandos, EstadisticaRechazaOUsaCadaTexto)
 
 TEST_F(LineaDeComandos, ListadoRechazaOUsaCadaTexto)
 {
-    Solicitud("CA00000001").con("Nombres", TextosDificiles().front().texto).agregaEn(e);
+    SolicitudDePrueba("CA00000001").con("Nombres", TextosDificiles().front().texto).agregaEn(e);
     for (const TextoDificil& t : textos()) {
         SCOPED_TRACE(Nombre(t).toStdString());
         for (const QStringList& mal : {QStringList{"--tipo", t.texto, "--desde", "01-06-2010", "--hasta", "30-06-2010"},
@@ -519,12 +519,12 @@ TEST_F(LineaDeComandos, ListadoRechazaOUsaCadaTexto)
 
 TEST_F(LineaDeComandos, ImprimirHallaElFolioTalComoSeEscribe)
 {
-    Solicitud("CA00000001").agregaEn(e);
+    SolicitudDePrueba("CA00000001").agregaEn(e);
     int i = 0;
     for (const TextoDificil& t : textos()) {
         SCOPED_TRACE(Nombre(t).toStdString());
         if (!t.texto.trimmed().isEmpty()) {
-            Solicitud(t.texto).agregaEn(e);
+            SolicitudDePrueba(t.texto).agregaEn(e);
         }
         const QString pdf = enSalida(QStringLiteral("%1.pdf").arg(++i));
         const Corrida folio = ejecuta({"imprimir", "--folio", t.texto, "--pdf", pdf});

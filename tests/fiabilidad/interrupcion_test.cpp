@@ -9,7 +9,7 @@
 #include "entorno.h"
 #include "fiabilidad.h"
 #include "prueba.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "shell/datos/conexion.h"
 #include "shell/datos/recordset.h"
 

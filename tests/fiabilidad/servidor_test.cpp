@@ -8,7 +8,7 @@
 #include "fiabilidad.h"
 #include "linea_comandos.h"
 #include "prueba.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "shell/clave.h"
 #include "shell/comando_servidor.h"
 #include "shell/cuentas_servidor.h"

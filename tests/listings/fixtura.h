@@ -4,8 +4,7 @@
 #include "listings/estadistica.h"
 #include "listings/form_listados.h"
 #include "prueba.h"
-#include "register/almacen_licencias.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 
 #include "platform/caja_lista.h"
 #include "platform/caja_mascara.h"
@@ -74,7 +73,7 @@ protected:
             }
             filas.push_back(fila);
         }
-        AgregaLicencias(e.conexion(), filas);
+        AgregaFilasLicencias(e.conexion(), filas);
     }
     void agrega(const Campos& s) { agrega(QList<Campos>{s}); }
 

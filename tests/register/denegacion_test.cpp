@@ -19,7 +19,7 @@ const QString Blanco20(20, ' ');
 // Class boxes by position: 1 A1 ... 5 A5, 6 B ... 10 F.
 enum { A1 = 1, A2 = 2, B = 6, F = 10 };
 
-class Denegacion : public ::testing::Test {
+class FormaDenegacion : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -82,7 +82,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Denegacion, RazonCuatroConA2YB)
+TEST_F(FormaDenegacion, RazonCuatroConA2YB)
 {
     agregaFila("no");
     eligeFila(1);
@@ -109,7 +109,7 @@ TEST_F(Denegacion, RazonCuatroConA2YB)
     });
 }
 
-TEST_F(Denegacion, SinRazonLasClasesNoCuentan)
+TEST_F(FormaDenegacion, SinRazonLasClasesNoCuentan)
 {
     agregaFila("si", {{2, "A1                  "}}, "030");
     eligeFila(1);
@@ -125,7 +125,7 @@ TEST_F(Denegacion, SinRazonLasClasesNoCuentan)
     }
 }
 
-TEST_F(Denegacion, RazonSinClaseQuedaEnBlancoPeroDenegada)
+TEST_F(FormaDenegacion, RazonSinClaseQuedaEnBlancoPeroDenegada)
 {
     agregaFila("no");
     eligeFila(1);
@@ -141,7 +141,7 @@ TEST_F(Denegacion, RazonSinClaseQuedaEnBlancoPeroDenegada)
     });
 }
 
-TEST_F(Denegacion, CeldasCortasYRanurasAjenas)
+TEST_F(FormaDenegacion, CeldasCortasYRanurasAjenas)
 {
     agregaFila("si", {{1, "A1A2A3A4A5B"},         // slot 6 is cut to "B"
                       {3, "  A2"},                // ends after slot 2
@@ -163,7 +163,7 @@ TEST_F(Denegacion, CeldasCortasYRanurasAjenas)
     EXPECT_EQ(grilla().texto(1, PrimeraRazon + 2), "  A2                ");
 }
 
-TEST_F(Denegacion, DuracionRellenaConCeros)
+TEST_F(FormaDenegacion, DuracionRellenaConCeros)
 {
     const struct {
         const char* escrita;
@@ -184,7 +184,7 @@ TEST_F(Denegacion, DuracionRellenaConCeros)
 
 // The duration is a number of days: the box takes digits only, and a stored
 // text of another form is shown but not written back.
-TEST_F(Denegacion, DuracionQueNoEsNumero)
+TEST_F(FormaDenegacion, DuracionQueNoEsNumero)
 {
     agregaFila("no", {}, "1a");
     eligeFila(1);
@@ -204,7 +204,7 @@ TEST_F(Denegacion, DuracionQueNoEsNumero)
     EXPECT_EQ(grilla().texto(1, Denegada), "si");
 }
 
-TEST_F(Denegacion, Etiqueta)
+TEST_F(FormaDenegacion, Etiqueta)
 {
     agregaFila("si");                                   // marked, no reason
     agregaFila("no", {{6, "      A4            "}});  // a reason, not marked
@@ -230,7 +230,7 @@ TEST_F(Denegacion, Etiqueta)
 }
 
 // The close box and Escape, pressed in the duration box, leave alike.
-TEST_F(Denegacion, CerrarSinRegresarNoEscribeNada)
+TEST_F(FormaDenegacion, CerrarSinRegresarNoEscribeNada)
 {
     agregaFila("si", {{4, "  A2      B         "}}, "015");
     for (const bool escape : {false, true}) {
@@ -256,7 +256,7 @@ TEST_F(Denegacion, CerrarSinRegresarNoEscribeNada)
     }
 }
 
-TEST_F(Denegacion, SolicitudNuevaUsaUnaFilaEnBlanco)
+TEST_F(FormaDenegacion, SolicitudNuevaUsaUnaFilaEnBlanco)
 {
     agregaFila("si", {{4, "  A2      B         "}}, "015");
     licencia().findChild<QPushButton*>("Cmd_Limpiar")->click();
@@ -289,7 +289,7 @@ TEST_F(Denegacion, SolicitudNuevaUsaUnaFilaEnBlanco)
     });
 }
 
-TEST_F(Denegacion, SinFilaNoEscribeLosTitulos)
+TEST_F(FormaDenegacion, SinFilaNoEscribeLosTitulos)
 {
     abreDenegacion([](Form_Denegacion& f) {
         // The header row's captions ("D01" ...) are no reasons.

@@ -1,7 +1,7 @@
 #include "entorno.h"
 #include "platform/grilla.h"
 #include "prueba.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "register/form_detalle.h"
 #include "register/form_licencia.h"
 #include "register/valores_entrega.h"

@@ -8,7 +8,7 @@
 #include "register/form_licencia.h"
 #include "solicitud_valida.h"
 #include "capturas.h"
-#include "register/grilla_licencias.h"
+#include "dominio/lectura_licencias.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -253,7 +253,7 @@ TEST_F(FormaLicencia, LoEscritoPorOtroProgramaSeEncuentraConAcentosYEnesEnCualqu
         pulsa("Cmd_BuscaTexto");
         EXPECT_EQ(foliosVisibles(), caso.folios) << caso.texto;
         // Gathered through the index or picked out of the table, the same rows.
-        auto leidas = FuenteLicencias::conPrefijo(e.conexion().shared_from_this(),
+        auto leidas = LecturaLicencias::conPrefijo(e.conexion().shared_from_this(),
                                                   caso.apellido ? "ApPaterno" : "Nombres",
                                                   QString(caso.texto).trimmed(), 0);
         QStringList folios;

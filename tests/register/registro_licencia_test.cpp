@@ -1,5 +1,5 @@
 #include "prueba.h"
-#include "register/registro_licencia.h"
+#include "dominio/reglas_solicitud.h"
 
 namespace {
 // Classes from their summary tokens, for readable cases.

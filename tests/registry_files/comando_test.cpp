@@ -21,18 +21,18 @@ class Comando : public EntornoPlanos {
 protected:
     void SetUp() override
     {
-        Solicitud("CA00000001")
+        SolicitudDePrueba("CA00000001")
             .con("FechaActual", "01-06-2010")
             .con("Nombres", "José Ñandú")
             .agregaEn(e);
-        Solicitud("CA00000002")
+        SolicitudDePrueba("CA00000002")
             .con("FechaActual", "30-06-2010")
             .con("RestriccionActual", "1-2")
             .con("EscuelaRut", "76.123.456-K")
             .con("EscuelaNombre", "Escuela Araucanía")
             .con("EscuelaFechaAprobacion", QDate(2010, 5, 3))
             .agregaEn(e);
-        Solicitud("CA00000003")
+        SolicitudDePrueba("CA00000003")
             .con("FechaActual", "15-06-2010")
             .con("Denegada", "si")
             .con("D01", "A1                  ")

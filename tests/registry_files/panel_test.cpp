@@ -9,12 +9,12 @@ protected:
     // An application of June 2010 for each file: plain, restricted, denied.
     void agregaUnaDeCada()
     {
-        Solicitud("CA00000001").con("FechaActual", "01-06-2010").agregaEn(e);
-        Solicitud("CA00000002")
+        SolicitudDePrueba("CA00000001").con("FechaActual", "01-06-2010").agregaEn(e);
+        SolicitudDePrueba("CA00000002")
             .con("FechaActual", "30-06-2010")
             .con("RestriccionActual", "1-3")
             .agregaEn(e);
-        Solicitud("CA00000003")
+        SolicitudDePrueba("CA00000003")
             .con("FechaActual", "15-06-2010")
             .con("Estado", "Reprobado")
             .con("Denegada", "si")
@@ -147,7 +147,7 @@ TEST_F(Panel, SinDatosCadaArchivoTieneUnaLineaEnBlancoYSuMensajeCritico)
 TEST_F(Panel, SoloHayRestriccionesElArchivoDeLicenciasVaSinDatos)
 {
     e.mensajes->esperaCriticos(1);
-    Solicitud("CA00000002")
+    SolicitudDePrueba("CA00000002")
         .con("FechaActual", "30-06-2010")
         .con("RestriccionActual", "2")
         .agregaEn(e);

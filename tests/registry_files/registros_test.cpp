@@ -81,7 +81,7 @@ TEST(RegistroLicencia, ComienzoConDuplicadoFolioYFecha)
         {"No", QVariant(), "01-01-2011", "L1  000000000020110101"},
     };
     for (const auto& c : casos) {
-        const QByteArray l = RegistroLicencia(Solicitud()
+        const QByteArray l = RegistroLicencia(SolicitudDePrueba()
                                                   .con("Duplicado", c.duplicado)
                                                   .con("FolioActual", c.folio)
                                                   .con("FechaActual", c.fecha)
@@ -105,7 +105,7 @@ TEST(RegistroLicencia, CampoDeClases)
          "A1A2A1A2A3A4A5B C D "},
     };
     for (const auto& c : casos) {
-        Solicitud s;
+        SolicitudDePrueba s;
         s.con("ClaseB", "No");
         for (const QString& clase : c.marcadas) {
             s.con(clase, "Si");
@@ -115,14 +115,14 @@ TEST(RegistroLicencia, CampoDeClases)
     }
     // Only "Si" exactly counts as marked.
     const Fila minusculas =
-        Solicitud().con("ClaseA1", "si").con("ClaseB", "SI").con("ClaseC", "Si").fila();
+        SolicitudDePrueba().con("ClaseA1", "si").con("ClaseB", "SI").con("ClaseC", "Si").fila();
     EXPECT_EQ(posiciones(RegistroLicencia(minusculas), 23, 42), "C " + blancos(18));
 }
 
 TEST(RegistroLicencia, RutYNombres)
 {
     const QByteArray l =
-        RegistroLicencia(Solicitud()
+        RegistroLicencia(SolicitudDePrueba()
                              .con("NumeroLicencia", "09.507.357-7")
                              .con("ApPaterno", " Soto ")
                              .con("ApMaterno", "De la Fuente Valenzuela Larraín Ibáñez")
@@ -133,10 +133,10 @@ TEST(RegistroLicencia, RutYNombres)
     EXPECT_EQ(posiciones(l, 82, 111), "De la Fuente Valenzuela Larra\xED");
     EXPECT_EQ(posiciones(l, 112, 151), QByteArray("Mar\xED") + "a Jos\xE9" + blancos(30));
 
-    const QByteArray k = RegistroLicencia(Solicitud().con("NumeroLicencia", "12.345.678-K").fila());
+    const QByteArray k = RegistroLicencia(SolicitudDePrueba().con("NumeroLicencia", "12.345.678-K").fila());
     EXPECT_EQ(posiciones(k, 43, 51), "12345678K");
 
-    const QByteArray nulos = RegistroLicencia(Solicitud()
+    const QByteArray nulos = RegistroLicencia(SolicitudDePrueba()
                                                   .nula("NumeroLicencia")
                                                   .nula("ApPaterno")
                                                   .nula("ApMaterno")
@@ -159,7 +159,7 @@ TEST(RegistroLicencia, BloqueDeEscuela)
         {"76.123.456-K", QByteArray("76123456K") + "Escuela Sur " + blancos(28) + "20090305"},
     };
     for (const auto& c : casos) {
-        const Fila fila = Solicitud()
+        const Fila fila = SolicitudDePrueba()
                               .con("EscuelaRut", c.rut)
                               .con("EscuelaNombre", "Escuela Sur ")
                               .con("EscuelaFechaAprobacion", QDate(2009, 3, 5))
@@ -169,7 +169,7 @@ TEST(RegistroLicencia, BloqueDeEscuela)
         EXPECT_EQ(posiciones(RegistroRestriccion(fila), 176, 232), c.bloque);
     }
     // The school's name is written as stored, only cut.
-    const QByteArray largo = RegistroLicencia(Solicitud()
+    const QByteArray largo = RegistroLicencia(SolicitudDePrueba()
                                                   .con("EscuelaRut", "76.123.456-K")
                                                   .con("EscuelaNombre", QString(45, 'N'))
                                                   .fila());
@@ -199,7 +199,7 @@ TEST(RegistroLicencia, FechaDeAprobacionCualquieraSeaLaFormaEnQueVuelve)
         {"31-02-2009", "00000000"},
     };
     for (const auto& c : casos) {
-        const Fila fila = Solicitud()
+        const Fila fila = SolicitudDePrueba()
                               .con("EscuelaRut", "76.123.456-K")
                               .con("EscuelaFechaAprobacion", c.valor)
                               .fila();
@@ -225,7 +225,7 @@ TEST(RegistroDomicilio, CalleYNumeroDelDomicilio)
         {QVariant(), "", "S/N"},
     };
     for (const auto& c : casos) {
-        const QByteArray d = RegistroDomicilio(Solicitud().con("Domicilio", c.domicilio).fila());
+        const QByteArray d = RegistroDomicilio(SolicitudDePrueba().con("Domicilio", c.domicilio).fila());
         EXPECT_EQ(posiciones(d, 57, 101), c.calle.leftJustified(45))
             << c.domicilio.toString().toStdString();
         EXPECT_EQ(posiciones(d, 102, 110), c.numero.leftJustified(9))
@@ -235,11 +235,11 @@ TEST(RegistroDomicilio, CalleYNumeroDelDomicilio)
 
 TEST(RegistroDomicilio, ComunaYRelleno)
 {
-    const QByteArray d = RegistroDomicilio(Solicitud().con("ComunaDomicilio", " Ñuñoa ").fila());
+    const QByteArray d = RegistroDomicilio(SolicitudDePrueba().con("ComunaDomicilio", " Ñuñoa ").fila());
     EXPECT_EQ(d.size(), 158);
     EXPECT_EQ(posiciones(d, 1, 56), "D\xD1u\xF1oa" + blancos(50));
     EXPECT_EQ(posiciones(d, 111, 158), blancos(48));
-    EXPECT_EQ(RegistroDomicilio(Solicitud().nula("ComunaDomicilio").fila()).size(), 158);
+    EXPECT_EQ(RegistroDomicilio(SolicitudDePrueba().nula("ComunaDomicilio").fila()).size(), 158);
 }
 
 TEST(RegistroRestriccion, CodigosYProximoControl)
@@ -252,7 +252,7 @@ TEST(RegistroRestriccion, CodigosYProximoControl)
         {"2-4", "0204000000000000"}, {"1 ", "0100000000000000"},
     };
     for (const auto& c : casos) {
-        const Fila fila = Solicitud()
+        const Fila fila = SolicitudDePrueba()
                               .con("RestriccionActual", c.restriccion)
                               .con("FechaProximoControl", "07-06-2012")
                               .con("Duplicado", "Si")
@@ -285,7 +285,7 @@ TEST(RegistroDenegacion, BloquesPorRazonConClaseDenegada)
          fecha + "01006" + a1.toLatin1() + "10006" + a2yB.toLatin1() + persona},
     };
     for (const auto& c : casos) {
-        Solicitud s;
+        SolicitudDePrueba s;
         s.con("FechaActual", "15-03-2010").con("Duracion", "006").con("Denegada", "si");
         for (auto it = c.razones.cbegin(); it != c.razones.cend(); ++it) {
             s.con(it.key(), it.value());
@@ -298,7 +298,7 @@ TEST(RegistroDenegacion, BloquesPorRazonConClaseDenegada)
 
 TEST(RegistroDenegacion, NombresRecortadosAlAnchoYNulosEnBlanco)
 {
-    const QByteArray r = RegistroDenegacion(Solicitud()
+    const QByteArray r = RegistroDenegacion(SolicitudDePrueba()
                                                 .con("ApPaterno", "  Valenzuela Valenzuela Soto ")
                                                 .nula("ApMaterno")
                                                 .con("Nombres", QString(35, 'x'))

@@ -43,7 +43,7 @@ TEST_F(Seleccion, RangoDeFechasConAmbosExtremosEnElOrdenEnQueSeRegistraron)
                                        {"F6", "15-06-2009"},
                                        {"F7", "15-06-2011"},
                                        {"F8", "15-06-2010"}}) {
-        Solicitud(folio).con("Nombres", folio).con("FechaActual", fecha).agregaEn(e);
+        SolicitudDePrueba(folio).con("Nombres", folio).con("FechaActual", fecha).agregaEn(e);
     }
     const struct {
         QDate desde;
@@ -90,7 +90,7 @@ TEST_F(Seleccion, CadaArchivoTomaSusSolicitudes)
     };
     QMap<QChar, QStringList> esperados;
     for (const auto& c : casos) {
-        Solicitud s(c.folio);
+        SolicitudDePrueba s(c.folio);
         s.con("Nombres", c.folio);
         for (auto it = c.columnas.cbegin(); it != c.columnas.cend(); ++it) {
             s.con(it.key(), it.value());

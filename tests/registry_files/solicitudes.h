@@ -1,7 +1,7 @@
 #pragma once
 
 #include "entorno.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "shell/datos/fila.h"
 
 #include <QMap>
@@ -12,9 +12,9 @@
 // class B, no restriction, no school and no denial; each test changes only
 // the columns it looks at. It becomes a stored row of TLicencias, or a row
 // with every column, as a record reads it.
-class Solicitud {
+class SolicitudDePrueba {
 public:
-    explicit Solicitud(const QString& folio = QStringLiteral("CA04354520"))
+    explicit SolicitudDePrueba(const QString& folio = QStringLiteral("CA04354520"))
     {
         for (const ColumnaLicencia& c : ColumnasLicencia) {
             if (c.tipo == TipoColumna::Texto &&
@@ -50,13 +50,13 @@ public:
         valores_[QStringLiteral("FolioActual")] = folio;
     }
 
-    Solicitud& con(const QString& columna, const QVariant& valor)
+    SolicitudDePrueba& con(const QString& columna, const QVariant& valor)
     {
         valores_[columna] = valor;
         return *this;
     }
     // The column holds no value at all (database null).
-    Solicitud& nula(const QString& columna) { return con(columna, QVariant()); }
+    SolicitudDePrueba& nula(const QString& columna) { return con(columna, QVariant()); }
 
     void agregaEn(Entorno& e) const { e.agregaLicencia(valores_); }
 

@@ -1,8 +1,8 @@
 #include "entorno.h"
 #include "prueba.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "app/esquema_sistema.h"
-#include "register/esquema_licencias.h"
+#include "dominio/esquema_licencias.h"
 #include "shell/datos/esquema.h"
 #include "shell/datos/recordset.h"
 

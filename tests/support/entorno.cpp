@@ -1,7 +1,6 @@
 #include "entorno.h"
 
-#include "register/almacen_licencias.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "app/acciones_menu.h"
 #include "app/esquema_sistema.h"
 #include "shell/clave.h"
@@ -153,7 +152,28 @@ void Entorno::agregaLicencia(const QMap<QString, QVariant>& valores)
         }
         fila[posicion - 1] = it.value();
     }
-    AgregaLicencias(conexion(), {fila});
+    AgregaFilasLicencias(conexion(), {fila});
+}
+
+void AgregaFilasLicencias(Conexion& conexion, const std::vector<QVariantList>& filas)
+{
+    QStringList columnas;
+    for (const ColumnaLicencia& c : ColumnasLicencia) {
+        columnas << QLatin1String(c.nombre);
+    }
+    const int posicion = PosicionColumna("Posicion") - 1;
+    columnas.removeAt(posicion);
+    Transaccion transaccion(conexion);
+    QSqlQuery insercion = conexion.prepara(QStringLiteral("INSERT INTO TLicencias (%1) VALUES (%2)")
+                                               .arg(columnas.join(", "), QStringList(columnas.size(), "?").join(", ")));
+    for (QVariantList fila : filas) {
+        fila.removeAt(posicion);
+        for (int i = 0; i < fila.size(); ++i) {
+            insercion.bindValue(i, fila[i]);
+        }
+        conexion.ejecutaPreparada(insercion);
+    }
+    transaccion.confirma();
 }
 
 bool IngresaCon(Entorno& entorno, const QString& usuario, const QString& clave)

@@ -52,6 +52,10 @@ private:
     std::unique_ptr<Aplicacion> app_;
 };
 
+// Stores rows of TLicencias as another program would, in one transaction:
+// each row's 115 values in table order, Posicion left to the database.
+void AgregaFilasLicencias(Conexion& conexion, const std::vector<QVariantList>& filas);
+
 // Whether `usuario` gets in with `clave`: a server says so by opening that
 // account's session; a SQLite file's stored form of the password accepts
 // it or not (without counting a refusal).

@@ -6,9 +6,9 @@
 
 #include "demo/generador_solicitudes.h"
 #include "diario.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
 #include "register/grabacion_licencia.h"
-#include "register/registro_licencia.h"
+#include "dominio/reglas_solicitud.h"
 #include "shell/datos/conexion.h"
 #include "textos_dificiles.h"
 
@@ -59,7 +59,7 @@ private:
     // A generated application, some of its texts made difficult.
     ValoresLicencia solicitud()
     {
-        const QVariantList fila = generador_.siguiente();
+        const QVariantList fila = ValoresDeSolicitud(generador_.siguiente());
         ValoresLicencia valores;
         for (int posicion = 1; posicion <= NumeroColumnasLicencia; ++posicion) {
             const ColumnaLicencia& c = ColumnaEn(posicion);

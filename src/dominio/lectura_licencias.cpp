@@ -1,25 +1,15 @@
-#include "register/grilla_licencias.h"
+#include "dominio/lectura_licencias.h"
 
-#include "platform/grilla.h"
-#include "register/columnas_licencia.h"
+#include "dominio/columnas_licencia.h"
+#include "dominio/dialecto_licencias.h"
 #include "shell/datos/conexion.h"
 #include "shell/datos/recordset.h"
 
 #include <algorithm>
 #include <limits>
-#include <set>
 #include <utility>
 
 namespace {
-
-QStringList nombresColumnas()
-{
-    QStringList nombres;
-    for (const ColumnaLicencia& c : ColumnasLicencia) {
-        nombres << QLatin1String(c.nombre);
-    }
-    return nombres;
-}
 
 // The searchable columns and their indexes.
 const struct {
@@ -29,17 +19,6 @@ const struct {
     {"Nombres", "TLicencias_BuscaNombres"},
     {"ApPaterno", "TLicencias_BuscaApPaterno"},
 };
-
-// The key the search index of a column holds. SQLite's NOCASE folds ASCII
-// letters only: the other letters are searched in each of their cases.
-// PostgreSQL's upper() folds every letter; "C" makes the order that of the
-// characters, so that a prefix is one range.
-QString claveBusqueda(const Conexion& conexion, const QString& columna)
-{
-    return conexion.dialecto() == Conexion::Dialecto::PostgreSQL
-               ? QStringLiteral("upper(trim(%1)) COLLATE \"C\"").arg(columna)
-               : QStringLiteral("trim(%1) COLLATE NOCASE").arg(columna);
-}
 
 // A typed text matched literally by LIKE: its wildcards lose their meaning.
 QString prefijoLiteral(const QString& texto)
@@ -58,49 +37,13 @@ QString condicionFila(const QString& columna)
     return QStringLiteral("upper(TRIM(%1)) LIKE upper(?) ESCAPE '\\'").arg(columna);
 }
 
-// Ranges of the search key that hold exactly the keys beginning with a
-// prefix: from the prefix up to the prefix followed by the last character.
-struct RangosPrefijo {
-    QStringList desde;
-    bool exactos = true;  // false: they hold more, the row condition sorts them out
-};
-
+// The end of the range of keys beginning with a text: the text followed by
+// the last character.
 const QString UltimoCaracter = QString::fromUcs4(U"\U0010FFFF");
-
-// On SQLite, one range for every way of writing the letters NOCASE does not
-// fold, up to a limit; past it the ranges stop at that letter.
-RangosPrefijo rangosSqlite(const QString& prefijo)
-{
-    constexpr int MaximoRangos = 32;
-    std::vector<QString> formas{QString()};
-    RangosPrefijo r;
-    for (const QChar c : prefijo) {
-        std::set<QChar> casos{c};
-        if (c.unicode() > 127) {
-            casos.insert(c.toUpper());
-            casos.insert(c.toLower());
-        }
-        if (formas.size() * casos.size() > MaximoRangos) {
-            r.exactos = false;
-            break;
-        }
-        std::vector<QString> siguientes;
-        for (const QString& forma : formas) {
-            for (const QChar caso : casos) {
-                siguientes.push_back(forma + caso);
-            }
-        }
-        formas = std::move(siguientes);
-    }
-    for (const QString& forma : formas) {
-        r.desde << forma;
-    }
-    return r;
-}
 
 }  // namespace
 
-FuenteLicencias::FuenteLicencias(std::shared_ptr<Conexion> conexion, QString condicion,
+LecturaLicencias::LecturaLicencias(std::shared_ptr<Conexion> conexion, QString condicion,
                                  QVariantList valores)
     : conexion_(std::move(conexion)),
       condicion_(std::move(condicion)),
@@ -109,20 +52,17 @@ FuenteLicencias::FuenteLicencias(std::shared_ptr<Conexion> conexion, QString con
 {
 }
 
-std::unique_ptr<FuenteLicencias> FuenteLicencias::conPrefijo(std::shared_ptr<Conexion> conexion,
+std::unique_ptr<LecturaLicencias> LecturaLicencias::conPrefijo(std::shared_ptr<Conexion> conexion,
                                                              const QString& columna,
                                                              const QString& prefijo,
                                                              int maximoReunidas)
 {
-    auto fuente = std::make_unique<FuenteLicencias>(conexion, condicionFila(columna),
+    auto fuente = std::make_unique<LecturaLicencias>(conexion, condicionFila(columna),
                                                     QVariantList{prefijoLiteral(prefijo)});
-    const bool postgres = conexion->dialecto() == Conexion::Dialecto::PostgreSQL;
-    const RangosPrefijo rangos =
-        postgres ? RangosPrefijo{{prefijo}, true} : rangosSqlite(prefijo);
-    // PostgreSQL folds the bounds itself, with the same upper() as the index.
+    const DialectoLicencias& dialecto = DialectoLicencias::de(*conexion);
+    const RangosPrefijo rangos = dialecto.rangosPrefijo(prefijo);
     QString donde = QStringLiteral("%1 >= %2 AND %1 < %2")
-                        .arg(claveBusqueda(*conexion, columna),
-                             postgres ? QStringLiteral("upper(?)") : QStringLiteral("?"));
+                        .arg(dialecto.claveBusqueda(columna), dialecto.limiteBusqueda());
     if (!rangos.exactos) {
         donde += QStringLiteral(" AND ") + fuente->condicion_;
     }
@@ -158,22 +98,16 @@ std::unique_ptr<FuenteLicencias> FuenteLicencias::conPrefijo(std::shared_ptr<Con
     return fuente;
 }
 
-QStringList FuenteLicencias::columnas() const
-{
-    static const QStringList nombres = nombresColumnas();
-    return nombres;
-}
-
-bool FuenteLicencias::tieneFilas()
+bool LecturaLicencias::tieneFilas(int cantidad)
 {
     if (!primerBloqueLeido_) {
-        primerBloque_ = lee(ModeloGrilla::FilasPorBloque);
+        primerBloque_ = lee(cantidad);
         primerBloqueLeido_ = true;
     }
     return !primerBloque_.empty();
 }
 
-std::vector<QStringList> FuenteLicencias::siguientes(int cantidad)
+std::vector<QStringList> LecturaLicencias::siguientes(int cantidad)
 {
     if (!primerBloqueLeido_) {
         primerBloqueLeido_ = true;
@@ -187,7 +121,7 @@ std::vector<QStringList> FuenteLicencias::siguientes(int cantidad)
 
 // Each block continues after the last Posicion handed over, so no block
 // depends on how many rows came before it.
-std::vector<QStringList> FuenteLicencias::lee(int cantidad)
+std::vector<QStringList> LecturaLicencias::lee(int cantidad)
 {
     if (!posiciones_) {
         QVariantList valores = valores_;
@@ -209,7 +143,7 @@ std::vector<QStringList> FuenteLicencias::lee(int cantidad)
                     cantidad);
 }
 
-std::vector<QStringList> FuenteLicencias::leeDonde(const QString& condicion,
+std::vector<QStringList> LecturaLicencias::leeDonde(const QString& condicion,
                                                    const QVariantList& valores, int cantidad)
 {
     std::vector<QStringList> bloque;
@@ -220,34 +154,19 @@ std::vector<QStringList> FuenteLicencias::leeDonde(const QString& condicion,
     std::vector<int> indices;
     conexion_->recorre(sql, todos, [&](const Fila& fila) {
         if (indices.empty()) {
-            for (const ColumnaLicencia& c : ColumnasLicencia) {
-                indices.push_back(fila.columnas().indice(QLatin1String(c.nombre)));
-            }
+            indices = IndicesLicencia(fila.columnas());
         }
-        QStringList textos;
-        textos.reserve(NumeroColumnasLicencia);
-        for (int i : indices) {
-            textos << (i < 0 ? QString() : fila.texto(i));
-        }
-        bloque.push_back(std::move(textos));
+        bloque.push_back(TextosLicencia(fila, indices));
         ultimaPosicion_ = fila.valor(QStringLiteral("Posicion")).toLongLong();
     });
     return bloque;
 }
 
-QStringList IndicesBusquedaSql(const Conexion& conexion)
+QStringList IndicesBusquedaSql(const DialectoLicencias& dialecto)
 {
-    // PostgreSQL counts and gathers the matches from the index alone only
-    // when it also holds the column and Posicion; SQLite's index holds the
-    // row's key anyway.
-    const bool postgres = conexion.dialecto() == Conexion::Dialecto::PostgreSQL;
     QStringList sql;
     for (const auto& b : ColumnasBusqueda) {
-        const QString columna = QLatin1String(b.columna);
-        sql << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON TLicencias (%2)%3")
-                   .arg(QLatin1String(b.indice), claveBusqueda(conexion, columna),
-                        postgres ? QStringLiteral(" INCLUDE (%1, Posicion)").arg(columna)
-                                 : QString());
+        sql << dialecto.indiceBusqueda(QLatin1String(b.indice), QLatin1String(b.columna));
     }
     return sql;
 }

@@ -20,27 +20,19 @@ inline QString ClaveFechaSql(const QString& columna = QStringLiteral("FechaActua
 // rows of a range come in date and storage order without a sort; the
 // columns those selections filter and sort on come with it, so a listing
 // finds and orders its rows in the index alone and a file or a count reads
-// only the rows it takes.
+// only the rows it takes. Its statement is the engine's (DialectoLicencias).
 inline const QString IndiceFechaSolicitud = QStringLiteral("TLicencias_FechaSolicitud");
 
-inline QString IndiceFechaSolicitudSql(Conexion::Dialecto dialecto)
-{
-    const QString orden = QStringLiteral("(%1), Posicion").arg(ClaveFechaSql());
-    // SQLite tests a condition on any column of the index before it reads
-    // the row. PostgreSQL does so only for the index's own key: the
-    // conditions of the denial file, the non-donor listing and the counts
-    // and listings of one state are part of it, after the order; the
-    // columns that only come along stay out of it, with FechaActual, which
-    // the key is made of, for a row to be read from the index alone.
-    const QString columnas =
-        dialecto == Conexion::Dialecto::PostgreSQL
-            ? QStringLiteral("%1, Denegada, EsDonante, trim(Estado)) "
-                             "INCLUDE (FechaActual, Estado, FolioActual, NumeroLicencia")
-                  .arg(orden)
-            : QStringLiteral("%1, Estado, Denegada, EsDonante, FolioActual, NumeroLicencia").arg(orden);
-    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON TLicencias (%2)")
-        .arg(IndiceFechaSolicitud, columnas);
-}
+QString IndiceFechaSolicitudSql(Conexion::Dialecto dialecto);
+
+// The date of a date text, read by its places: day 1-2, month 4-5, year
+// 7-10, whatever the separator. No date (null) for a text that is not one,
+// or one before 01-01-1900, the earliest date the system takes.
+QDate FechaDeTexto(const QString& texto);
+
+// dd-mm-yyyy, or with another separator. Built by hand: QDate::toString
+// reads its format anew on every call, which a million rows feel.
+QString TextoFecha(const QDate& fecha, QChar separador = QLatin1Char('-'));
 
 // The key of a date text: characters 7-10, 4-5 and 1-2.
 inline QString ClaveFechaTexto(const QString& texto)

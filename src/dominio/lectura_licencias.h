@@ -1,21 +1,21 @@
 #pragma once
 
-#include "platform/fuente_filas.h"
-
 #include <QStringList>
 #include <QVariantList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Conexion;
+class DialectoLicencias;
 
 // The applications of TLicencias that meet a condition, read block by block
-// in ascending Posicion as the browser shows them: the table's column names
-// in their fixed order, null as empty text, every date as dd-mm-yyyy.
-class FuenteLicencias : public FuenteFilas {
+// in ascending Posicion as the browser shows them: the texts of the 115
+// columns in table order (TextosLicencia).
+class LecturaLicencias {
 public:
     // `condicion` is an SQL condition over TLicencias with ? for `valores`.
-    FuenteLicencias(std::shared_ptr<Conexion> conexion, QString condicion, QVariantList valores);
+    LecturaLicencias(std::shared_ptr<Conexion> conexion, QString condicion, QVariantList valores);
 
     // The applications whose `columna` (Nombres or ApPaterno), without its
     // leading and trailing blanks, begins with `prefijo` taken literally,
@@ -25,18 +25,19 @@ public:
     // column's search index and the rows read by key; more are dense
     // enough to pick out of the table in Posicion order.
     static constexpr int MaximoReunidas = 10000;
-    static std::unique_ptr<FuenteLicencias> conPrefijo(std::shared_ptr<Conexion> conexion,
-                                                       const QString& columna,
-                                                       const QString& prefijo,
-                                                       int maximoReunidas = MaximoReunidas);
+    static std::unique_ptr<LecturaLicencias> conPrefijo(std::shared_ptr<Conexion> conexion,
+                                                        const QString& columna,
+                                                        const QString& prefijo,
+                                                        int maximoReunidas = MaximoReunidas);
 
-    // Whether any application meets the condition, asked before the grid
-    // takes the source: reads the first block, which the grid then takes
-    // without asking the database again.
-    bool tieneFilas();
+    // Whether any application meets the condition: reads the first
+    // `cantidad`, which siguientes() then hands over without asking the
+    // database again.
+    bool tieneFilas(int cantidad);
 
-    QStringList columnas() const override;
-    std::vector<QStringList> siguientes(int cantidad) override;
+    // Up to `cantidad` applications after those already handed over; fewer
+    // than asked means there are no more.
+    std::vector<QStringList> siguientes(int cantidad);
 
 private:
     std::vector<QStringList> lee(int cantidad);
@@ -57,4 +58,4 @@ private:
 // The indexes the searches by given names and father's surname go through:
 // built-in functions only, so that whichever program writes a row keeps
 // them right.
-QStringList IndicesBusquedaSql(const Conexion& conexion);
+QStringList IndicesBusquedaSql(const DialectoLicencias& dialecto);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dominio/solicitud.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -40,10 +42,6 @@ inline const QString Eliminado = QStringLiteral("Eliminado");
 inline QString SiNo(bool valor) { return valor ? QStringLiteral("Si") : QStringLiteral("No"); }
 inline bool EsSi(const QString& texto) { return texto == QLatin1String("Si"); }
 
-// Classes of a licence in the order of its check boxes: A1, A2, A3, A4, A5,
-// B, C, D, E, F, then the former-scheme A1 and A2.
-using ClasesLicencia = std::array<bool, 12>;
-
 // The summary of the classes granted now, such as "A1-B" or "B-C-A2ant";
 // a single blank when no class is marked.
 QString LicActual(const ClasesLicencia& clases);
@@ -65,6 +63,13 @@ struct ExamenGrabado {
 };
 ExamenGrabado ExamenConControl(bool examenControl, bool marcado, const QString& profesional);
 
+// What the record write derives from the application as the clerk filled
+// it in: its state, the summaries of its classes, the exams a control exam
+// passes, the medical examiner cut to the column's width, the denial marker
+// trimmed.
+constexpr int LargoProfesionalMedico = 23;
+Solicitud SolicitudParaGrabar(Solicitud solicitud);
+
 // The nine characters of a masked RUT text that carry its digits and check
 // character (places 1-2, 4-6, 8-10 and 12), without "." and "-".
 QString DigitosRut(const QString& rut);
@@ -72,3 +77,42 @@ QString DigitosRut(const QString& rut);
 // Completed years of age on `hoy`: a birthday later in the year has not
 // been reached yet. Never negative.
 int EdadCumplida(const QDate& nacimiento, const QDate& hoy);
+
+// ---------------------------------------------------------------- tests
+
+// Result codes of a psychotechnical test in the order of its three options:
+// approved, failed, pending.
+inline const QStringList CodigosResultado = {QStringLiteral("A"), QStringLiteral("R"),
+                                             QStringLiteral("P")};
+
+// The option a stored result selects: 0, 1 or 2 for "A", "R" or "P" after
+// trimming, case counting; -1 (no option) for any other text.
+int OpcionResultado(const QString& resultado);
+
+// ---------------------------------------------------------------- denial
+
+constexpr int NumeroClasesDenegacion = 10;
+constexpr int LargoCeldaRazon = 2 * NumeroClasesDenegacion;
+
+// The class slots of a reason, two characters each: A1 to A5, then the
+// one-letter classes followed by a blank.
+inline const std::array<QString, NumeroClasesDenegacion> SlotsClases = {
+    QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"), QStringLiteral("A4"),
+    QStringLiteral("A5"), QStringLiteral("B "), QStringLiteral("C "), QStringLiteral("D "),
+    QStringLiteral("E "), QStringLiteral("F ")};
+
+using ClasesDenegadas = std::array<bool, NumeroClasesDenegacion>;
+
+// The 20 characters of a chosen reason: each slot holds its slot text when
+// its class is denied, two blanks when not.
+QString TextoRazon(const ClasesDenegadas& clases);
+// The classes whose slot holds exactly its slot text; slots beyond the end
+// of a short text hold none.
+ClasesDenegadas ClasesDeRazon(const QString& razon);
+
+// A duration in days as the box may hold it on return: blank, or one to
+// three digits, with blanks around.
+bool DuracionValida(const QString& texto);
+// The duration as stored: trimmed, one or two digits filled with "0" on the
+// left to three; other lengths as they are.
+QString DuracionRellena(const QString& texto);

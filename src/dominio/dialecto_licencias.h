@@ -1,0 +1,55 @@
+#pragma once
+
+#include "dominio/columnas_licencia.h"
+#include "shell/datos/conexion.h"
+
+#include <QStringList>
+
+// The ranges of a search key that hold the keys beginning with a prefix:
+// from each starting text up to it followed by the last character.
+struct RangosPrefijo {
+    QStringList desde;
+    bool exactos = true;  // false: they hold more, the row condition sorts them out
+};
+
+// Every way the register's SQL differs between the engines, in one place:
+// the rest of the register speaks the dialect SQLite and PostgreSQL share.
+class DialectoLicencias {
+public:
+    virtual ~DialectoLicencias() = default;
+
+    // The dialect of a connection: SQLite (native or through ODBC) or
+    // PostgreSQL.
+    static const DialectoLicencias& de(const Conexion& conexion);
+    static const DialectoLicencias& de(Conexion::Dialecto dialecto);
+
+    // The SQL type of a column; an auto-number is the table's key, numbered
+    // by the database, only when `claveAutomatica`.
+    virtual QString tipoColumna(TipoColumna tipo, bool claveAutomatica) const = 0;
+
+    // The key the search index of a text column holds, the bound a prefix
+    // is compared with on that key, and the ranges of the key a prefix
+    // takes.
+    virtual QString claveBusqueda(const QString& columna) const = 0;
+    virtual QString limiteBusqueda() const = 0;
+    virtual RangosPrefijo rangosPrefijo(const QString& prefijo) const = 0;
+    virtual QString indiceBusqueda(const QString& indice, const QString& columna) const = 0;
+
+    // The one index on the key of FechaActual that every range and month
+    // selection goes through (see ClaveFechaSql).
+    virtual QString indiceFechaSolicitud() const = 0;
+    // Whether that index carries the filtered columns inside its key, which
+    // its first form did not.
+    virtual bool filtraEnIndiceFecha() const = 0;
+
+    // A statement that holds a stored row (its Posicion bound) against
+    // other workstations until the transaction ends; empty where the write
+    // transaction already holds the whole database.
+    virtual QString bloqueoFila() const = 0;
+
+    // What ends an INSERT into TLicencias for the database to hand back the
+    // new Posicion; empty where it must be asked for after the insert
+    // (ultimaClave).
+    virtual QString retornoClave() const = 0;
+    virtual QString ultimaClave() const = 0;
+};

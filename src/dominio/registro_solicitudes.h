@@ -1,0 +1,51 @@
+#pragma once
+
+#include "dominio/solicitud.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class Conexion;
+class RepositorioSolicitudes;
+
+// How a storing command ended; the form says so in its own words.
+enum class DesenlaceRegistro {
+    Hecho,
+    FolioYaRegistrado,         // registering a folio already stored
+    FolioNoRegistrado,         // changing a folio not stored
+    ModificadaEnOtraEstacion,  // the stored application changed since it was read
+};
+
+struct ResultadoRegistro {
+    DesenlaceRegistro desenlace;
+    // The application as stored after the command, when it was done.
+    std::optional<Solicitud> grabada;
+};
+
+// The register's storing commands, each in one transaction: register a new
+// application, modify, annul or delete the stored one of a folio. A folio
+// is stored once. A change goes only to an application that is as it was
+// read (`cargada`, when it is the one of the folio): another workstation's
+// change in between is not overwritten. The database's triggers write the
+// audit trail's entry in the same transaction. FechaActual1 follows
+// FechaActual on every write.
+class RegistroSolicitudes {
+public:
+    explicit RegistroSolicitudes(Conexion& conexion);
+
+    ResultadoRegistro registra(Solicitud nueva);
+    // Writes the columns of `nueva` that differ from the stored application
+    // of its folio, and its Estado.
+    ResultadoRegistro modifica(Solicitud nueva, const std::optional<Solicitud>& cargada);
+    // Annulment and deletion of the stored application of a folio.
+    ResultadoRegistro marca(const QString& folio, const QString& estado,
+                            const std::optional<Solicitud>& cargada);
+
+private:
+    using Cambio = std::function<void(RepositorioSolicitudes&, const Solicitud& almacenada)>;
+    ResultadoRegistro cambia(const QString& folio, const std::optional<Solicitud>& cargada,
+                             const Cambio& cambio);
+
+    Conexion& conexion_;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "dominio/lectura_licencias.h"
+#include "dominio/solicitud.h"
+
+#include <QSqlQuery>
+#include <memory>
+#include <optional>
+
+class Conexion;
+class DialectoLicencias;
+
+// The stored applications of TLicencias: read whole by folio or by
+// position, read in pages and searches for the browser, and written whole,
+// every column at once, through the one statement that stores them. Values
+// travel bound; an apostrophe or an accent is stored as typed.
+class RepositorioSolicitudes {
+public:
+    explicit RepositorioSolicitudes(Conexion& conexion);
+
+    // The Posicion of the stored application of a folio, compared exactly as
+    // typed; the first such row.
+    std::optional<qint64> posicionDelFolio(const QString& folio);
+    std::optional<Solicitud> cargaPorPosicion(qint64 posicion);
+    std::optional<Solicitud> cargaPorFolio(const QString& folio);
+
+    // Stores a new application in one statement, the whole row or nothing,
+    // its Posicion given by the database: that Posicion, or nothing when the
+    // folio is already registered (also when another workstation registered
+    // it a moment ago). Throws ErrorDatos on any other failure. Many in a row
+    // share one prepared statement.
+    std::optional<qint64> inserta(const Solicitud& solicitud);
+    // Rewrites every column of a stored application but Posicion.
+    void actualiza(qint64 posicion, const Solicitud& solicitud);
+    // Rewrites Estado and the columns whose values differ between the
+    // stored application as read (`almacenada`) and `nueva`: a column
+    // neither touches keeps the very text it holds, also one the record
+    // cannot hold (a date another program wrote its own way).
+    void actualizaCambios(qint64 posicion, const Solicitud& almacenada, const Solicitud& nueva);
+    // Annulment and deletion: Estado, LicActual and LicAnterior become
+    // `estado`; nothing else changes.
+    void marcaEstado(qint64 posicion, const QString& estado);
+    // Holds a stored application against other workstations until the
+    // transaction ends.
+    void bloquea(qint64 posicion);
+
+    // The browser's reads: a window of Posicion, the applications of a RUT
+    // or of a folio as typed, and those whose given names or father's
+    // surname begin with a text.
+    std::unique_ptr<LecturaLicencias> pagina(qint64 desde, qint64 hasta);
+    std::unique_ptr<LecturaLicencias> delRut(const QString& rut);
+    std::unique_ptr<LecturaLicencias> delFolio(const QString& folio);
+    std::unique_ptr<LecturaLicencias> porNombres(const QString& prefijo);
+    std::unique_ptr<LecturaLicencias> porApPaterno(const QString& prefijo);
+
+private:
+    std::unique_ptr<LecturaLicencias> donde(const QString& condicion, const QVariantList& valores);
+    std::optional<Solicitud> cargaDonde(const QString& condicion, const QVariant& valor);
+
+    Conexion& conexion_;
+    const DialectoLicencias& dialecto_;
+    std::optional<QSqlQuery> insercion_;
+};
