@@ -1,57 +1,23 @@
 #include "register/comando_imprimir.h"
 
+#include "dominio/repositorio_solicitudes.h"
 #include "platform/superficie_impresora.h"
-#include "register/form_licencia.h"
-#include "shell/aplicacion.h"
+#include "printing/calibracion_impresion.h"
+#include "printing/solicitud_impresa.h"
 #include "shell/archivo_salida.h"
 #include "shell/comando.h"
+#include "shell/datos/conexion.h"
 #include "shell/datos/error_datos.h"
 #include "shell/datos/recordset.h"
+#include "shell/texto_fijo.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QFile>
 #include <QPrinter>
 #include <QTextStream>
 #include <optional>
 
 namespace {
-
-// A run without a display writes its message boxes to standard error, a
-// notice marked as such; a question is answered No. A critical box means
-// the work failed.
-class MensajesEnError : public Mensajes {
-public:
-    explicit MensajesEnError(QTextStream& error) : error_(error) {}
-
-    Respuesta muestra(const QString& texto, const QString& titulo, Botones botones,
-                      Icono icono) override
-    {
-        error_ << "licencias: " << (icono == Icono::Critico ? QString() : QStringLiteral("aviso: "))
-               << titulo << ": " << texto << "\n";
-        error_.flush();
-        fallo = fallo || icono == Icono::Critico;
-        return botones == Botones::SiNo ? Respuesta::No : Respuesta::Aceptar;
-    }
-
-    bool fallo = false;
-
-private:
-    QTextStream& error_;
-};
-
-Servicios serviciosSinPantalla(std::unique_ptr<Mensajes> mensajes,
-                               std::unique_ptr<SuperficieImpresora> impresora)
-{
-    Servicios s;
-    s.mensajes = std::move(mensajes);
-    s.ventanas = std::make_unique<VentanasQt>();
-    s.reloj = std::make_unique<RelojQt>();
-    s.relojSistema = std::make_unique<RelojSistemaQt>();
-    s.procesos = std::make_unique<ProcesosQt>();
-    s.impresora = std::move(impresora);
-    return s;
-}
 
 // The login's user; nothing when TUsuarios has no such user.
 std::optional<QString> usuarioRegistrado(Conexion& conexion, const QString& usuario)
@@ -123,14 +89,28 @@ QString faltaPdf(const QString& destino, const QString& motivo)
     return QStringLiteral("No fue posible escribir el archivo PDF «%1»: %2.").arg(destino, motivo);
 }
 
-int imprime(ContextoComando& contexto, const OpcionesImprimir& o, const QStringList& protegidos)
+int imprime(ContextoComando& contexto, const OpcionesImprimir& o, Conexion& conexion)
 {
-    auto propios = std::make_unique<MensajesEnError>(contexto.error);
-    MensajesEnError& mensajes = *propios;
+    // The user and the signer as a login leaves them.
+    TextoFijo usuario(15);
+    if (!o.usuario.isEmpty()) {
+        const auto registrado = usuarioRegistrado(conexion, o.usuario);
+        if (!registrado) {
+            return FallaComando(contexto,
+                                QStringLiteral("El usuario %1 no se encuentra registrado").arg(o.usuario));
+        }
+        usuario.asigna(*registrado);
+    }
+    TextoFijo firma(25);
+    firma.asigna(firmaRegistrada(conexion));
+    const auto solicitud = RepositorioSolicitudes(conexion).cargaPorFolio(o.folio);
+    if (!solicitud) {
+        return FallaComando(contexto, QStringLiteral("El folio %1 no se encuentra registrado").arg(o.folio));
+    }
     // The PDF is drawn under a temporary name and takes its own only whole.
     std::optional<ArchivoSalida> pdf;
     if (!o.pdf.isEmpty()) {
-        pdf.emplace(o.pdf, protegidos);
+        pdf.emplace(o.pdf, ArchivosDeLaBase(conexion));
         if (!pdf->reserva()) {
             return FallaComando(contexto, faltaPdf(o.pdf, pdf->motivo()));
         }
@@ -138,28 +118,8 @@ int imprime(ContextoComando& contexto, const OpcionesImprimir& o, const QStringL
     auto destino = pdf ? std::make_unique<SuperficieImpresora>(pdf->rutaTemporal())
                        : std::make_unique<SuperficieImpresora>();
     const QString impresora = destino->impresora()->printerName();
-    Aplicacion app(serviciosSinPantalla(std::move(propios), std::move(destino)), contexto.origen,
-                   QCoreApplication::applicationDirPath());
-    app.AbreConexion();
-    if (!o.usuario.isEmpty()) {
-        const auto usuario = usuarioRegistrado(app.conexion(), o.usuario);
-        if (!usuario) {
-            return FallaComando(contexto,
-                                QStringLiteral("El usuario %1 no se encuentra registrado").arg(o.usuario));
-        }
-        app.UsuarioActual.asigna(*usuario);
-    }
-    app.FirmaJefe.asigna(firmaRegistrada(app.conexion()));
-    Form_Licencia& forma = app.forma<Form_Licencia>();
-    if (mensajes.fallo) {
-        return Salida::Fallo;
-    }
-    if (!forma.CargaFolio(o.folio)) {
-        return FallaComando(contexto,
-                            QStringLiteral("El folio %1 no se encuentra registrado").arg(o.folio));
-    }
     try {
-        forma.ImprimeSolicitud();
+        DibujaSolicitud(*destino, DatosDeSolicitud(*solicitud, usuario.texto(), firma.texto()), LeeDesplazamiento());
     } catch (const ErrorImpresion&) {
         if (!pdf) {
             throw;
@@ -167,13 +127,11 @@ int imprime(ContextoComando& contexto, const OpcionesImprimir& o, const QStringL
         // The printer's text would name the temporary file.
         return FallaComando(contexto, faltaPdf(o.pdf, QStringLiteral("el documento no se pudo generar")));
     }
+    destino.reset();
     if (pdf && !pdf->termina(pdfCompleto)) {
         return FallaComando(contexto, faltaPdf(o.pdf, pdf->motivo()) +
                                           QStringLiteral(" El archivo anterior, si lo había, quedó "
                                                          "como estaba."));
-    }
-    if (mensajes.fallo) {
-        return Salida::Fallo;
     }
     contexto.salida << QStringLiteral("Solicitud del folio %1 impresa en %2\n")
                            .arg(o.folio, o.pdf.isEmpty() ? impresora : o.pdf);
@@ -192,7 +150,7 @@ int ComandoImprimir(ContextoComando& contexto)
         // The database is brought up to the program's schema first, as
         // every command does.
         const auto conexion = contexto.abre();
-        return imprime(contexto, *o, ArchivosDeLaBase(*conexion));
+        return imprime(contexto, *o, *conexion);
     } catch (const ErrorDatos& e) {
         return FallaComando(contexto, e.texto());
     } catch (const ErrorImpresion& e) {
