@@ -18,7 +18,7 @@
 
 namespace {
 
-enum class Formato { Csv, Pdf };
+enum class Formato { Csv, Pdf, Xlsx };
 
 struct OpcionesComunes {
     Formato formato = Formato::Csv;
@@ -34,8 +34,10 @@ bool leeComunes(const QCommandLineParser& parser, const ContextoComando& context
         opciones->formato = Formato::Csv;
     } else if (formato == QLatin1String("pdf")) {
         opciones->formato = Formato::Pdf;
+    } else if (formato == QLatin1String("xlsx")) {
+        opciones->formato = Formato::Xlsx;
     } else {
-        FallaComando(contexto, QStringLiteral("--formato debe ser csv o pdf"), Salida::Uso);
+        FallaComando(contexto, QStringLiteral("--formato debe ser csv, xlsx o pdf"), Salida::Uso);
         return false;
     }
     if (!parser.positionalArguments().value(1).isEmpty()) {
@@ -135,6 +137,37 @@ QString firmaJefe(Conexion& conexion)
     return firma.recortado();
 }
 
+// The listing into the command's destination, in the format asked for.
+int escribeListado(const ContextoComando& contexto, const OpcionesComunes& comunes, const TipoListado& tipo,
+                   const PeticionFolios& peticion)
+{
+    const Formato formato = comunes.formato;
+    return escribeDocumento(contexto, comunes.salida,
+                            [&](Conexion& conexion, QIODevice& destino) -> std::optional<bool> {
+        qint64 filas = 0;
+        bool escrito = false;
+        if (formato == Formato::Pdf) {
+            InformeFolios informe;
+            PreparaInforme(informe, conexion.shared_from_this(), tipo, peticion);
+            filas = informe.filas.cantidad();
+            escrito = GuardaPdfInforme(destino, informe);
+        } else if (formato == Formato::Xlsx) {
+            escrito = EscribeXlsxListado(destino, conexion, tipo, peticion, &filas);
+        } else {
+            escrito = escribeTexto(destino, [&](QTextStream& t) {
+                filas = EscribeCsvListado(t, conexion, tipo, peticion);
+            });
+        }
+        // A range without applications is no fault: the document says so by
+        // itself, and so does the command.
+        if (filas == 0) {
+            FallaComando(contexto, QStringLiteral("No se han encontrado registros en esta fecha"),
+                         Salida::Exito);
+        }
+        return escrito;
+    });
+}
+
 }  // namespace
 
 bool PideDocumentoPdf(const QStringList& palabras)
@@ -196,6 +229,9 @@ int ComandoEstadistica(ContextoComando& contexto)
         if (formato == Formato::Pdf) {
             return GuardaPdfHoja(destino, resultado, firmaJefe(conexion));
         }
+        if (formato == Formato::Xlsx) {
+            return GuardaXlsxHoja(destino, resultado);
+        }
         return escribeTexto(destino, [&](QTextStream& t) { t << CsvEstadistica(resultado); });
     });
 }
@@ -237,27 +273,31 @@ int ComandoListado(ContextoComando& contexto)
     }
     const PeticionFolios peticion{QLatin1String(tipo->modo), *desde, *hasta,
                                   orden == QLatin1String("rut") ? OrdenFolios::PorRut : OrdenFolios::PorFolio};
-    const Formato formato = comunes.formato;
-    return escribeDocumento(contexto, comunes.salida,
-                            [&](Conexion& conexion, QIODevice& destino) -> std::optional<bool> {
-        qint64 filas = 0;
-        bool escrito = false;
-        if (formato == Formato::Pdf) {
-            InformeFolios informe;
-            PreparaInforme(informe, conexion.shared_from_this(), *tipo, peticion);
-            filas = informe.filas.cantidad();
-            escrito = GuardaPdfInforme(destino, informe);
-        } else {
-            escrito = escribeTexto(destino, [&](QTextStream& t) {
-                filas = EscribeCsvListado(t, conexion, *tipo, peticion);
-            });
-        }
-        // A range without applications is no fault: the document says so by
-        // itself, and so does the command.
-        if (filas == 0) {
-            FallaComando(contexto, QStringLiteral("No se han encontrado registros en esta fecha"),
-                         Salida::Exito);
-        }
-        return escrito;
-    });
+    return escribeListado(contexto, comunes, *tipo, peticion);
+}
+
+int ComandoVencimientos(ContextoComando& contexto)
+{
+    QCommandLineParser parser;
+    const QList<QCommandLineOption> opciones = opcionesDe(
+        {QStringLiteral("desde"), QStringLiteral("hasta"), QStringLiteral("formato"), QStringLiteral("salida")});
+    parser.addOptions(opciones);
+    if (!InterpretaOpciones(parser, contexto)) {
+        return Salida::Uso;
+    }
+    OpcionesComunes comunes;
+    if (!leeComunes(parser, contexto, &comunes)) {
+        return Salida::Uso;
+    }
+    const auto desde = FechaDeOpcion(parser, opciones[0], contexto);
+    const auto hasta = desde ? FechaDeOpcion(parser, opciones[1], contexto) : std::nullopt;
+    if (!hasta) {
+        return Salida::Uso;
+    }
+    if (*desde > *hasta) {
+        return FallaComando(contexto, QStringLiteral("La fecha de --desde es posterior a la de --hasta"),
+                            Salida::Uso);
+    }
+    return escribeListado(contexto, comunes, *BuscaTipoListado(ModoPorVencer),
+                          PeticionFolios{ModoPorVencer, *desde, *hasta});
 }

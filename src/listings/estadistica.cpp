@@ -341,14 +341,23 @@ ResultadoEstadistica EstadisticaMensual(Conexion& conexion, TipoEstadistica tipo
     return resultado;
 }
 
-QString CsvEstadistica(const ResultadoEstadistica& resultado)
+std::vector<QStringList> FilasEstadistica(const ResultadoEstadistica& resultado)
 {
     // The names of the sheet's month and year boxes head the file, as the
     // department's tools read it.
-    QString texto = LineaCsv({QStringLiteral("Text_Mes"), resultado.mes}) +
-                    LineaCsv({QStringLiteral("MEd_Ano"), resultado.anio});
+    std::vector<QStringList> filas = {{QStringLiteral("Text_Mes"), resultado.mes},
+                                      {QStringLiteral("MEd_Ano"), resultado.anio}};
     for (const ResultadoEstadistica::Casilla& c : resultado.casillas) {
-        texto += LineaCsv({c.nombre, resultado.texto(c)});
+        filas.push_back({c.nombre, resultado.texto(c)});
+    }
+    return filas;
+}
+
+QString CsvEstadistica(const ResultadoEstadistica& resultado)
+{
+    QString texto;
+    for (const QStringList& fila : FilasEstadistica(resultado)) {
+        texto += LineaCsv(fila);
     }
     return texto;
 }

@@ -150,6 +150,8 @@ struct ResultadoEstadistica {
 ResultadoEstadistica EstadisticaMensual(Conexion& conexion, TipoEstadistica tipo, int posicionMes,
                                         const QString& textoAnio);
 
-// The sheet as comma-separated lines: the month box, the year box, then
-// every counting box in the sheet's order, each its name and what it shows.
+// The sheet's lines: the month box, the year box, then every counting box
+// in the sheet's order, each its name and what it shows.
+std::vector<QStringList> FilasEstadistica(const ResultadoEstadistica& resultado);
+// Those lines, comma-separated.
 QString CsvEstadistica(const ResultadoEstadistica& resultado);

@@ -51,6 +51,7 @@ const EntradaMenu Menu[] = {
     {"SolicitudDeCertificados", "Solicitud de certificados", "ListadoEstadisticas", Accion::Ninguna,
      nullptr, nullptr},
     {"LicenciasNoDonantes", "Licencias de los No Donantes", "ListadoEstadisticas", Accion::Subsistema, "Listados", "LicNoDonantes"},
+    {"LicenciasPorVencer", "Licencias por vencer", "ListadoEstadisticas", Accion::Subsistema, "Listados", "LicPorVencer"},
     {"EspeciesValoradas", "Especies Valoradas", "ListadoEstadisticas", Accion::Submenu, nullptr, nullptr},
     {"LicenciasSiOtorgadas", "Licencias Otorgadas", "EspeciesValoradas", Accion::Subsistema, "Listados", "LicOtorgadas"},
     {"LicenciasNoOtorgadas", "Licencias Denegadas", "EspeciesValoradas", Accion::Subsistema, "Listados", "LicDenegadas"},

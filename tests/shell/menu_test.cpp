@@ -61,7 +61,7 @@ TEST_F(Menu, ArbolCompletoDeEntradas)
                            "  Ingreso, Modificación y Eliminación de Licencias",
                            "Listados y Estadisticas",
                            "  Solicitud de certificados",
-                           "  Licencias de los No Donantes",
+                           "  Licencias de los No Donantes", "  Licencias por vencer",
                            "  Especies Valoradas",
                            "    Licencias Otorgadas",
                            "    Licencias Denegadas",
