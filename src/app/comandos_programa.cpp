@@ -89,6 +89,15 @@ const std::vector<ComandoLinea>& ComandosPrograma()
                           "RUT, nombres, domicilio, comuna, clases y folio. Formatos como en "
                           "listado. Sin --salida escribe en la salida estándar.")}},
          false, ComandoVencimientos, PideDocumentoPdf},
+        {QStringLiteral("resumen"),
+         {{QStringLiteral("resumen --anio AAAA|--desde MM-AAAA --hasta MM-AAAA "
+                          "[--formato csv|xlsx|pdf|png] [--salida ARCHIVO] [--db CONEXION]"),
+           QStringLiteral("El año de un vistazo: por mes, las solicitudes otorgadas, reprobadas, "
+                          "anuladas y eliminadas, las denegaciones, y las otorgadas por clase (como "
+                          "la fila T O T A L de la estadística mensual) y por sexo. csv y xlsx: una "
+                          "fila por mes; pdf: el gráfico y la tabla en una página carta; png: el "
+                          "gráfico. Sin --salida escribe en la salida estándar.")}},
+         true, ComandoResumen},
         {QStringLiteral("respaldo"),
          {{QStringLiteral("respaldo [--destino ARCHIVO] [--db CONEXION]"),
            QStringLiteral("Copia ahora la base SQLite, también mientras otras estaciones la usan, "

@@ -4,6 +4,7 @@
 #include "listings/informe_folios.h"
 #include "listings/modos_listado.h"
 #include "listings/pagina_estadistica.h"
+#include "listings/resumen_anual.h"
 #include "shell/archivo_salida.h"
 #include "shell/comando.h"
 #include "shell/datos/conexion.h"
@@ -18,26 +19,43 @@
 
 namespace {
 
-enum class Formato { Csv, Pdf, Xlsx };
+enum class Formato { Csv, Xlsx, Pdf, Png };
+
+const struct {
+    Formato formato;
+    const char* nombre;
+} NombresFormato[] = {
+    {Formato::Csv, "csv"}, {Formato::Xlsx, "xlsx"}, {Formato::Pdf, "pdf"}, {Formato::Png, "png"}};
+
+const QList<Formato> FormatosListado = {Formato::Csv, Formato::Xlsx, Formato::Pdf};
 
 struct OpcionesComunes {
     Formato formato = Formato::Csv;
     QString salida;
 };
 
-// --formato and --salida; false after reporting a usage fault.
-bool leeComunes(const QCommandLineParser& parser, const ContextoComando& contexto,
-                OpcionesComunes* opciones)
+// --formato (one of `admitidos`, csv when absent) and --salida; false after
+// reporting a usage fault.
+bool leeComunes(const QCommandLineParser& parser, const ContextoComando& contexto, OpcionesComunes* opciones,
+                const QList<Formato>& admitidos = FormatosListado)
 {
-    const QString formato = parser.value(QStringLiteral("formato")).toLower();
-    if (formato.isEmpty() || formato == QLatin1String("csv")) {
-        opciones->formato = Formato::Csv;
-    } else if (formato == QLatin1String("pdf")) {
-        opciones->formato = Formato::Pdf;
-    } else if (formato == QLatin1String("xlsx")) {
-        opciones->formato = Formato::Xlsx;
-    } else {
-        FallaComando(contexto, QStringLiteral("--formato debe ser csv, xlsx o pdf"), Salida::Uso);
+    const QString pedido = parser.value(QStringLiteral("formato")).toLower();
+    QStringList nombres;
+    bool leido = pedido.isEmpty();
+    for (const auto& f : NombresFormato) {
+        if (admitidos.contains(f.formato)) {
+            nombres << QLatin1String(f.nombre);
+            if (pedido == QLatin1String(f.nombre)) {
+                opciones->formato = f.formato;
+                leido = true;
+            }
+        }
+    }
+    if (!leido) {
+        const QString ultimo = nombres.takeLast();
+        FallaComando(contexto,
+                     QStringLiteral("--formato debe ser %1 o %2").arg(nombres.join(QStringLiteral(", ")), ultimo),
+                     Salida::Uso);
         return false;
     }
     if (!parser.positionalArguments().value(1).isEmpty()) {
@@ -300,4 +318,47 @@ int ComandoVencimientos(ContextoComando& contexto)
     }
     return escribeListado(contexto, comunes, *BuscaTipoListado(ModoPorVencer),
                           PeticionFolios{ModoPorVencer, *desde, *hasta});
+}
+
+int ComandoResumen(ContextoComando& contexto)
+{
+    QCommandLineParser parser;
+    parser.addOptions(opcionesDe({QStringLiteral("anio"), QStringLiteral("desde"), QStringLiteral("hasta"),
+                                  QStringLiteral("formato"), QStringLiteral("salida")}));
+    if (!InterpretaOpciones(parser, contexto)) {
+        return Salida::Uso;
+    }
+    OpcionesComunes comunes;
+    if (!leeComunes(parser, contexto, &comunes, FormatosListado + QList<Formato>{Formato::Png})) {
+        return Salida::Uso;
+    }
+    const bool porAnio = parser.isSet(QStringLiteral("anio"));
+    const bool porMeses = parser.isSet(QStringLiteral("desde")) || parser.isSet(QStringLiteral("hasta"));
+    if (porAnio == porMeses) {
+        return FallaComando(contexto, QStringLiteral("Indique --anio AAAA o --desde MM-AAAA --hasta MM-AAAA"),
+                            Salida::Uso);
+    }
+    QString error;
+    const auto rango = porAnio ? RangoDeAnio(parser.value(QStringLiteral("anio")), &error)
+                               : RangoDeMeses(parser.value(QStringLiteral("desde")),
+                                              parser.value(QStringLiteral("hasta")), &error);
+    if (!rango) {
+        return FallaComando(contexto, error, Salida::Uso);
+    }
+    const Formato formato = comunes.formato;
+    return escribeDocumento(contexto, comunes.salida,
+                            [&](Conexion& conexion, QIODevice& destino) -> std::optional<bool> {
+        const ResumenAnual resumen = CalculaResumen(conexion, rango->desde, rango->hasta);
+        switch (formato) {
+        case Formato::Pdf:
+            return GuardaPdfResumen(destino, resumen);
+        case Formato::Png:
+            return GuardaPngResumen(destino, resumen);
+        case Formato::Xlsx:
+            return GuardaXlsxResumen(destino, resumen);
+        case Formato::Csv:
+            break;
+        }
+        return escribeTexto(destino, [&](QTextStream& t) { t << CsvResumen(resumen); });
+    });
 }

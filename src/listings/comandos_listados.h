@@ -20,6 +20,12 @@ int ComandoListado(ContextoComando& contexto);
 // granted application of their RUT, in the order of that date.
 int ComandoVencimientos(ContextoComando& contexto);
 
+// licencias resumen --anio AAAA | --desde MM-AAAA --hasta MM-AAAA
+//     [--formato csv|xlsx|pdf|png] [--salida ARCHIVO]
+// The year at a glance: each month's applications by state, the denials,
+// and the granted ones by class and by sex; a chart in the PDF and the PNG.
+int ComandoResumen(ContextoComando& contexto);
+
 // Whether the words of a command ask for a PDF, which needs a paint
 // device (fonts, a page); a CSV or a spreadsheet needs none.
 bool PideDocumentoPdf(const QStringList& palabras);

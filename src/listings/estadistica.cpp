@@ -141,13 +141,13 @@ int SumaDeniegaClase(const SolicitudContada& s, const QString& examen, const QSt
     return r >= 0 && s.examenReprobado[size_t(r)] ? SumaClase(s, clase, sexo) : 0;
 }
 
-void ConteoMes::cuenta(const SolicitudContada& s, TipoEstadistica tipo)
+void ConteoMes::cuenta(const SolicitudContada& s, TipoEstadistica tipo, int veces)
 {
-    ++solicitudes;
+    solicitudes += veces;
     const auto& filas = tipo == TipoEstadistica::Otorgadas ? s.peticion : s.examenReprobado;
     for (int k = 0; k < NumeroClases; ++k) {
         for (int sexo = 0; sexo < NumeroSexos; ++sexo) {
-            const int suma = sumaClase(s, k, sexo);
+            const int suma = sumaClase(s, k, sexo) * veces;
             clase[size_t(k)][size_t(sexo)] += suma;
             for (int r = 0; r < NumeroPeticiones; ++r) {
                 peticion[size_t(r)][size_t(k)][size_t(sexo)] += filas[size_t(r)] ? suma : 0;

@@ -75,7 +75,8 @@ struct ConteoMes {
     // D(k, s): denied applications by class and sex, whatever exam failed.
     std::array<std::array<int, NumeroSexos>, NumeroClases> clase{};
 
-    void cuenta(const SolicitudContada& s, TipoEstadistica tipo);
+    // Counts `veces` applications alike.
+    void cuenta(const SolicitudContada& s, TipoEstadistica tipo, int veces = 1);
 };
 
 // Makes FechaActual1 the day, month and year of FechaActual joined by "/",
