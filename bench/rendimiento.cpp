@@ -396,11 +396,11 @@ qint64 listadoLiteral(Conexion& c, int kind, bool porRut, const RangoSolicitud& 
     }
     const TipoListado& tipo = *BuscaTipoListado(QLatin1String(Listados[kind].modo));
     InformeFolios informe;
-    informe.fijaOcultos(tipo.noDonantes);
     informe.titulo = QString::fromLatin1(tipo.titulo);
     // The names as the listing spells them; PostgreSQL hands them back in
     // lower case.
     informe.campos = ConsultaListado(tipo, PeticionFolios{}).columnas;
+    informe.muestraSolo(informe.campos, tipo.noDonantes);
     informe.filas = FilasInforme(qint64(filas->size()), [filas](qint64 desde, qint64 cantidad) {
         return std::vector<QStringList>(filas->begin() + desde, filas->begin() + desde + cantidad);
     });

@@ -1,6 +1,7 @@
 #include "app/acciones_menu.h"
 
 #include "listings/form_listados.h"
+#include "listings/form_resumen_anual.h"
 #include "printing/form_calibra_impresion.h"
 #include "register/form_licencia.h"
 #include "registry_files/frm_planos.h"
@@ -20,4 +21,6 @@ void InstalaAcciones(Aplicacion& app)
     });
     app.registraAccion(QStringLiteral("Listados"),
                        [&app](QWidget* menu) { app.muestraModal<Form_Listados>(menu); });
+    app.registraAccion(QStringLiteral("ResumenAnual"),
+                       [&app](QWidget* menu) { app.muestraModal<Form_ResumenAnual>(menu); });
 }

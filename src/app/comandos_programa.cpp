@@ -43,11 +43,12 @@ const std::vector<ComandoLinea>& ComandosPrograma()
          true, ComandoImprimir},
         {QStringLiteral("bitacora"),
          {{QStringLiteral("bitacora [--desde DD-MM-AAAA] [--hasta DD-MM-AAAA] [--folio FOLIO] "
-                          "[--formato csv] [--salida ARCHIVO] [--db CONEXION]"),
+                          "[--formato csv|xlsx] [--salida ARCHIVO] [--db CONEXION]"),
            QStringLiteral("Muestra la bitácora: quién registró, modificó, anuló o eliminó cada "
                           "solicitud, cambió la firma o los usuarios, o ingresó, cuándo, en qué "
                           "estación y qué columnas cambiaron. Con --formato csv, una línea por "
-                          "anotación. Sin --salida escribe en la salida estándar.")}},
+                          "anotación; xlsx: una planilla con una fila por anotación. Sin --salida "
+                          "escribe en la salida estándar.")}},
          false, ComandoBitacora},
         {QStringLiteral("planos"),
          {{QStringLiteral("planos --tipo licencias|denegaciones --desde DD-MM-AAAA --hasta DD-MM-AAAA "
@@ -63,20 +64,40 @@ const std::vector<ComandoLinea>& ComandosPrograma()
          false, ComandoPlanos},
         {QStringLiteral("estadistica"),
          {{QStringLiteral("estadistica --tipo otorgadas|denegadas --mes MES --anio AAAA "
-                          "[--formato csv|pdf] [--salida ARCHIVO] [--db CONEXION]"),
+                          "[--formato csv|xlsx|pdf] [--salida ARCHIVO] [--db CONEXION]"),
            QStringLiteral("La estadística mensual de licencias otorgadas o denegadas, como la hoja "
                           "que muestra \"Aceptar\". MES es 1 a 12 o el nombre del mes. csv: una "
-                          "línea por casilla de la hoja (nombre,valor); pdf: la hoja impresa en una "
+                          "línea por casilla de la hoja (nombre,valor); xlsx: lo mismo en una "
+                          "planilla, los valores como números; pdf: la hoja impresa en una "
                           "página oficio. Sin --salida escribe en la salida estándar.")}},
          false, ComandoEstadistica, PideDocumentoPdf},
         {QStringLiteral("listado"),
          {{QStringLiteral("listado --tipo Folios|LicOtorgadas|LicDenegadas|LicAnuladasElim|LicNoDonantes "
                           "--desde DD-MM-AAAA --hasta DD-MM-AAAA [--orden folio|rut] "
-                          "[--formato csv|pdf] [--salida ARCHIVO] [--db CONEXION]"),
+                          "[--formato csv|xlsx|pdf] [--salida ARCHIVO] [--db CONEXION]"),
            QStringLiteral("El listado de folios de un rango de fechas (ambas incluidas). csv: los "
-                          "nombres de las columnas y una línea por solicitud; pdf: el informe "
-                          "impreso en páginas carta. Sin --salida escribe en la salida estándar.")}},
+                          "nombres de las columnas y una línea por solicitud; xlsx: lo mismo en "
+                          "una planilla, las fechas como fechas; pdf: el informe impreso en "
+                          "páginas carta. Sin --salida escribe en la salida estándar.")}},
          false, ComandoListado, PideDocumentoPdf},
+        {QStringLiteral("vencimientos"),
+         {{QStringLiteral("vencimientos --desde DD-MM-AAAA --hasta DD-MM-AAAA "
+                          "[--formato csv|xlsx|pdf] [--salida ARCHIVO] [--db CONEXION]"),
+           QStringLiteral("Las licencias por vencer: quienes tienen su próximo control en el rango "
+                          "(ambas fechas incluidas), según la última solicitud otorgada de cada RUT "
+                          "(quien renovó después no aparece), en el orden de esa fecha, con su "
+                          "RUT, nombres, domicilio, comuna, clases y folio. Formatos como en "
+                          "listado. Sin --salida escribe en la salida estándar.")}},
+         false, ComandoVencimientos, PideDocumentoPdf},
+        {QStringLiteral("resumen"),
+         {{QStringLiteral("resumen --anio AAAA|--desde MM-AAAA --hasta MM-AAAA "
+                          "[--formato csv|xlsx|pdf|png] [--salida ARCHIVO] [--db CONEXION]"),
+           QStringLiteral("El año de un vistazo: por mes, las solicitudes otorgadas, reprobadas, "
+                          "anuladas y eliminadas, las denegaciones, y las otorgadas por clase (como "
+                          "la fila T O T A L de la estadística mensual) y por sexo. csv y xlsx: una "
+                          "fila por mes; pdf: el gráfico y la tabla en una página carta; png: el "
+                          "gráfico. Sin --salida escribe en la salida estándar.")}},
+         true, ComandoResumen},
         {QStringLiteral("respaldo"),
          {{QStringLiteral("respaldo [--destino ARCHIVO] [--db CONEXION]"),
            QStringLiteral("Copia ahora la base SQLite, también mientras otras estaciones la usan, "

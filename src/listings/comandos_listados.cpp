@@ -4,6 +4,7 @@
 #include "listings/informe_folios.h"
 #include "listings/modos_listado.h"
 #include "listings/pagina_estadistica.h"
+#include "listings/resumen_anual.h"
 #include "shell/archivo_salida.h"
 #include "shell/comando.h"
 #include "shell/datos/conexion.h"
@@ -18,24 +19,43 @@
 
 namespace {
 
-enum class Formato { Csv, Pdf };
+enum class Formato { Csv, Xlsx, Pdf, Png };
+
+const struct {
+    Formato formato;
+    const char* nombre;
+} NombresFormato[] = {
+    {Formato::Csv, "csv"}, {Formato::Xlsx, "xlsx"}, {Formato::Pdf, "pdf"}, {Formato::Png, "png"}};
+
+const QList<Formato> FormatosListado = {Formato::Csv, Formato::Xlsx, Formato::Pdf};
 
 struct OpcionesComunes {
     Formato formato = Formato::Csv;
     QString salida;
 };
 
-// --formato and --salida; false after reporting a usage fault.
-bool leeComunes(const QCommandLineParser& parser, const ContextoComando& contexto,
-                OpcionesComunes* opciones)
+// --formato (one of `admitidos`, csv when absent) and --salida; false after
+// reporting a usage fault.
+bool leeComunes(const QCommandLineParser& parser, const ContextoComando& contexto, OpcionesComunes* opciones,
+                const QList<Formato>& admitidos = FormatosListado)
 {
-    const QString formato = parser.value(QStringLiteral("formato")).toLower();
-    if (formato.isEmpty() || formato == QLatin1String("csv")) {
-        opciones->formato = Formato::Csv;
-    } else if (formato == QLatin1String("pdf")) {
-        opciones->formato = Formato::Pdf;
-    } else {
-        FallaComando(contexto, QStringLiteral("--formato debe ser csv o pdf"), Salida::Uso);
+    const QString pedido = parser.value(QStringLiteral("formato")).toLower();
+    QStringList nombres;
+    bool leido = pedido.isEmpty();
+    for (const auto& f : NombresFormato) {
+        if (admitidos.contains(f.formato)) {
+            nombres << QLatin1String(f.nombre);
+            if (pedido == QLatin1String(f.nombre)) {
+                opciones->formato = f.formato;
+                leido = true;
+            }
+        }
+    }
+    if (!leido) {
+        const QString ultimo = nombres.takeLast();
+        FallaComando(contexto,
+                     QStringLiteral("--formato debe ser %1 o %2").arg(nombres.join(QStringLiteral(", ")), ultimo),
+                     Salida::Uso);
         return false;
     }
     if (!parser.positionalArguments().value(1).isEmpty()) {
@@ -135,6 +155,37 @@ QString firmaJefe(Conexion& conexion)
     return firma.recortado();
 }
 
+// The listing into the command's destination, in the format asked for.
+int escribeListado(const ContextoComando& contexto, const OpcionesComunes& comunes, const TipoListado& tipo,
+                   const PeticionFolios& peticion)
+{
+    const Formato formato = comunes.formato;
+    return escribeDocumento(contexto, comunes.salida,
+                            [&](Conexion& conexion, QIODevice& destino) -> std::optional<bool> {
+        qint64 filas = 0;
+        bool escrito = false;
+        if (formato == Formato::Pdf) {
+            InformeFolios informe;
+            PreparaInforme(informe, conexion.shared_from_this(), tipo, peticion);
+            filas = informe.filas.cantidad();
+            escrito = GuardaPdfInforme(destino, informe);
+        } else if (formato == Formato::Xlsx) {
+            escrito = EscribeXlsxListado(destino, conexion, tipo, peticion, &filas);
+        } else {
+            escrito = escribeTexto(destino, [&](QTextStream& t) {
+                filas = EscribeCsvListado(t, conexion, tipo, peticion);
+            });
+        }
+        // A range without applications is no fault: the document says so by
+        // itself, and so does the command.
+        if (filas == 0) {
+            FallaComando(contexto, QStringLiteral("No se han encontrado registros en esta fecha"),
+                         Salida::Exito);
+        }
+        return escrito;
+    });
+}
+
 }  // namespace
 
 bool PideDocumentoPdf(const QStringList& palabras)
@@ -196,6 +247,9 @@ int ComandoEstadistica(ContextoComando& contexto)
         if (formato == Formato::Pdf) {
             return GuardaPdfHoja(destino, resultado, firmaJefe(conexion));
         }
+        if (formato == Formato::Xlsx) {
+            return GuardaXlsxHoja(destino, resultado);
+        }
         return escribeTexto(destino, [&](QTextStream& t) { t << CsvEstadistica(resultado); });
     });
 }
@@ -237,27 +291,74 @@ int ComandoListado(ContextoComando& contexto)
     }
     const PeticionFolios peticion{QLatin1String(tipo->modo), *desde, *hasta,
                                   orden == QLatin1String("rut") ? OrdenFolios::PorRut : OrdenFolios::PorFolio};
+    return escribeListado(contexto, comunes, *tipo, peticion);
+}
+
+int ComandoVencimientos(ContextoComando& contexto)
+{
+    QCommandLineParser parser;
+    const QList<QCommandLineOption> opciones = opcionesDe(
+        {QStringLiteral("desde"), QStringLiteral("hasta"), QStringLiteral("formato"), QStringLiteral("salida")});
+    parser.addOptions(opciones);
+    if (!InterpretaOpciones(parser, contexto)) {
+        return Salida::Uso;
+    }
+    OpcionesComunes comunes;
+    if (!leeComunes(parser, contexto, &comunes)) {
+        return Salida::Uso;
+    }
+    const auto desde = FechaDeOpcion(parser, opciones[0], contexto);
+    const auto hasta = desde ? FechaDeOpcion(parser, opciones[1], contexto) : std::nullopt;
+    if (!hasta) {
+        return Salida::Uso;
+    }
+    if (*desde > *hasta) {
+        return FallaComando(contexto, QStringLiteral("La fecha de --desde es posterior a la de --hasta"),
+                            Salida::Uso);
+    }
+    return escribeListado(contexto, comunes, *BuscaTipoListado(ModoPorVencer),
+                          PeticionFolios{ModoPorVencer, *desde, *hasta});
+}
+
+int ComandoResumen(ContextoComando& contexto)
+{
+    QCommandLineParser parser;
+    parser.addOptions(opcionesDe({QStringLiteral("anio"), QStringLiteral("desde"), QStringLiteral("hasta"),
+                                  QStringLiteral("formato"), QStringLiteral("salida")}));
+    if (!InterpretaOpciones(parser, contexto)) {
+        return Salida::Uso;
+    }
+    OpcionesComunes comunes;
+    if (!leeComunes(parser, contexto, &comunes, FormatosListado + QList<Formato>{Formato::Png})) {
+        return Salida::Uso;
+    }
+    const bool porAnio = parser.isSet(QStringLiteral("anio"));
+    const bool porMeses = parser.isSet(QStringLiteral("desde")) || parser.isSet(QStringLiteral("hasta"));
+    if (porAnio == porMeses) {
+        return FallaComando(contexto, QStringLiteral("Indique --anio AAAA o --desde MM-AAAA --hasta MM-AAAA"),
+                            Salida::Uso);
+    }
+    QString error;
+    const auto rango = porAnio ? RangoDeAnio(parser.value(QStringLiteral("anio")), &error)
+                               : RangoDeMeses(parser.value(QStringLiteral("desde")),
+                                              parser.value(QStringLiteral("hasta")), &error);
+    if (!rango) {
+        return FallaComando(contexto, error, Salida::Uso);
+    }
     const Formato formato = comunes.formato;
     return escribeDocumento(contexto, comunes.salida,
                             [&](Conexion& conexion, QIODevice& destino) -> std::optional<bool> {
-        qint64 filas = 0;
-        bool escrito = false;
-        if (formato == Formato::Pdf) {
-            InformeFolios informe;
-            PreparaInforme(informe, conexion.shared_from_this(), *tipo, peticion);
-            filas = informe.filas.cantidad();
-            escrito = GuardaPdfInforme(destino, informe);
-        } else {
-            escrito = escribeTexto(destino, [&](QTextStream& t) {
-                filas = EscribeCsvListado(t, conexion, *tipo, peticion);
-            });
+        const ResumenAnual resumen = CalculaResumen(conexion, rango->desde, rango->hasta);
+        switch (formato) {
+        case Formato::Pdf:
+            return GuardaPdfResumen(destino, resumen);
+        case Formato::Png:
+            return GuardaPngResumen(destino, resumen);
+        case Formato::Xlsx:
+            return GuardaXlsxResumen(destino, resumen);
+        case Formato::Csv:
+            break;
         }
-        // A range without applications is no fault: the document says so by
-        // itself, and so does the command.
-        if (filas == 0) {
-            FallaComando(contexto, QStringLiteral("No se han encontrado registros en esta fecha"),
-                         Salida::Exito);
-        }
-        return escrito;
+        return escribeTexto(destino, [&](QTextStream& t) { t << CsvResumen(resumen); });
     });
 }

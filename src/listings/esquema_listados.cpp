@@ -43,9 +43,22 @@ void creaIndices(Conexion& conexion)
         ConsultaListado(*BuscaTipoListado(QStringLiteral("LicNoDonantes")), PeticionFolios{}).columnas));
 }
 
+// The licences due for control: a range of next control dates in its
+// order, and for each of its applications whether its RUT has a later
+// granted one, found in the RUT's own entries.
+void creaIndicesPorVencer(Conexion& conexion)
+{
+    conexion.ejecuta(QStringLiteral("CREATE INDEX IF NOT EXISTS TLicencias_ProximoControl "
+                                    "ON TLicencias ((%1), trim(Estado))")
+                         .arg(ClaveFechaSql(QStringLiteral("FechaProximoControl"))));
+    conexion.ejecuta(QStringLiteral("CREATE INDEX IF NOT EXISTS TLicencias_UltimaOtorgada "
+                                    "ON TLicencias (NumeroLicencia, trim(Estado), (%1), Posicion)")
+                         .arg(ClaveFechaSql()));
+}
+
 }  // namespace
 
 ComponenteEsquema EsquemaListados()
 {
-    return {QStringLiteral("listados"), {{1, creaIndices}}};
+    return {QStringLiteral("listados"), {{1, creaIndices}, {2, creaIndicesPorVencer}}};
 }

@@ -141,13 +141,13 @@ int SumaDeniegaClase(const SolicitudContada& s, const QString& examen, const QSt
     return r >= 0 && s.examenReprobado[size_t(r)] ? SumaClase(s, clase, sexo) : 0;
 }
 
-void ConteoMes::cuenta(const SolicitudContada& s, TipoEstadistica tipo)
+void ConteoMes::cuenta(const SolicitudContada& s, TipoEstadistica tipo, int veces)
 {
-    ++solicitudes;
+    solicitudes += veces;
     const auto& filas = tipo == TipoEstadistica::Otorgadas ? s.peticion : s.examenReprobado;
     for (int k = 0; k < NumeroClases; ++k) {
         for (int sexo = 0; sexo < NumeroSexos; ++sexo) {
-            const int suma = sumaClase(s, k, sexo);
+            const int suma = sumaClase(s, k, sexo) * veces;
             clase[size_t(k)][size_t(sexo)] += suma;
             for (int r = 0; r < NumeroPeticiones; ++r) {
                 peticion[size_t(r)][size_t(k)][size_t(sexo)] += filas[size_t(r)] ? suma : 0;
@@ -341,14 +341,23 @@ ResultadoEstadistica EstadisticaMensual(Conexion& conexion, TipoEstadistica tipo
     return resultado;
 }
 
-QString CsvEstadistica(const ResultadoEstadistica& resultado)
+std::vector<QStringList> FilasEstadistica(const ResultadoEstadistica& resultado)
 {
     // The names of the sheet's month and year boxes head the file, as the
     // department's tools read it.
-    QString texto = LineaCsv({QStringLiteral("Text_Mes"), resultado.mes}) +
-                    LineaCsv({QStringLiteral("MEd_Ano"), resultado.anio});
+    std::vector<QStringList> filas = {{QStringLiteral("Text_Mes"), resultado.mes},
+                                      {QStringLiteral("MEd_Ano"), resultado.anio}};
     for (const ResultadoEstadistica::Casilla& c : resultado.casillas) {
-        texto += LineaCsv({c.nombre, resultado.texto(c)});
+        filas.push_back({c.nombre, resultado.texto(c)});
+    }
+    return filas;
+}
+
+QString CsvEstadistica(const ResultadoEstadistica& resultado)
+{
+    QString texto;
+    for (const QStringList& fila : FilasEstadistica(resultado)) {
+        texto += LineaCsv(fila);
     }
     return texto;
 }

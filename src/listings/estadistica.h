@@ -75,7 +75,8 @@ struct ConteoMes {
     // D(k, s): denied applications by class and sex, whatever exam failed.
     std::array<std::array<int, NumeroSexos>, NumeroClases> clase{};
 
-    void cuenta(const SolicitudContada& s, TipoEstadistica tipo);
+    // Counts `veces` applications alike.
+    void cuenta(const SolicitudContada& s, TipoEstadistica tipo, int veces = 1);
 };
 
 // Makes FechaActual1 the day, month and year of FechaActual joined by "/",
@@ -150,6 +151,8 @@ struct ResultadoEstadistica {
 ResultadoEstadistica EstadisticaMensual(Conexion& conexion, TipoEstadistica tipo, int posicionMes,
                                         const QString& textoAnio);
 
-// The sheet as comma-separated lines: the month box, the year box, then
-// every counting box in the sheet's order, each its name and what it shows.
+// The sheet's lines: the month box, the year box, then every counting box
+// in the sheet's order, each its name and what it shows.
+std::vector<QStringList> FilasEstadistica(const ResultadoEstadistica& resultado);
+// Those lines, comma-separated.
 QString CsvEstadistica(const ResultadoEstadistica& resultado);

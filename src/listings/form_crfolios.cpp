@@ -2,7 +2,6 @@
 
 #include "listings/vista_informe.h"
 #include "shell/aplicacion.h"
-#include "shell/archivo_salida.h"
 
 #include <QAction>
 #include <QApplication>
@@ -119,15 +118,18 @@ QWidget* FormCRFolios::creaBotones()
     } botones[] = {
         {"Cmd_Imprimir", "Imprimir", [this] { imprime(); }},
         {"Cmd_GuardarPdf", "Guardar PDF",
-         [this] {
-             eligeArchivo(QStringLiteral("Guardar PDF"), QStringLiteral("Documento PDF (*.pdf)"),
-                          QStringLiteral("pdf"), &FormCRFolios::guardaPdf);
-         }},
+         [this] { eligeArchivo(QStringLiteral("Guardar PDF"), QStringLiteral("Documento PDF (*.pdf)"),
+                               QStringLiteral("pdf"), &FormCRFolios::guardaPdf); }},
         {"Cmd_GuardarCsv", "Guardar CSV",
          [this] {
              eligeArchivo(QStringLiteral("Guardar CSV"),
                           QStringLiteral("Valores separados por comas (*.csv)"),
                           QStringLiteral("csv"), &FormCRFolios::guardaCsv);
+         }},
+        {"Cmd_GuardarExcel", "Guardar Excel",
+         [this] {
+             eligeArchivo(QStringLiteral("Guardar Excel"), QStringLiteral("Planilla Excel (*.xlsx)"),
+                          QStringLiteral("xlsx"), &FormCRFolios::guardaExcel);
          }},
         {"Cmd_Salir", "Salir", [this] { reject(); }},
     };
@@ -225,45 +227,33 @@ void FormCRFolios::eligeArchivo(const QString& titulo, const QString& filtro,
                                 const QString& extension,
                                 bool (FormCRFolios::*guarda)(const QString&))
 {
-    const QString sugerido =
-        QDir::home().filePath(QStringLiteral("%1_%2_%3.%4")
-                                  .arg(peticion_.modo.trimmed(),
-                                       peticion_.desde.toString(QStringLiteral("yyyyMMdd")),
-                                       peticion_.hasta.toString(QStringLiteral("yyyyMMdd")),
-                                       extension));
-    const QString archivo = QFileDialog::getSaveFileName(this, titulo, sugerido, filtro);
-    if (!archivo.isEmpty()) {
-        (this->*guarda)(archivo);
-    }
-}
-
-// Written as every output file is: whole or not at all, and never over the
-// database's own files.
-bool FormCRFolios::guarda(const QString& archivo, const QString& titulo,
-                          const std::function<bool(QIODevice&)>& escribe)
-{
-    ArchivoSalida destino(archivo, ArchivosDeLaBase(app().conexion()));
-    if (destino.abre() && escribe(destino.dispositivo()) && destino.termina()) {
-        return true;
-    }
-    app().mensajes().muestra(QStringLiteral("No fue posible guardar el archivo %1: %2")
-                                 .arg(QDir::toNativeSeparators(archivo), destino.motivo()),
-                             titulo, Botones::Aceptar, Icono::Critico);
-    return false;
+    const QString sugerido = QStringLiteral("%1_%2_%3.%4")
+                                 .arg(peticion_.modo.trimmed(),
+                                      peticion_.desde.toString(QStringLiteral("yyyyMMdd")),
+                                      peticion_.hasta.toString(QStringLiteral("yyyyMMdd")), extension);
+    eligeYGuarda(titulo, filtro, sugerido, [this, guarda](const QString& archivo) { return (this->*guarda)(archivo); });
 }
 
 bool FormCRFolios::guardaPdf(const QString& archivo)
 {
-    return guarda(archivo, QStringLiteral("Guardar PDF"),
+    return guardaArchivo(archivo, QStringLiteral("Guardar PDF"),
                   [this](QIODevice& destino) { return GuardaPdfInforme(destino, informe_); });
 }
 
 bool FormCRFolios::guardaCsv(const QString& archivo)
 {
-    return guarda(archivo, QStringLiteral("Guardar CSV"), [this](QIODevice& destino) {
+    return guardaArchivo(archivo, QStringLiteral("Guardar CSV"), [this](QIODevice& destino) {
         QTextStream salida(&destino);
         EscribeCsvListado(salida, app().conexion(), *BuscaTipoListado(peticion_.modo), peticion_);
         salida.flush();
         return salida.status() == QTextStream::Ok;
+    });
+}
+
+bool FormCRFolios::guardaExcel(const QString& archivo)
+{
+    return guardaArchivo(archivo, QStringLiteral("Guardar Excel"), [this](QIODevice& destino) {
+        qint64 filas = 0;
+        return EscribeXlsxListado(destino, app().conexion(), *BuscaTipoListado(peticion_.modo), peticion_, &filas);
     });
 }

@@ -35,6 +35,7 @@ public:
     // Each reports a failure in a message box and returns false.
     bool guardaPdf(const QString& archivo);
     bool guardaCsv(const QString& archivo);
+    bool guardaExcel(const QString& archivo);
 
 protected:
     void showEvent(QShowEvent* evento) override;
@@ -50,8 +51,6 @@ private:
     void imprime();
     void eligeArchivo(const QString& titulo, const QString& filtro, const QString& extension,
                       bool (FormCRFolios::*guarda)(const QString&));
-    bool guarda(const QString& archivo, const QString& titulo,
-                const std::function<bool(QIODevice&)>& escribe);
 
     PeticionFolios peticion_;
     InformeFolios informe_;

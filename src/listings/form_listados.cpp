@@ -75,9 +75,11 @@ QGroupBox* Form_Listados::creaPanelFolios()
     QPushButton* salir = boton(QStringLiteral("Cmd_AbortaFolio"), QStringLiteral("Salir"), marco);
 
     auto* rejilla = new QGridLayout(marco);
-    rejilla->addWidget(new QLabel(QStringLiteral("Fecha de Solicitud Inicio"), marco), 0, 0);
+    etiquetaInicio_ = new QLabel(QStringLiteral("Fecha de Solicitud Inicio"), marco);
+    etiquetaTermino_ = new QLabel(QStringLiteral("Fecha de Solicitud Término"), marco);
+    rejilla->addWidget(etiquetaInicio_, 0, 0);
     rejilla->addWidget(DTP_FechaFolio, 0, 1);
-    rejilla->addWidget(new QLabel(QStringLiteral("Fecha de Solicitud Término"), marco), 1, 0);
+    rejilla->addWidget(etiquetaTermino_, 1, 0);
     rejilla->addWidget(DTP_FechaFolioFin, 1, 1);
     rejilla->addWidget(Opt_OrdenadoPorFolios, 2, 0, 1, 2);
     rejilla->addWidget(Opt_OrdenadoPorRut, 3, 0, 1, 2);
@@ -131,6 +133,14 @@ void Form_Listados::Form_Load()
         Cbo_Mes->fijaTexto(NombresMeses().first());
         MEd_Ano->fijaTexto(QString::number(hoy.year()));
     }
+    if (modo.porVencer) {
+        // Whose control falls due in the coming month, in date order.
+        DTP_FechaFolioFin->setDate(hoy.addMonths(1));
+        etiquetaInicio_->setText(QStringLiteral("Próximo Control Desde"));
+        etiquetaTermino_->setText(QStringLiteral("Próximo Control Hasta"));
+        Opt_OrdenadoPorFolios->hide();
+        Opt_OrdenadoPorRut->hide();
+    }
     setWindowTitle(QString::fromUtf8(modo.tituloForm));
     panel->setTitle(QString::fromUtf8(modo.tituloPanel));
     panel->show();
@@ -176,10 +186,8 @@ void Form_Listados::generaEstadistica(TipoEstadistica tipo)
 
 void Form_Listados::Cmd_AceptaFolio_Click()
 {
-    const auto rango = LeeRangoParaUsar(*DTP_FechaFolio, QStringLiteral("Fecha de Solicitud Inicio"),
-                                        *DTP_FechaFolioFin,
-                                        QStringLiteral("Fecha de Solicitud Término"),
-                                        app().mensajes(), windowTitle());
+    const auto rango = LeeRangoParaUsar(*DTP_FechaFolio, etiquetaInicio_->text(), *DTP_FechaFolioFin,
+                                        etiquetaTermino_->text(), app().mensajes(), windowTitle());
     if (!rango) {
         return;
     }

@@ -8,6 +8,7 @@ class CajaLista;
 class CajaMascara;
 class QGroupBox;
 class QPushButton;
+class QLabel;
 class QRadioButton;
 
 // The listing form: the folio panel (a date range and a sort order for the
@@ -45,6 +46,8 @@ private:
     CajaFecha* DTP_FechaFolioFin = nullptr;
     QRadioButton* Opt_OrdenadoPorFolios = nullptr;
     QRadioButton* Opt_OrdenadoPorRut = nullptr;
+    QLabel* etiquetaInicio_ = nullptr;
+    QLabel* etiquetaTermino_ = nullptr;
     QPushButton* Cmd_AceptaFolio = nullptr;
     QGroupBox* Frm_Licen = nullptr;
     QPushButton* Cmd_Aceptar = nullptr;

@@ -138,6 +138,7 @@ void HojaEstadistica::creaBotones()
     } botones[] = {
         {&Cmd_Imprimir, "Cmd_Imprimir", "Imprimir Formulario", resumen.arriba[0] - AltoBoton - 60},
         {&Cmd_Abortar, "Cmd_Abortar", "Abortar Impresión", resumen.arriba[0] + 60},
+        {&Cmd_GuardarExcel, "Cmd_GuardarExcel", "Guardar Excel", resumen.arriba[0] + AltoBoton + 180},
     };
     int ancho = BordeTablas(configuracion_) - izquierda;
     for (const auto& b : botones) {
@@ -150,6 +151,19 @@ void HojaEstadistica::creaBotones()
     }
     alPulsar(Cmd_Imprimir, [this] { Cmd_Imprimir_Click(); });
     alPulsar(Cmd_Abortar, [this] { Cmd_Abortar_Click(); });
+    alPulsar(Cmd_GuardarExcel, [this] {
+        const QString sugerido = QStringLiteral("Estadistica_%1_%2_%3.xlsx")
+                                     .arg(configuracion_.tipo == TipoEstadistica::Otorgadas ? "otorgadas" : "denegadas",
+                                          resultado_.mes, resultado_.anio.trimmed());
+        eligeYGuarda(QStringLiteral("Guardar Excel"), QStringLiteral("Planilla Excel (*.xlsx)"), sugerido,
+                     [this](const QString& archivo) { return guardaExcel(archivo); });
+    });
+}
+
+bool HojaEstadistica::guardaExcel(const QString& archivo)
+{
+    return guardaArchivo(archivo, QStringLiteral("Guardar Excel"),
+                         [this](QIODevice& destino) { return GuardaXlsxHoja(destino, comoSeVe()); });
 }
 
 void HojaEstadistica::Cmd_Imprimir_Click()

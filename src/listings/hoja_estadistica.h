@@ -20,12 +20,15 @@ public:
 
     void Cmd_Imprimir_Click();
     void Cmd_Abortar_Click();
+    // The sheet's boxes as a spreadsheet, as they show now; false, after
+    // saying why, when it could not be saved.
+    bool guardaExcel(const QString& archivo);
 
     const ConfiguracionHoja& configuracion() const { return configuracion_; }
     const ResultadoEstadistica& resultado() const { return resultado_; }
     // The page on screen: every box, caption and button of the sheet.
     QWidget& hoja() const { return *hoja_; }
-    // Prints the sheet on one Legal page, without its two buttons, once the
+    // Prints the sheet on one Legal page, without its buttons, once the
     // print dialog is accepted.
     void imprime(SuperficieImpresion& superficie);
     // The sheet as it prints, on a surface whose paper is set: the drawing
@@ -47,4 +50,5 @@ private:
     CajaMascara* MEd_Ano = nullptr;
     QPushButton* Cmd_Imprimir = nullptr;
     QPushButton* Cmd_Abortar = nullptr;
+    QPushButton* Cmd_GuardarExcel = nullptr;
 };

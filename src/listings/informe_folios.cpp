@@ -5,6 +5,7 @@
 #include "dominio/clave_fecha.h"
 #include "shell/datos/conexion.h"
 #include "shell/datos/fila.h"
+#include "shell/libro_xlsx.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -31,10 +32,24 @@ const TipoListado Tipos[] = {
     {"LicNoDonantes", "Ok", true, "Listado  de  No  Donantes", "Clases", true},
 };
 
+const TipoListado PorVencer = {"LicPorVencer", "Ok", false, "Licencias  por  Vencer", "Clases", true, true};
+
 const char* const ColumnasListado[] = {"NumeroLicencia", "Nombres",     "ApPaterno",
                                        "ApMaterno",      "LicActual",   "FechaActual",
                                        "FolioActual",    "Estado"};
 const QString ColumnaNoDonante = QStringLiteral("CorrNoDonante");
+
+// Whom to notify: when, who, where they live, what they hold and on which
+// folio.
+const char* const ColumnasPorVencer[] = {"FechaProximoControl", "NumeroLicencia", "Nombres",
+                                         "ApPaterno",           "ApMaterno",      "Domicilio",
+                                         "ComunaDomicilio",     "LicActual",      "FolioActual"};
+
+// A granted application of the same RUT stored after this one, by date and
+// then by storage: this one was renewed since.
+const QString RenovadaDespues = QStringLiteral(
+    "NOT EXISTS (SELECT 1 FROM TLicencias r WHERE r.NumeroLicencia = TLicencias.NumeroLicencia "
+    "AND trim(r.Estado) = ? AND (%1, r.Posicion) > (%2, TLicencias.Posicion))");
 
 // The report's design: its columns on paper with their design headings and,
 // for a column of fixed form, the texts it holds: a folio of ten letters or
@@ -47,10 +62,13 @@ const struct {
 } Diseno[] = {
     {"FolioActual", "Folio", {"@@@@@@@@@@"}, 0},
     {"FechaActual", "Fecha", {"##|##|####"}, 0},
+    {"FechaProximoControl", "Próximo Control", {"##|##|####"}, 0},
     {"NumeroLicencia", "R.U.T.", {"##.###.###-?"}, 0},
     {"ApPaterno", "Apellido Paterno", {}, 25},
     {"ApMaterno", "Apellido Materno", {}, 25},
     {"Nombres", "Nombres", {}, 36},
+    {"Domicilio", "Domicilio", {}, 40},
+    {"ComunaDomicilio", "Comuna", {}, 18},
     {"LicActual", "Clases", {"A1-A2-A3-A4-A5-B-C-D-E-F-A1ant-A2ant", "Anulado", "Eliminado"}, 0},
     {"Estado", "Estado", {"Ok", "Reprobado", "Anulado", "Eliminado"}, 0},
     {"CorrNoDonante", "Nº Certificado No Donante", {}, 24},
@@ -79,7 +97,7 @@ const TipoListado* BuscaTipoListado(const QString& modo)
             return &t;
         }
     }
-    return nullptr;
+    return buscado == ModoPorVencer ? &PorVencer : nullptr;
 }
 
 QStringList ModosFolios()
@@ -94,8 +112,14 @@ QStringList ModosFolios()
 ConsultaFolios ConsultaListado(const TipoListado& tipo, const PeticionFolios& peticion)
 {
     ConsultaFolios c;
-    for (const char* columna : ColumnasListado) {
-        c.columnas << QLatin1String(columna);
+    if (tipo.porVencer) {
+        for (const char* columna : ColumnasPorVencer) {
+            c.columnas << QLatin1String(columna);
+        }
+    } else {
+        for (const char* columna : ColumnasListado) {
+            c.columnas << QLatin1String(columna);
+        }
     }
     if (tipo.noDonantes) {
         c.columnas << ColumnaNoDonante;
@@ -109,11 +133,18 @@ ConsultaFolios ConsultaListado(const TipoListado& tipo, const PeticionFolios& pe
         condiciones << QStringLiteral("EsDonante = ?");
         c.valores << QStringLiteral("No");
     }
-    const QString clave = ClaveFechaSql();
+    const QString clave = ClaveFechaSql(tipo.porVencer ? QStringLiteral("FechaProximoControl")
+                                                       : QStringLiteral("FechaActual"));
     condiciones << clave + QStringLiteral(" >= ?") << clave + QStringLiteral(" <= ?");
     c.valores << ClaveFecha(peticion.desde) << ClaveFecha(peticion.hasta);
+    if (tipo.porVencer) {
+        condiciones << RenovadaDespues.arg(ClaveFechaSql(QStringLiteral("r.FechaActual")),
+                                           ClaveFechaSql(QStringLiteral("TLicencias.FechaActual")));
+        c.valores << QString::fromLatin1(tipo.estado);
+    }
     // Posicion last: applications of one RUT keep the order they were stored in.
-    const QString orden = peticion.orden == OrdenFolios::PorFolio
+    const QString orden = tipo.porVencer ? clave + QStringLiteral(", NumeroLicencia, Posicion")
+                          : peticion.orden == OrdenFolios::PorFolio
                               ? QStringLiteral("FolioActual, Posicion")
                               : QStringLiteral("NumeroLicencia, Posicion");
     c.desde = QStringLiteral("FROM TLicencias WHERE %1 ORDER BY %2")
@@ -146,6 +177,28 @@ qint64 EscribeCsvListado(QTextStream& salida, Conexion& conexion, const TipoList
         ++filas;
     });
     return filas;
+}
+
+bool EscribeXlsxListado(QIODevice& destino, Conexion& conexion, const TipoListado& tipo,
+                        const PeticionFolios& peticion, qint64* filas)
+{
+    std::vector<ColumnaXlsx> columnas;
+    for (const QString& nombre : ConsultaListado(tipo, peticion).columnas) {
+        // The listings' date columns are the ones named so.
+        columnas.push_back({nombre, nombre.startsWith(QLatin1String("Fecha")) ? TipoCelda::Fecha : TipoCelda::Texto});
+    }
+    LibroXlsx libro(QString::fromUtf8(tipo.titulo), std::move(columnas));
+    QStringList textos;
+    *filas = 0;
+    RecorreListado(conexion, tipo, peticion, [&](const Fila& fila) {
+        textos.clear();
+        for (int i = 0; i < fila.columnas().cantidad(); ++i) {
+            textos << fila.texto(i);
+        }
+        libro.agregaFila(textos);
+        ++*filas;
+    });
+    return libro.termina(destino);
 }
 
 FilasInforme::FilasInforme(qint64 cantidad, Lector lector)
@@ -195,7 +248,11 @@ InformeFolios::InformeFolios() : titulo(QStringLiteral("Listado de Folios"))
     for (const auto& d : Diseno) {
         columnas.push_back({QLatin1String(d.campo), QString::fromUtf8(d.encabezado), d.formas, d.peso});
     }
-    fijaOcultos(false);
+    QStringList listadas;
+    for (const char* columna : ColumnasListado) {
+        listadas << QLatin1String(columna);
+    }
+    muestraSolo(listadas, false);
 }
 
 ColumnaInforme& InformeFolios::columna(const QString& campo)
@@ -218,14 +275,18 @@ const ColumnaInforme* InformeFolios::busca(const QString& campo) const
     return nullptr;
 }
 
-void InformeFolios::fijaOcultos(bool noDonantes)
+void InformeFolios::muestraSolo(const QStringList& listadas, bool noDonantes)
 {
-    for (ColumnaInforme* c : {&encabezadoClases(), &segundoEncabezado()}) {
-        c->encabezadoOculto = noDonantes;
-        c->campoOculto = noDonantes;
+    for (ColumnaInforme& c : columnas) {
+        c.encabezadoOculto = !listadas.contains(c.campo);
+        c.campoOculto = c.encabezadoOculto;
     }
-    encabezadoNoDonante().encabezadoOculto = !noDonantes;
-    encabezadoNoDonante().campoOculto = !noDonantes;
+    // The non-donor listing selects the classes and the state too, but
+    // shows its certificate in their place.
+    for (ColumnaInforme* c : {&encabezadoClases(), &segundoEncabezado()}) {
+        c->encabezadoOculto = c->encabezadoOculto || noDonantes;
+        c->campoOculto = c->encabezadoOculto;
+    }
 }
 
 void InformeFolios::descartaDatos()
@@ -242,8 +303,8 @@ QString InformeFolios::valor(const QStringList& fila, const ColumnaInforme& colu
 void PreparaInforme(InformeFolios& informe, const std::shared_ptr<Conexion>& conexion,
                     const TipoListado& tipo, const PeticionFolios& peticion)
 {
-    informe.fijaOcultos(tipo.noDonantes);
     const ConsultaFolios consulta = ConsultaListado(tipo, peticion);
+    informe.muestraSolo(consulta.columnas, tipo.noDonantes);
     informe.descartaDatos();
     std::vector<qint64> posiciones;
     conexion->recorre(consulta.sql(QStringLiteral("Posicion")), consulta.valores, [&](const Fila& fila) {

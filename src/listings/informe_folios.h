@@ -40,10 +40,15 @@ struct TipoListado {
     const char* titulo;
     const char* encabezadoClases;
     bool subtituloConTermino;  // the subtitle shows the end date too
+    // The licences due for control: the range is of FechaProximoControl,
+    // and each RUT counts only with its latest granted application.
+    bool porVencer = false;
 };
 // nullptr for a mode that is not a folio listing.
 const TipoListado* BuscaTipoListado(const QString& modo);
-// The modes of the five listings.
+// The mode of the licences due for control.
+inline const QString ModoPorVencer = QStringLiteral("LicPorVencer");
+// The modes of the five listings of folios.
 QStringList ModosFolios();
 
 // The listing's query: its columns in order, and the selection of its rows
@@ -66,6 +71,11 @@ void RecorreListado(Conexion& conexion, const TipoListado& tipo, const PeticionF
 // as RecorreListado hands them. The rows written.
 qint64 EscribeCsvListado(QTextStream& salida, Conexion& conexion, const TipoListado& tipo,
                          const PeticionFolios& peticion);
+
+// The listing as a spreadsheet of the same columns and rows, the dates as
+// dates; false when it could not be written whole. `filas`: the rows written.
+bool EscribeXlsxListado(QIODevice& destino, Conexion& conexion, const TipoListado& tipo,
+                        const PeticionFolios& peticion, qint64* filas);
 
 // A column of the report: its heading and its field, each of which may be
 // hidden; the column takes its place while either is shown. A column of
@@ -125,9 +135,9 @@ public:
     ColumnaInforme& columna(const QString& campo);
     const ColumnaInforme* busca(const QString& campo) const;
 
-    // Shows the class and second columns and hides the non-donor one; the
-    // non-donor listing turns them the other way.
-    void fijaOcultos(bool noDonantes);
+    // Shows the columns the listing selects and hides the rest; the
+    // non-donor listing hides the class and second columns too.
+    void muestraSolo(const QStringList& listadas, bool noDonantes);
     void descartaDatos();
     QString valor(const QStringList& fila, const ColumnaInforme& columna) const;
 };

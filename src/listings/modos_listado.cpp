@@ -1,6 +1,5 @@
 #include "listings/modos_listado.h"
 
-
 namespace {
 
 const ModoListadoForm Modos[] = {
@@ -13,6 +12,8 @@ const ModoListadoForm Modos[] = {
      "Folios Diarios Eliminados/Anulados"},
     {"LicNoDonantes", true, "Formulario de Listado de los No Donantes",
      "Listado de los No Donantes"},
+    {"LicPorVencer", true, "Formulario de Listado de Licencias por Vencer",
+     "Licencias por vencer", true},
     {"Estadistica", false, "Formulario de Listado de Estadistica Mensual-Licencias Otorgadas",
      "Estadistica mensual Otorgadas"},
 };

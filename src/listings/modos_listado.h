@@ -11,6 +11,8 @@ struct ModoListadoForm {
     bool panelFolios;
     const char* tituloForm;
     const char* tituloPanel;
+    // The folio panel's range is of next control dates, in their order.
+    bool porVencer = false;
 };
 
 // The entry of a listing mode, compared trimmed. The five folio modes have

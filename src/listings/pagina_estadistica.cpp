@@ -1,6 +1,7 @@
 #include "listings/pagina_estadistica.h"
 
 #include "platform/superficie_impresion.h"
+#include "shell/libro_xlsx.h"
 
 #include <QFontMetrics>
 #include <QPageLayout>
@@ -312,4 +313,14 @@ int PixelesHoja(int twips)
 int TwipsHoja(int pixeles)
 {
     return int(std::lround(pixeles * TwipsPorPixel));
+}
+
+bool GuardaXlsxHoja(QIODevice& destino, const ResultadoEstadistica& resultado)
+{
+    LibroXlsx libro(QString::fromUtf8(ConfiguracionDe(resultado.tipo).encabezado),
+                    {{QStringLiteral("Casilla"), TipoCelda::Texto}, {QStringLiteral("Valor"), TipoCelda::Numero}});
+    for (const QStringList& fila : FilasEstadistica(resultado)) {
+        libro.agregaFila(fila);
+    }
+    return libro.termina(destino);
 }

@@ -89,6 +89,9 @@ void PintaHoja(QPainter& pintor, const std::vector<ElementoHoja>& hoja);
 // when the PDF cannot be written.
 bool GuardaPdfHoja(QIODevice& destino, const ResultadoEstadistica& resultado, const QString& firma);
 
+// The sheet as a spreadsheet named after it: the lines of its CSV, the
+// counts as numbers; false when it could not be written whole.
+bool GuardaXlsxHoja(QIODevice& destino, const ResultadoEstadistica& resultado);
 // Pixels of the sheet from twips, and back.
 int PixelesHoja(int twips);
 int TwipsHoja(int pixeles);

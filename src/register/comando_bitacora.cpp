@@ -5,6 +5,7 @@
 #include "shell/comando.h"
 #include "shell/csv.h"
 #include "shell/datos/conexion.h"
+#include "shell/libro_xlsx.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -14,6 +15,15 @@ namespace {
 const QStringList Encabezado = {QStringLiteral("Momento"), QStringLiteral("Estacion"),
                                 QStringLiteral("Usuario"), QStringLiteral("Accion"),
                                 QStringLiteral("Folio"),   QStringLiteral("Cambios")};
+
+std::vector<ColumnaXlsx> columnasXlsx()
+{
+    std::vector<ColumnaXlsx> columnas;
+    for (const QString& nombre : Encabezado) {
+        columnas.push_back({nombre, columnas.empty() ? TipoCelda::FechaHora : TipoCelda::Texto});
+    }
+    return columnas;
+}
 
 QStringList campos(const EntradaBitacora& e)
 {
@@ -46,9 +56,11 @@ int ComandoBitacora(ContextoComando& contexto)
     if (!InterpretaOpciones(parser, contexto)) {
         return Salida::Uso;
     }
-    const bool csv = parser.value(formato) == QLatin1String("csv");
-    if (parser.isSet(formato) && !csv) {
-        return FallaComando(contexto, QStringLiteral("--formato admite solo 'csv'"), Salida::Uso);
+    const QString pedido = parser.value(formato).toLower();
+    const bool csv = pedido == QLatin1String("csv");
+    const bool xlsx = pedido == QLatin1String("xlsx");
+    if (parser.isSet(formato) && !csv && !xlsx) {
+        return FallaComando(contexto, QStringLiteral("--formato debe ser csv o xlsx"), Salida::Uso);
     }
     QDate inicio;
     QDate termino;
@@ -66,6 +78,12 @@ int ComandoBitacora(ContextoComando& contexto)
         DestinoComando destino(contexto, parser.value(archivo), ArchivosDeLaBase(*conexion));
         if (!destino.abre()) {
             return Salida::Fallo;
+        }
+        if (xlsx) {
+            LibroXlsx libro(QStringLiteral("Bitácora"), columnasXlsx());
+            LeeBitacora(*conexion, inicio, termino, parser.value(folio),
+                        [&](const EntradaBitacora& e) { libro.agregaFila(campos(e)); });
+            return destino.termina(libro.termina(destino.dispositivo()));
         }
         QTextStream salida(&destino.dispositivo());
         salida.setEncoding(QStringConverter::Utf8);

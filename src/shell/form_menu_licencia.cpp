@@ -51,6 +51,8 @@ const EntradaMenu Menu[] = {
     {"SolicitudDeCertificados", "Solicitud de certificados", "ListadoEstadisticas", Accion::Ninguna,
      nullptr, nullptr},
     {"LicenciasNoDonantes", "Licencias de los No Donantes", "ListadoEstadisticas", Accion::Subsistema, "Listados", "LicNoDonantes"},
+    {"LicenciasPorVencer", "Licencias por vencer", "ListadoEstadisticas", Accion::Subsistema, "Listados", "LicPorVencer"},
+    {"ResumenAnual", "Resumen anual", "ListadoEstadisticas", Accion::Subsistema, "ResumenAnual", nullptr},
     {"EspeciesValoradas", "Especies Valoradas", "ListadoEstadisticas", Accion::Submenu, nullptr, nullptr},
     {"LicenciasSiOtorgadas", "Licencias Otorgadas", "EspeciesValoradas", Accion::Subsistema, "Listados", "LicOtorgadas"},
     {"LicenciasNoOtorgadas", "Licencias Denegadas", "EspeciesValoradas", Accion::Subsistema, "Listados", "LicDenegadas"},
@@ -79,7 +81,8 @@ const EntradaMenu Menu[] = {
 };
 
 // Entries that acceso06 = 0 disables.
-const char* const EntradasAcceso06[] = {"RolesTotales", "LicenciasOtorgadas", "LicenciasDenegadas"};
+const char* const EntradasAcceso06[] = {"RolesTotales", "LicenciasOtorgadas", "LicenciasDenegadas",
+                                        "ResumenAnual"};
 
 const QString PaginaInicio = QStringLiteral("https://www.gob.cl/");
 

@@ -1,8 +1,11 @@
 #include "shell/forma.h"
 
 #include "shell/aplicacion.h"
+#include "shell/archivo_salida.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFileDialog>
 #include <QKeyEvent>
 
 Forma::Forma(Aplicacion& app, const QString& nombre, const QString& titulo) : app_(app)
@@ -20,6 +23,28 @@ void Forma::alPulsar(QAbstractButton* boton, std::function<void()> procedimiento
 void Forma::protege(const std::function<void()>& reaccion)
 {
     app_.protegido(reaccion);
+}
+
+bool Forma::guardaArchivo(const QString& archivo, const QString& titulo,
+                          const std::function<bool(QIODevice&)>& escribe)
+{
+    ArchivoSalida destino(archivo, ArchivosDeLaBase(app_.conexion()));
+    if (destino.abre() && escribe(destino.dispositivo()) && destino.termina()) {
+        return true;
+    }
+    app_.mensajes().muestra(QStringLiteral("No fue posible guardar el archivo %1: %2")
+                                .arg(QDir::toNativeSeparators(archivo), destino.motivo()),
+                            titulo, Botones::Aceptar, Icono::Critico);
+    return false;
+}
+
+void Forma::eligeYGuarda(const QString& titulo, const QString& filtro, const QString& sugerido,
+                         const std::function<bool(const QString& archivo)>& guarda)
+{
+    const QString archivo = QFileDialog::getSaveFileName(this, titulo, QDir::home().filePath(sugerido), filtro);
+    if (!archivo.isEmpty()) {
+        guarda(archivo);
+    }
 }
 
 void Forma::keyPressEvent(QKeyEvent* evento)

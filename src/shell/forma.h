@@ -6,6 +6,7 @@
 
 class Aplicacion;
 class QAbstractButton;
+class QIODevice;
 
 // A form of the system: it belongs to the Aplicacion, has the system's
 // name as its object name and runs its load step once it exists.
@@ -50,6 +51,15 @@ protected:
         connect(emisor, senal, this, [this, reaccion = std::move(reaccion)] { protege(reaccion); });
     }
     void protege(const std::function<void()>& reaccion);
+    // Writes a document the clerk saves: whole or not at all, and never over
+    // the database's own files; a failure is said in a message box titled
+    // `titulo`. False when nothing was saved.
+    bool guardaArchivo(const QString& archivo, const QString& titulo,
+                       const std::function<bool(QIODevice&)>& escribe);
+    // Asks where to save it first (the dialog offers `sugerido`, of the kind
+    // `filtro`); nothing is written when the clerk cancels.
+    void eligeYGuarda(const QString& titulo, const QString& filtro, const QString& sugerido,
+                      const std::function<bool(const QString& archivo)>& guarda);
     // Escape does not close a form: each leaves through its own button or
     // the window's close box.
     void keyPressEvent(QKeyEvent* evento) override;

@@ -121,6 +121,8 @@ std::map<QString, int> escribeCadaSalida(Entorno& e, const QString& raiz)
                              e.origen()).estado, 0);
     EXPECT_EQ(EjecutaComando(ComandoBitacora, {"bitacora", "--formato", "csv", "--salida", en("bitacora.csv")},
                              e.origen()).estado, 0);
+    EXPECT_EQ(EjecutaComando(ComandoBitacora, {"bitacora", "--formato", "xlsx", "--salida", en("bitacora.xlsx")},
+                             e.origen()).estado, 0);
     {
         // "Imprimir a archivo (PDF)" of the print dialog.
         SuperficieImpresora impresa(en("impresa.pdf"));
@@ -133,7 +135,7 @@ std::map<QString, int> escribeCadaSalida(Entorno& e, const QString& raiz)
         modos[QDir(planos).filePath(nombre)] = 0600;
     }
     for (const char* nombre : {"folios.csv", "folios.pdf", "estadistica.pdf", "solicitud.pdf", "bitacora.csv",
-                               "impresa.pdf"}) {
+                               "bitacora.xlsx", "impresa.pdf"}) {
         modos[en(nombre)] = 0600;
     }
     return modos;

@@ -1,8 +1,10 @@
 #include "app/esquema_sistema.h"
 #include "fixtura.h"
+#include "planilla.h"
 #include "listings/comandos_listados.h"
 #include "shell/comando.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -182,6 +184,44 @@ TEST_F(Comandos, PdfDeLaHojaEnUnaPaginaYDelListado)
     const QByteArray pdfInforme = otro.readAll();
     EXPECT_TRUE(pdfInforme.startsWith("%PDF-"));
     EXPECT_EQ(paginasPdf(pdfInforme), 1);
+}
+
+// The spreadsheets hold what the CSV holds, as an independent reader sees
+// them: the header frozen and filtered, dates as dates, counts as numbers.
+TEST_F(Comandos, PlanillasDelListadoYDeLaHojaConLosValoresDelCsvYSusTipos)
+{
+    agregaMes();
+    const QString listadoXlsx = QDir(e.carpeta()).filePath("listado.xlsx");
+    const QStringList rango = {"--desde", "01-03-2010", "--hasta", "31-03-2010", "--orden", "rut"};
+    const Resultado r = listado(QStringList{"--tipo", "Folios", "--formato", "xlsx", "--salida", listadoXlsx} + rango);
+    ASSERT_EQ(r.estado, 0) << r.error.toStdString();
+    const PlanillaLeida listada = LeePlanilla(listadoXlsx);
+    ASSERT_TRUE(listada.error.isEmpty()) << listada.error.toStdString();
+    EXPECT_EQ(listada.hojas, QStringList{"Listado Total de Folios"});
+    EXPECT_EQ(listada.congelada, "A2");
+    EXPECT_EQ(listada.filtro, "A1:H4");
+    EXPECT_EQ(listada.encabezadoNegrita, QList<bool>(8, true));
+    EXPECT_GE(listada.anchos.value("B"), QString("ANA, MARÍA").size());
+    EXPECT_EQ(listada.filas.value(0).value(5), "t:FechaActual");
+    EXPECT_EQ(listada.filas.value(1), QStringList({"t:09.999.999-3", "t:ANA, MARÍA", "t:PÉREZ", "t:SOTO", "t:B",
+                                                    "f:06-03-2010", "t:CA00000002", "t:Ok"}));
+    EXPECT_EQ(listada.filas.size(), 4);
+
+    const QString hojaXlsx = QDir(e.carpeta()).filePath("hoja.xlsx");
+    const QStringList mes = {"--tipo", "otorgadas", "--mes", "3", "--anio", "2010"};
+    ASSERT_EQ(estadistica(mes + QStringList{"--formato", "XLSX", "--salida", hojaXlsx}).estado, 0);
+    const PlanillaLeida hoja = LeePlanilla(hojaXlsx);
+    ASSERT_TRUE(hoja.error.isEmpty()) << hoja.error.toStdString();
+    EXPECT_EQ(hoja.hojas, QStringList{"Licencias otorgadas"});
+    QList<QStringList> esperadas = {{"t:Casilla", "t:Valor"}};
+    for (const QString& linea : estadistica(mes).salida.split('\n', Qt::SkipEmptyParts)) {
+        const QString valor = linea.section(',', 1);
+        bool numero = false;
+        valor.toInt(&numero);
+        esperadas.append({"t:" + linea.section(',', 0, 0), (numero ? "n:" : "t:") + valor});
+    }
+    EXPECT_EQ(hoja.filas, esperadas);
+    EXPECT_EQ(estadistica(mes + QStringList{"--formato", "ods"}).estado, 2);
 }
 
 }  // namespace

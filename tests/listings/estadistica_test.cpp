@@ -283,7 +283,7 @@ TEST_F(Hojas, ImprimirFormularioImprimeUnaPaginaOficioSinLosBotones)
                   QStringList({"elige impresora", "papel oficio", "imagen Hoja"}));
         EXPECT_EQ(mira.imagenes, QStringList{"Hoja"});
         EXPECT_TRUE(mira.botonesVisibles.isEmpty()) << mira.botonesVisibles.join(" ").toStdString();
-        EXPECT_EQ(visiblesDespues, QStringList({"Cmd_Imprimir", "Cmd_Abortar"}));
+        EXPECT_EQ(visiblesDespues, QStringList({"Cmd_Imprimir", "Cmd_Abortar", "Cmd_GuardarExcel"}));
         // A cancelled print dialog prints nothing.
         EXPECT_EQ(cancela.operaciones, QStringList{"elige impresora"});
     }

@@ -1,3 +1,4 @@
+#include "planilla.h"
 #include "fixtura.h"
 #include "listings/form_crfolios.h"
 #include "listings/informe_folios.h"
@@ -422,7 +423,7 @@ TEST_F(Informe, ImprimirYGuardarNuncaQuedanTrasLaFlechaDeLaBarra)
     abreVisor(QSize(1100, 700), [&](FormCRFolios& v) {
         v.resize(v.minimumSize());
         QCoreApplication::processEvents();
-        for (const char* nombre : {"Cmd_Imprimir", "Cmd_GuardarPdf", "Cmd_GuardarCsv", "Cmd_Salir"}) {
+        for (const char* nombre : {"Cmd_Imprimir", "Cmd_GuardarPdf", "Cmd_GuardarCsv", "Cmd_GuardarExcel", "Cmd_Salir"}) {
             const auto* boton = v.findChild<QAbstractButton*>(nombre);
             ASSERT_TRUE(boton) << nombre;
             EXPECT_TRUE(boton->isVisible()) << nombre;
@@ -433,7 +434,7 @@ TEST_F(Informe, ImprimirYGuardarNuncaQuedanTrasLaFlechaDeLaBarra)
     });
 }
 
-TEST_F(Informe, GuardarCsvYPdf)
+TEST_F(Informe, GuardarCsvPdfYExcel)
 {
     agrega(solicitud("03-03-2010", {{"Nombres", "MARÍA \"JOSÉ\", DE LA O"}}));
     Form_Listados& f = listados("LicOtorgadas");
@@ -441,11 +442,14 @@ TEST_F(Informe, GuardarCsvYPdf)
     f.control<CajaFecha>("DTP_FechaFolioFin").setDate(QDate(2010, 3, 3));
     const QString csv = QDir(e.carpeta()).filePath("listado.csv");
     const QString pdf = QDir(e.carpeta()).filePath("listado.pdf");
+    const QString xlsx = QDir(e.carpeta()).filePath("listado.xlsx");
     e.ventanas->mientrasModal["FormCRFolios"] = [&](QWidget& w) {
         auto& v = static_cast<FormCRFolios&>(w);
         EXPECT_TRUE(v.guardaCsv(csv));
         EXPECT_TRUE(v.guardaPdf(pdf));
-        e.mensajes->esperaCriticos(2);
+        EXPECT_TRUE(v.guardaExcel(xlsx));
+        e.mensajes->esperaCriticos(3);
+        EXPECT_FALSE(v.guardaExcel(e.carpeta()));
         EXPECT_FALSE(v.guardaCsv(QDir(e.carpeta()).filePath("no/existe/listado.csv")));
         // The database's own file is never a listing's destination.
         if (e.origen().motor == OrigenDatos::Motor::SQLite) {
@@ -463,9 +467,14 @@ TEST_F(Informe, GuardarCsvYPdf)
     QFile documento(pdf);
     ASSERT_TRUE(documento.open(QIODevice::ReadOnly));
     EXPECT_TRUE(documento.readAll().startsWith("%PDF-"));
-    ASSERT_EQ(e.mensajes->cajas.size(), 2u);
-    EXPECT_EQ(e.mensajes->cajas[0].titulo, "Guardar CSV");
-    EXPECT_EQ(e.mensajes->cajas[0].icono, Icono::Critico);
+    const PlanillaLeida planilla = LeePlanilla(xlsx);
+    ASSERT_TRUE(planilla.error.isEmpty()) << planilla.error.toStdString();
+    EXPECT_EQ(planilla.filas.value(1), QStringList({"t:10.000.000-8", "t:MARÍA \"JOSÉ\", DE LA O", "t:PÉREZ",
+                                                   "t:SOTO", "t:B", "f:03-03-2010", "t:CA00000010", "t:Ok"}));
+    ASSERT_EQ(e.mensajes->cajas.size(), 3u);
+    EXPECT_EQ(e.mensajes->cajas[0].titulo, "Guardar Excel");
+    EXPECT_EQ(e.mensajes->cajas[1].titulo, "Guardar CSV");
+    EXPECT_EQ(e.mensajes->cajas[1].icono, Icono::Critico);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "planilla.h"
+#include <QDir>
 #include "entorno.h"
 #include "platform/caja_lista.h"
 #include "platform/caja_mascara.h"
@@ -373,6 +375,18 @@ TEST_F(Comandos, LaBitacoraAnotaCadaCambioEnSuTransaccion)
     EXPECT_EQ(lineas[4], "LicActual: «B» → «Anulado»");
     EXPECT_EQ(lineas[5], "LicAnterior: «B» → «Anulado»\"");
     EXPECT_TRUE(lineas[6].contains("," + usuario + ",Firma,,Usuario: «")) << lineas[6].toStdString();
+
+    // The same entries in a spreadsheet: the moment as a date and time, the
+    // changes of one entry in one cell.
+    const QString planilla = QDir(e.carpeta()).filePath("bitacora.xlsx");
+    ASSERT_EQ(EjecutaComando(ComandoBitacora, {"bitacora", "--formato", "xlsx", "--salida", planilla}, e.origen()).estado, 0);
+    const PlanillaLeida leida = LeePlanilla(planilla);
+    ASSERT_TRUE(leida.error.isEmpty()) << leida.error.toStdString();
+    EXPECT_EQ(leida.hojas, QStringList{"Bitácora"});
+    ASSERT_EQ(leida.filas.size(), 5);
+    EXPECT_EQ(leida.filas[1][0], "f:" + lineas[1].section(',', 0, 0));
+    EXPECT_EQ(leida.filas[3][5], "t:Estado: «Ok» → «Anulado»\nLicActual: «B» → «Anulado»\nLicAnterior: «B» → «Anulado»");
+    EXPECT_EQ(EjecutaComando(ComandoBitacora, {"bitacora", "--formato", "pdf"}, e.origen()).estado, 2);
 
     const ResultadoComando porFolio = EjecutaComando(
         ComandoBitacora, {"bitacora", "--folio", "CA04354520", "--desde", hoy, "--hasta", hoy}, e.origen());

@@ -120,7 +120,7 @@ TEST(Ayuda, ElCompletadoDeBashOfreceLoQueCadaComandoToma)
               QStringList({"--db", "--desde", "--hasta", "--planos", "--tipo"}));
     EXPECT_EQ(completa("licencias listado --tipo Lic"),
               QStringList({"LicAnuladasElim", "LicDenegadas", "LicNoDonantes", "LicOtorgadas"}));
-    EXPECT_EQ(completa("licencias estadistica --formato "), QStringList({"csv", "pdf"}));
+    EXPECT_EQ(completa("licencias estadistica --formato "), QStringList({"csv", "pdf", "xlsx"}));
     EXPECT_EQ(completa("licencias bitacora --desde "), QStringList());
     EXPECT_EQ(completa("licencias respaldo --db post"), QStringList({"postgresql://"}));
 }

@@ -61,7 +61,7 @@ TEST_F(Menu, ArbolCompletoDeEntradas)
                            "  Ingreso, Modificación y Eliminación de Licencias",
                            "Listados y Estadisticas",
                            "  Solicitud de certificados",
-                           "  Licencias de los No Donantes",
+                           "  Licencias de los No Donantes", "  Licencias por vencer", "  Resumen anual",
                            "  Especies Valoradas",
                            "    Licencias Otorgadas",
                            "    Licencias Denegadas",
@@ -81,7 +81,7 @@ TEST_F(Menu, ArbolCompletoDeEntradas)
                            "Salir"}));
 }
 
-TEST_F(Menu, Acceso06EnCeroDeshabilitaExactamenteSusTresEntradas)
+TEST_F(Menu, Acceso06EnCeroDeshabilitaExactamenteSusEntradas)
 {
     e.app().Accesos.fill(1);
     e.app().Accesos[5] = 0;
@@ -93,7 +93,7 @@ TEST_F(Menu, Acceso06EnCeroDeshabilitaExactamenteSusTresEntradas)
     }
     deshabilitadas.sort();
     EXPECT_EQ(deshabilitadas,
-              QStringList({"LicenciasDenegadas", "LicenciasOtorgadas", "RolesTotales"}));
+              QStringList({"LicenciasDenegadas", "LicenciasOtorgadas", "ResumenAnual", "RolesTotales"}));
 }
 
 TEST_F(Menu, CadaListadoFijaSuModo)
@@ -105,7 +105,7 @@ TEST_F(Menu, CadaListadoFijaSuModo)
         {"LicenciasNoDonantes", "LicNoDonantes"}, {"LicenciasSiOtorgadas", "LicOtorgadas"},
         {"LicenciasNoOtorgadas", "LicDenegadas"}, {"LicenciasAnuladasEliminadas", "LicAnuladasElim"},
         {"RolesTotales", "Folios"},               {"LicenciasOtorgadas", "Estadistica"},
-        {"LicenciasDenegadas", "Denegada"},
+        {"LicenciasDenegadas", "Denegada"},      {"LicenciasPorVencer", "LicPorVencer"},
     };
     e.app().Accesos.fill(1);
     for (const auto& caso : casos) {

@@ -1,0 +1,353 @@
+#include "listings/resumen_anual.h"
+
+#include "listings/informe_folios.h"
+#include "listings/modos_listado.h"
+#include "shell/csv.h"
+#include "dominio/clave_fecha.h"
+#include "shell/datos/conexion.h"
+#include "shell/datos/fila.h"
+#include "shell/libro_xlsx.h"
+
+#include <QBuffer>
+#include <QChart>
+#include <QGraphicsScene>
+#include <QLineSeries>
+#include <QBarCategoryAxis>
+#include <QPainter>
+#include <QPen>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QValueAxis>
+
+namespace {
+
+// The most months one summary covers.
+constexpr int MesesMaximos = 120;
+// The denials the registry's denial file takes.
+const QString DenegadaSql = QStringLiteral("Denegada = ?");
+const QString Denegada = QStringLiteral("si");
+
+int mesesEntre(const QDate& desde, const QDate& hasta)
+{
+    return (hasta.year() - desde.year()) * 12 + hasta.month() - desde.month();
+}
+
+QDate primerDia(const QDate& dia)
+{
+    return QDate(dia.year(), dia.month(), 1);
+}
+
+std::vector<SerieResumen> series()
+{
+    std::vector<SerieResumen> s = {
+        {QStringLiteral("Otorgadas"), [](const MesResumen& m, int) { return m.otorgadas; }, 0, "#1f5fa8"},
+        {QStringLiteral("Reprobadas"), [](const MesResumen& m, int) { return m.reprobadas; }, 0, "#c62828"},
+        {QStringLiteral("Anuladas"), [](const MesResumen& m, int) { return m.anuladas; }, 0, "#ef8f00"},
+        {QStringLiteral("Eliminadas"), [](const MesResumen& m, int) { return m.eliminadas; }, 0, "#6d6d6d"},
+        {QStringLiteral("Denegaciones"), [](const MesResumen& m, int) { return m.denegaciones; }, 0, "#7b3fa0"},
+    };
+    for (int k = 0; k < NumeroClases; ++k) {
+        const CodigoClase& c = CodigosClase[size_t(k)];
+        s.push_back({QStringLiteral("Otorgadas %1%2")
+                         .arg(QLatin1String(c.encabezado), c.profesional ? QStringLiteral(" prof.") : QString()),
+                     [](const MesResumen& m, int i) { return m.porClase[size_t(i)]; }, k, nullptr});
+    }
+    const char* const ColoresSexo[NumeroSexos] = {"#00897b", "#d81b60"};
+    for (int i = 0; i < NumeroSexos; ++i) {
+        s.push_back({QStringLiteral("Otorgadas ") + QLatin1String(CodigosSexo[size_t(i)].sexo),
+                     [](const MesResumen& m, int i) { return m.porSexo[size_t(i)]; }, i, ColoresSexo[i], true});
+    }
+    return s;
+}
+
+// Every month's applications by state, marks and sex, counted in the
+// database; the granted ones go through the granted sheet's counting.
+void cuentaEstados(Conexion& conexion, const QVariantList& rango, ResumenAnual& resumen)
+{
+    const QString clave = ClaveFechaSql();
+    std::vector<ConteoMes> conteos(resumen.meses.size());
+    conexion.recorre(
+        QStringLiteral("SELECT substr(%1,1,6) AS Mes, trim(Estado) AS Situacion, %2, count(*) AS Cantidad "
+                       "FROM TLicencias WHERE %1 >= ? AND %1 <= ? GROUP BY 1, 2, 3, 4")
+            .arg(clave, LecturaSolicitudSql()),
+        rango, [&](const Fila& fila) {
+            const QString mes = fila.texto(QStringLiteral("Mes"));
+            const int i = mesesEntre(resumen.desde, QDate(mes.left(4).toInt(), mes.mid(4, 2).toInt(), 1));
+            if (i < 0 || i >= int(resumen.meses.size())) {
+                return;
+            }
+            MesResumen& m = resumen.meses[size_t(i)];
+            const int cantidad = fila.valor(QStringLiteral("Cantidad")).toInt();
+            const QString situacion = fila.texto(QStringLiteral("Situacion"));
+            if (situacion == QLatin1String("Ok")) {
+                const SolicitudContada s = LeeSolicitudContada(fila);
+                m.otorgadas += cantidad;
+                if (s.sexo >= 0) {
+                    m.porSexo[size_t(s.sexo)] += cantidad;
+                }
+                conteos[size_t(i)].cuenta(s, TipoEstadistica::Otorgadas, cantidad);
+            } else if (situacion == QLatin1String("Reprobado")) {
+                m.reprobadas += cantidad;
+            } else if (situacion == QLatin1String("Anulado")) {
+                m.anuladas += cantidad;
+            } else if (situacion == QLatin1String("Eliminado")) {
+                m.eliminadas += cantidad;
+            }
+        });
+    for (size_t i = 0; i < conteos.size(); ++i) {
+        for (size_t k = 0; k < size_t(NumeroClases); ++k) {
+            for (const auto& fila : conteos[i].peticion) {
+                for (const int porSexo : fila[k]) {
+                    resumen.meses[i].porClase[k] += porSexo;
+                }
+            }
+        }
+    }
+}
+
+void cuentaDenegaciones(Conexion& conexion, QVariantList rango, ResumenAnual& resumen)
+{
+    const QString clave = ClaveFechaSql();
+    conexion.recorre(QStringLiteral("SELECT substr(%1,1,6) AS Mes, count(*) AS Cantidad FROM TLicencias "
+                                    "WHERE %1 >= ? AND %1 <= ? AND %2 GROUP BY 1")
+                         .arg(clave, DenegadaSql),
+                     rango << Denegada, [&](const Fila& fila) {
+                         const QString mes = fila.texto(QStringLiteral("Mes"));
+                         const int i = mesesEntre(resumen.desde,
+                                                  QDate(mes.left(4).toInt(), mes.mid(4, 2).toInt(), 1));
+                         if (i >= 0 && i < int(resumen.meses.size())) {
+                             resumen.meses[size_t(i)].denegaciones = fila.valor(QStringLiteral("Cantidad")).toInt();
+                         }
+                     });
+}
+
+// MM-AAAA, the month of one or two digits, "-", "/" or "." between them.
+std::optional<QDate> leeMes(const QString& texto)
+{
+    static const QRegularExpression forma(QStringLiteral("^(\\d{1,2})[-/.](\\d{4})$"));
+    const QRegularExpressionMatch leido = forma.match(texto.trimmed());
+    const QDate dia = leido.hasMatch() ? QDate(leido.captured(2).toInt(), leido.captured(1).toInt(), 1) : QDate();
+    if (!dia.isValid() || dia.year() < 1900) {
+        return std::nullopt;
+    }
+    return dia;
+}
+
+}  // namespace
+
+QString ResumenAnual::titulo() const
+{
+    if (desde.month() == 1 && hasta.month() == 12 && desde.year() == hasta.year()) {
+        return QStringLiteral("Resumen anual %1").arg(desde.year());
+    }
+    return QStringLiteral("Resumen %1 a %2")
+        .arg(desde.toString(QStringLiteral("MM-yyyy")), hasta.toString(QStringLiteral("MM-yyyy")));
+}
+
+const std::vector<SerieResumen>& SeriesResumen()
+{
+    static const std::vector<SerieResumen> todas = series();
+    return todas;
+}
+
+ResumenAnual CalculaResumen(Conexion& conexion, const QDate& desde, const QDate& hasta)
+{
+    ResumenAnual resumen;
+    resumen.desde = primerDia(desde);
+    resumen.hasta = primerDia(hasta);
+    for (QDate mes = resumen.desde; mes <= resumen.hasta; mes = mes.addMonths(1)) {
+        resumen.meses.push_back({});
+        resumen.meses.back().mes = mes;
+    }
+    const QVariantList rango = {ClaveFecha(resumen.desde), ClaveFecha(resumen.hasta.addMonths(1).addDays(-1))};
+    cuentaEstados(conexion, rango, resumen);
+    cuentaDenegaciones(conexion, rango, resumen);
+    return resumen;
+}
+
+std::optional<RangoMeses> RangoDeAnio(const QString& anio, QString* error)
+{
+    if (const auto enero = leeMes(QStringLiteral("01-") + anio.trimmed())) {
+        return RangoMeses{*enero, enero->addMonths(11)};
+    }
+    *error = QStringLiteral("El año debe ser AAAA: «%1»").arg(anio);
+    return std::nullopt;
+}
+
+std::optional<RangoMeses> RangoDeMeses(const QString& desde, const QString& hasta, QString* error)
+{
+    const auto primero = leeMes(desde);
+    const auto ultimo = leeMes(hasta);
+    if (!primero || !ultimo) {
+        *error = QStringLiteral("Los meses deben ser MM-AAAA: «%1»").arg(primero ? hasta : desde);
+    } else if (*primero > *ultimo) {
+        *error = QStringLiteral("El mes de --desde es posterior al de --hasta");
+    } else if (mesesEntre(*primero, *ultimo) >= MesesMaximos) {
+        *error = QStringLiteral("Un resumen abarca a lo más %1 meses").arg(MesesMaximos);
+    } else {
+        return RangoMeses{*primero, *ultimo};
+    }
+    return std::nullopt;
+}
+
+QStringList EncabezadoResumen()
+{
+    QStringList encabezado = {QStringLiteral("Mes")};
+    for (const SerieResumen& s : SeriesResumen()) {
+        encabezado << s.titulo;
+    }
+    return encabezado;
+}
+
+std::vector<QStringList> FilasResumen(const ResumenAnual& resumen)
+{
+    std::vector<QStringList> filas;
+    for (const MesResumen& m : resumen.meses) {
+        QStringList fila = {m.mes.toString(QStringLiteral("MM-yyyy"))};
+        for (const SerieResumen& s : SeriesResumen()) {
+            fila << QString::number(s.valor(m, s.indice));
+        }
+        filas.push_back(fila);
+    }
+    return filas;
+}
+
+QString CsvResumen(const ResumenAnual& resumen)
+{
+    QString texto = LineaCsv(EncabezadoResumen());
+    for (const QStringList& fila : FilasResumen(resumen)) {
+        texto += LineaCsv(fila);
+    }
+    return texto;
+}
+
+bool GuardaXlsxResumen(QIODevice& destino, const ResumenAnual& resumen)
+{
+    std::vector<ColumnaXlsx> columnas;
+    for (const QString& titulo : EncabezadoResumen()) {
+        columnas.push_back({titulo, columnas.empty() ? TipoCelda::Texto : TipoCelda::Numero});
+    }
+    LibroXlsx libro(resumen.titulo(), std::move(columnas));
+    for (const QStringList& fila : FilasResumen(resumen)) {
+        libro.agregaFila(fila);
+    }
+    return libro.termina(destino);
+}
+
+QChart* CreaGraficoResumen(const ResumenAnual& resumen)
+{
+    auto* grafico = new QChart;
+    grafico->setTitle(resumen.titulo());
+    grafico->legend()->setAlignment(Qt::AlignBottom);
+    auto* meses = new QBarCategoryAxis(grafico);
+    const bool unAnio = resumen.desde.year() == resumen.hasta.year();
+    for (const MesResumen& m : resumen.meses) {
+        const QString nombre = NombresMeses().at(m.mes.month() - 1).left(3);
+        meses->append(unAnio ? nombre : nombre + m.mes.toString(QStringLiteral(" yy")));
+    }
+    auto* cantidades = new QValueAxis(grafico);
+    cantidades->setLabelFormat(QStringLiteral("%d"));
+    grafico->addAxis(meses, Qt::AlignBottom);
+    grafico->addAxis(cantidades, Qt::AlignLeft);
+    int mayor = 0;
+    for (const SerieResumen& s : SeriesResumen()) {
+        if (!s.color) {
+            continue;
+        }
+        auto* linea = new QLineSeries(grafico);
+        linea->setName(s.titulo);
+        linea->setPen(QPen(QColor(QLatin1String(s.color)), 2.5, s.trazos ? Qt::DashLine : Qt::SolidLine));
+        linea->setPointsVisible(true);
+        for (int i = 0; i < int(resumen.meses.size()); ++i) {
+            const int valor = s.valor(resumen.meses[size_t(i)], s.indice);
+            linea->append(i, valor);
+            mayor = std::max(mayor, valor);
+        }
+        grafico->addSeries(linea);
+        linea->attachAxis(meses);
+        linea->attachAxis(cantidades);
+    }
+    cantidades->setRange(0, std::max(mayor, 4));
+    cantidades->applyNiceNumbers();
+    return grafico;
+}
+
+namespace {
+
+// Draws the chart into a rectangle of a painter, off any screen.
+void pintaGrafico(QPainter& pintor, const ResumenAnual& resumen, const QRectF& lugar, const QSizeF& tamano)
+{
+    QGraphicsScene escena;
+    QChart* grafico = CreaGraficoResumen(resumen);
+    escena.addItem(grafico);
+    grafico->setGeometry(QRectF(QPointF(0, 0), tamano));
+    escena.setSceneRect(grafico->geometry());
+    escena.render(&pintor, lugar, escena.sceneRect());
+}
+
+// The table below the chart: a series a row, a month a column.
+void pintaTabla(QPainter& pintor, const ResumenAnual& resumen, const QRectF& lugar)
+{
+    const std::vector<SerieResumen>& todas = SeriesResumen();
+    const int columnas = int(resumen.meses.size()) + 1;
+    const double alto = lugar.height() / double(todas.size() + 1);
+    QFont letra(QStringLiteral("DejaVu Sans"));
+    letra.setPixelSize(std::max(1, int(alto * 0.62)));
+    pintor.setFont(letra);
+    const double anchoTitulo = lugar.width() * 0.18;
+    const double ancho = (lugar.width() - anchoTitulo) / double(columnas - 1);
+    const auto celda = [&](int fila, int columna) {
+        const double x = columna == 0 ? lugar.left() : lugar.left() + anchoTitulo + (columna - 1) * ancho;
+        return QRectF(x, lugar.top() + fila * alto, columna == 0 ? anchoTitulo : ancho, alto);
+    };
+    const bool unAnio = resumen.desde.year() == resumen.hasta.year();
+    for (int c = 1; c < columnas; ++c) {
+        const QDate mes = resumen.meses[size_t(c - 1)].mes;
+        pintor.drawText(celda(0, c), Qt::AlignCenter,
+                        unAnio ? NombresMeses().at(mes.month() - 1).left(3) : mes.toString(QStringLiteral("MM-yy")));
+    }
+    for (int f = 0; f < int(todas.size()); ++f) {
+        const SerieResumen& s = todas[size_t(f)];
+        pintor.drawText(celda(f + 1, 0), Qt::AlignVCenter | Qt::AlignLeft, s.titulo);
+        for (int c = 1; c < columnas; ++c) {
+            pintor.drawText(celda(f + 1, c).adjusted(0, 0, -4, 0), Qt::AlignVCenter | Qt::AlignRight,
+                            QString::number(s.valor(resumen.meses[size_t(c - 1)], s.indice)));
+        }
+        pintor.drawLine(celda(f + 1, 0).topLeft(), celda(f + 1, columnas - 1).topRight());
+    }
+}
+
+}  // namespace
+
+QImage ImagenResumen(const ResumenAnual& resumen, const QSize& tamano)
+{
+    QImage imagen(tamano, QImage::Format_ARGB32);
+    imagen.fill(Qt::white);
+    QPainter pintor(&imagen);
+    pintor.setRenderHint(QPainter::Antialiasing);
+    pintaGrafico(pintor, resumen, QRectF(QPointF(0, 0), tamano), tamano);
+    return imagen;
+}
+
+bool GuardaPdfResumen(QIODevice& destino, const ResumenAnual& resumen)
+{
+    QPdfWriter pdf(&destino);
+    pdf.setTitle(resumen.titulo());
+    pdf.setPageLayout(PaginaInforme());
+    QPainter pintor;
+    if (!pintor.begin(&pdf)) {
+        return false;
+    }
+    const QRectF pagina(0, 0, pdf.width(), pdf.height());
+    const QRectF arriba(pagina.topLeft(), QSizeF(pagina.width(), pagina.height() * 0.55));
+    // The chart laid out at the size of a screen, then drawn to the page.
+    pintaGrafico(pintor, resumen, arriba, QSizeF(1100, 1100 * arriba.height() / arriba.width()));
+    pintaTabla(pintor, resumen, QRectF(pagina.left(), arriba.bottom() + pagina.height() * 0.03, pagina.width(),
+                                       pagina.height() * 0.42));
+    return pintor.end();
+}
+
+bool GuardaPngResumen(QIODevice& destino, const ResumenAnual& resumen)
+{
+    return ImagenResumen(resumen, QSize(1600, 900)).save(&destino, "PNG");
+}
