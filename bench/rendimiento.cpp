@@ -15,6 +15,7 @@
 #include "listings/estadistica.h"
 #include "listings/form_crfolios.h"
 #include "listings/informe_folios.h"
+#include "listings/resumen_anual.h"
 #include "listings/vista_informe.h"
 #include "platform/caja_mascara.h"
 #include "platform/grilla.h"
@@ -28,6 +29,7 @@
 #include "registry_files/registros_planos.h"
 #include "shell/aplicacion.h"
 #include "dominio/clave_fecha.h"
+#include "shell/datos/fila.h"
 #include "shell/datos/recordset.h"
 
 #include <QApplication>
@@ -36,6 +38,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -50,6 +53,7 @@
 #include <map>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <optional>
 #include <vector>
@@ -988,6 +992,60 @@ int main(int argc, char** argv)
                             [&, hojas] { return valoresCsv(documento) == (*hojas)[0]; }, {},
                             nombre + QStringLiteral(", siguientes")});
     }
+    // The reports beyond the monthly sheets, each a whole process: under a
+    // second for a month or the measured month's year. Their literal way is
+    // their own statement on the copy without the program's indexes.
+    const Objetivo informe{1000, 0};
+    const QString anio = QString::number(primero.year());
+    const QStringList xlsx{QStringLiteral("listado"), QStringLiteral("--tipo"), QStringLiteral("LicOtorgadas"),
+                           QStringLiteral("--desde"), desdeTexto, QStringLiteral("--hasta"), hastaTexto,
+                           QStringLiteral("--formato"), QStringLiteral("xlsx")};
+    const auto listadoOtorgadas = std::find_if(operaciones.begin(), operaciones.end(), [](const Operacion& op) {
+        return op.nombre == QLatin1String("listado LicOtorgadas por folio");
+    });
+    procesos.push_back({QStringLiteral("proceso: listado --tipo LicOtorgadas --formato xlsx"),
+                        listadoOtorgadas->literal,
+                        [&, xlsx] { return corre(xlsx) == 0 ? qint64(QFileInfo(documento).size() > 0) : -1; },
+                        informe, {}, {}, {}, listadoOtorgadas->nombre});
+    const auto porVencer = [&](Conexion& conexion, const QDate& desde, const QDate& hasta) {
+        const ConsultaFolios consulta =
+            ConsultaListado(*BuscaTipoListado(ModoPorVencer), PeticionFolios{ModoPorVencer, desde, hasta});
+        qint64 filas = 0;
+        conexion.recorre(consulta.sql(consulta.columnas.join(QStringLiteral(", "))), consulta.valores,
+                         [&](const Fila&) { ++filas; });
+        return filas;
+    };
+    const QDate enero(primero.year(), 1, 1);
+    // The month in which most next controls fall, and its year.
+    const QString claveControl = ClaveFechaSql(QStringLiteral("FechaProximoControl"));
+    const QString mesControl =
+        c.consulta(QStringLiteral("SELECT substr(%1,1,6) AS mes FROM TLicencias WHERE %1 <> '' "
+                                  "GROUP BY substr(%1,1,6) ORDER BY count(*) DESC LIMIT 1")
+                       .arg(claveControl))
+            .texto(QStringLiteral("mes"));
+    const QDate controles(mesControl.left(4).toInt(), std::max(1, mesControl.mid(4, 2).toInt()), 1);
+    const QDate eneroControles(controles.year(), 1, 1);
+    for (const auto& [nombre, desde, hasta] :
+         {std::tuple{QStringLiteral("del mes"), controles, controles.addMonths(1).addDays(-1)},
+          std::tuple{QStringLiteral("del año"), eneroControles, eneroControles.addYears(1).addDays(-1)}}) {
+        const QStringList argumentos{QStringLiteral("vencimientos"), QStringLiteral("--desde"),
+                                     desde.toString(QStringLiteral("dd-MM-yyyy")), QStringLiteral("--hasta"),
+                                     hasta.toString(QStringLiteral("dd-MM-yyyy"))};
+        procesos.push_back({QStringLiteral("proceso: vencimientos ") + nombre,
+                            [&, desde, hasta] { return porVencer(l, desde, hasta); },
+                            [&, argumentos] {
+                                return corre(argumentos) == 0 ? qint64(lineasDe(documento).size()) - 1 : -1;
+                            },
+                            informe});
+    }
+    procesos.push_back({QStringLiteral("proceso: resumen --anio ") + anio,
+                        [&] { return qint64(CalculaResumen(l, enero, enero.addMonths(11)).meses.size()); },
+                        [&] {
+                            return corre({QStringLiteral("resumen"), QStringLiteral("--anio"), anio}) == 0
+                                       ? qint64(lineasDe(documento).size()) - 1
+                                       : -1;
+                        },
+                        informe});
     for (Operacion& proceso : procesos) {
         operaciones.push_back(std::move(proceso));
     }
