@@ -78,6 +78,30 @@ QList<QCommandLineOption> opcionesDe(const QStringList& nombres)
     return opciones;
 }
 
+// Adds the command's own options and --formato and --salida, and reads
+// them; false after reporting a usage fault.
+bool leeOpciones(QCommandLineParser& parser, const ContextoComando& contexto, const QStringList& propias,
+                 OpcionesComunes* comunes, const QList<Formato>& admitidos = FormatosListado)
+{
+    parser.addOptions(opcionesDe(propias + QStringList{QStringLiteral("formato"), QStringLiteral("salida")}));
+    return InterpretaOpciones(parser, contexto) && leeComunes(parser, contexto, comunes, admitidos);
+}
+
+// The dates of --desde and --hasta, read as every command reads a date.
+std::optional<std::pair<QDate, QDate>> leeRango(const QCommandLineParser& parser, const ContextoComando& contexto)
+{
+    const auto fecha = [&](const char* nombre) {
+        return FechaDeOpcion(parser, QCommandLineOption(QLatin1String(nombre), QString(), QStringLiteral("valor")),
+                             contexto);
+    };
+    const auto desde = fecha("desde");
+    const auto hasta = desde ? fecha("hasta") : std::nullopt;
+    if (!hasta) {
+        return std::nullopt;
+    }
+    return std::pair{*desde, *hasta};
+}
+
 // An empty value is the month and year checks' to refuse, with their own
 // message.
 bool faltaOpcion(const QCommandLineParser& parser, const ContextoComando& contexto,
@@ -205,13 +229,9 @@ bool PideDocumentoPdf(const QStringList& palabras)
 int ComandoEstadistica(ContextoComando& contexto)
 {
     QCommandLineParser parser;
-    parser.addOptions(opcionesDe({QStringLiteral("tipo"), QStringLiteral("mes"), QStringLiteral("anio"),
-                                  QStringLiteral("formato"), QStringLiteral("salida")}));
-    if (!InterpretaOpciones(parser, contexto)) {
-        return Salida::Uso;
-    }
     OpcionesComunes comunes;
-    if (!leeComunes(parser, contexto, &comunes)) {
+    if (!leeOpciones(parser, contexto, {QStringLiteral("tipo"), QStringLiteral("mes"), QStringLiteral("anio")},
+                     &comunes)) {
         return Salida::Uso;
     }
     const QString pedido = parser.value(QStringLiteral("tipo")).toLower();
@@ -257,15 +277,10 @@ int ComandoEstadistica(ContextoComando& contexto)
 int ComandoListado(ContextoComando& contexto)
 {
     QCommandLineParser parser;
-    const QList<QCommandLineOption> opciones =
-        opcionesDe({QStringLiteral("tipo"), QStringLiteral("desde"), QStringLiteral("hasta"),
-                    QStringLiteral("orden"), QStringLiteral("formato"), QStringLiteral("salida")});
-    parser.addOptions(opciones);
-    if (!InterpretaOpciones(parser, contexto)) {
-        return Salida::Uso;
-    }
     OpcionesComunes comunes;
-    if (!leeComunes(parser, contexto, &comunes)) {
+    if (!leeOpciones(parser, contexto,
+                     {QStringLiteral("tipo"), QStringLiteral("desde"), QStringLiteral("hasta"), QStringLiteral("orden")},
+                     &comunes)) {
         return Salida::Uso;
     }
     const TipoListado* tipo = nullptr;
@@ -280,16 +295,15 @@ int ComandoListado(ContextoComando& contexto)
                                 .arg(ModosFolios().join(QStringLiteral(", "))),
                             Salida::Uso);
     }
-    const auto desde = FechaDeOpcion(parser, opciones[1], contexto);
-    const auto hasta = desde ? FechaDeOpcion(parser, opciones[2], contexto) : std::nullopt;
-    if (!hasta) {
+    const auto rango = leeRango(parser, contexto);
+    if (!rango) {
         return Salida::Uso;
     }
     const QString orden = parser.value(QStringLiteral("orden")).toLower();
     if (!orden.isEmpty() && orden != QLatin1String("folio") && orden != QLatin1String("rut")) {
         return FallaComando(contexto, QStringLiteral("--orden debe ser folio o rut"), Salida::Uso);
     }
-    const PeticionFolios peticion{QLatin1String(tipo->modo), *desde, *hasta,
+    const PeticionFolios peticion{QLatin1String(tipo->modo), rango->first, rango->second,
                                   orden == QLatin1String("rut") ? OrdenFolios::PorRut : OrdenFolios::PorFolio};
     return escribeListado(contexto, comunes, *tipo, peticion);
 }
@@ -297,39 +311,28 @@ int ComandoListado(ContextoComando& contexto)
 int ComandoVencimientos(ContextoComando& contexto)
 {
     QCommandLineParser parser;
-    const QList<QCommandLineOption> opciones = opcionesDe(
-        {QStringLiteral("desde"), QStringLiteral("hasta"), QStringLiteral("formato"), QStringLiteral("salida")});
-    parser.addOptions(opciones);
-    if (!InterpretaOpciones(parser, contexto)) {
-        return Salida::Uso;
-    }
     OpcionesComunes comunes;
-    if (!leeComunes(parser, contexto, &comunes)) {
+    if (!leeOpciones(parser, contexto, {QStringLiteral("desde"), QStringLiteral("hasta")}, &comunes)) {
         return Salida::Uso;
     }
-    const auto desde = FechaDeOpcion(parser, opciones[0], contexto);
-    const auto hasta = desde ? FechaDeOpcion(parser, opciones[1], contexto) : std::nullopt;
-    if (!hasta) {
+    const auto rango = leeRango(parser, contexto);
+    if (!rango) {
         return Salida::Uso;
     }
-    if (*desde > *hasta) {
+    if (rango->first > rango->second) {
         return FallaComando(contexto, QStringLiteral("La fecha de --desde es posterior a la de --hasta"),
                             Salida::Uso);
     }
     return escribeListado(contexto, comunes, *BuscaTipoListado(ModoPorVencer),
-                          PeticionFolios{ModoPorVencer, *desde, *hasta});
+                          PeticionFolios{ModoPorVencer, rango->first, rango->second});
 }
 
 int ComandoResumen(ContextoComando& contexto)
 {
     QCommandLineParser parser;
-    parser.addOptions(opcionesDe({QStringLiteral("anio"), QStringLiteral("desde"), QStringLiteral("hasta"),
-                                  QStringLiteral("formato"), QStringLiteral("salida")}));
-    if (!InterpretaOpciones(parser, contexto)) {
-        return Salida::Uso;
-    }
     OpcionesComunes comunes;
-    if (!leeComunes(parser, contexto, &comunes, FormatosListado + QList<Formato>{Formato::Png})) {
+    if (!leeOpciones(parser, contexto, {QStringLiteral("anio"), QStringLiteral("desde"), QStringLiteral("hasta")},
+                     &comunes, FormatosListado + QList<Formato>{Formato::Png})) {
         return Salida::Uso;
     }
     const bool porAnio = parser.isSet(QStringLiteral("anio"));
