@@ -303,7 +303,7 @@ void pintaTabla(QPainter& pintor, const ResumenAnual& resumen, const QRectF& lug
     const bool unAnio = resumen.desde.year() == resumen.hasta.year();
     for (int c = 1; c < columnas; ++c) {
         const QDate mes = resumen.meses[size_t(c - 1)].mes;
-        pintor.drawText(celda(0, c), Qt::AlignCenter,
+        pintor.drawText(celda(0, c).adjusted(0, 0, -4, 0), Qt::AlignVCenter | Qt::AlignRight,
                         unAnio ? NombresMeses().at(mes.month() - 1).left(3) : mes.toString(QStringLiteral("MM-yy")));
     }
     for (int f = 0; f < int(todas.size()); ++f) {
