@@ -31,8 +31,6 @@ const QString FolioNoRegistrado =
 
 const int ColumnaCorrNoDonante = PosicionColumna(QStringLiteral("CorrNoDonante"));
 
-constexpr int UltimaColumnaEntrega = ColumnaDuracion;
-
 }  // namespace
 
 void Form_Licencia::Cmd_Registrar_Click() { ejecutaSiEsValida([this] { RegistraLicencia(); }); }
@@ -122,15 +120,9 @@ void Form_Licencia::preguntaImprimir(const QString& pregunta)
 }
 
 // The page is read again, so the grid row the form came from is no longer
-// chosen; the hand-over values of the stored application stay with the form
-// for its next command.
+// chosen; the stored application stays on screen for its next command.
 void Form_Licencia::muestraPaginaConservandoEntrega()
 {
-    QStringList entrega;
-    for (int columna = 0; columna <= UltimaColumnaEntrega; ++columna) {
-        entrega << celdaEntrega(columna);
-    }
-    filaNueva_ = entrega;
     solicitudNueva_ = true;
     AbrePagina();
 }
@@ -157,7 +149,7 @@ QString Form_Licencia::textoCampo(const CampoLicencia& campo) const
     return {};
 }
 
-// The application the form shows: the hand-over row, with what the fields
+// The application the form shows: the hand-over, with what the fields
 // hold over it. What the fields leave alone keeps the hand-over value, so a
 // change stores it as it was: a psychotechnical test with no option, a
 // blank non-donor number.
@@ -170,7 +162,8 @@ Solicitud Form_Licencia::solicitudDelFormulario() const
             FijaTextoColumna(s, campo.posicion, valor);
         }
     }
-    for (const ValorPsicotecnico& v : ValoresPsicotecnicos([this](int c) { return celdaEntrega(c); })) {
+    const auto prueba = [&s](int columna) { return s.pruebas[size_t(columna - ColumnaPrimerExamen)]; };
+    for (const ValorPsicotecnico& v : ValoresPsicotecnicos(prueba)) {
         s.pruebas[size_t(v.columna - ColumnaPrimerExamen)] = v.codigo;
     }
     return s;

@@ -141,8 +141,10 @@ TEST_F(Comandos, ModificarAnularYEliminarUnFolioQueNoExiste)
 
 TEST_F(Comandos, AnularYEliminarSoloMarcanElEstadoYModificarLoRecalcula)
 {
-    f->fijaCeldaEntrega(ColumnaDenegada, "si");
-    f->fijaCeldaEntrega(ColumnaPrimeraRazon, "A1" + QString(18, ' '));
+    Denegacion denegacion = f->solicitudEntregada().denegacion;
+    denegacion.denegada = "si";
+    denegacion.razones[0] = "A1" + QString(18, ' ');
+    f->devuelveDenegacion(denegacion);
     pulsaYResponde("Cmd_Registrar", Respuesta::No);
     for (const auto& [boton, estado] : {std::pair{"Cmd_Anular", "Anulado"}, {"Cmd_Eliminar", "Eliminado"}}) {
         LlenaSolicitudValida(*f);
@@ -315,7 +317,9 @@ TEST_F(Comandos, UnCambioDeOtraEstacionNoSeSobrescribe)
     // Loaded again, the change is the form's own: it may be overwritten,
     // twice in a row, also after the exam detail wrote the hand-over row.
     carga("CA04354520");
-    f->fijaCeldaEntrega(ColumnaPrimerExamen, "A");
+    Pruebas pruebas = f->solicitudEntregada().pruebas;
+    pruebas[0] = "A";
+    f->devuelvePruebas(pruebas, f->casilla("Chk_Medico").isChecked());
     pulsaYResponde("Cmd_Modificar", Respuesta::No);
     f->texto("Text_Nombres").setText("SEGUNDA");
     pulsaYResponde("Cmd_Modificar", Respuesta::No);
