@@ -7,7 +7,7 @@
 #include "register/campos_licencia.h"
 #include "dominio/columnas_licencia.h"
 #include "register/form_licencia.h"
-#include "register/grabacion_licencia.h"
+#include "dominio/firma_jefe.h"
 #include "dominio/registro_solicitudes.h"
 #include "dominio/reglas_solicitud.h"
 #include "register/valores_entrega.h"

@@ -11,9 +11,9 @@
 #include "shell/cuentas_servidor.h"
 #include "dominio/columnas_licencia.h"
 #include "register/form_licencia.h"
-#include "register/grabacion_licencia.h"
 #include "platform/caja_fecha.h"
 #include "dominio/clave_fecha.h"
+#include "dominio/repositorio_solicitudes.h"
 #include "shell/datos/recordset.h"
 #include "linea_comandos.h"
 #include "solicitud_valida.h"
@@ -221,7 +221,10 @@ TEST_F(Comandos, UnFolioQueOtraEstacionRegistroRecienSeRechaza)
     otra->ejecuta("INSERT INTO TLicencias (FolioActual, Nombres) VALUES (?, ?)", {"CA04354520", "OTRA"});
     // The form's own check would find it; the unique folio refuses it even
     // when it arrives between the check and the insert.
-    EXPECT_FALSE(InsertaLicencia(e.conexion(), {{"FolioActual", "CA04354520"}, {"Nombres", "MIA"}}));
+    Solicitud mia;
+    mia.actual.folio = "CA04354520";
+    mia.solicitante.nombres = "MIA";
+    EXPECT_FALSE(RepositorioSolicitudes(e.conexion()).inserta(mia));
     EXPECT_EQ(filas(), 1);
     EXPECT_EQ(fila("CA04354520").texto("Nombres"), "OTRA");
 }
