@@ -63,7 +63,6 @@ public:
     // The tests, with the medical result they decide (and the state it gives).
     void devuelvePruebas(const Pruebas& pruebas, bool medicoAprobado);
     void devuelveDenegacion(const Denegacion& denegacion);
-    bool solicitudNueva() const { return solicitudNueva_; }
 
     // Validation: true when the command may go on.
     bool ValidaLicencia();
@@ -137,13 +136,10 @@ private:
     void MarcaFolio(const QString& estado);
     bool concluye(const ResultadoRegistro& resultado);
     void preguntaImprimir(const QString& pregunta);
-    void muestraPaginaConservandoEntrega();
     QString textoCampo(const CampoLicencia& campo) const;
     Solicitud solicitudDelFormulario() const;
     Solicitud solicitudParaGrabar();
 
-    // Until the clerk chooses a grid row the form holds a new application.
-    bool solicitudNueva_ = true;
     // The stored application the form holds, as it was read: a later
     // modify, annul or delete refuses to overwrite a change made meanwhile
     // at another workstation.

@@ -78,7 +78,6 @@ void Form_Licencia::CargaListas()
 
 void Form_Licencia::Cmd_Limpiar_Click()
 {
-    solicitudNueva_ = true;
     cargada_.reset();
     entrega_ = SolicitudEnBlanco();
     grilla_->quitaFilaActual();
@@ -109,9 +108,6 @@ void Form_Licencia::Cmd_Limpiar_Click()
 
 void Form_Licencia::MSHF_Licencias_Click()
 {
-    if (grilla_->filaActual() > 0) {
-        solicitudNueva_ = false;
-    }
     cargaFila(grilla_->filaActual());
 }
 

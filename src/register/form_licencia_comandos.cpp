@@ -56,11 +56,13 @@ void Form_Licencia::ejecutaSiEsValida(const std::function<void()>& comando)
     indefinido();
 }
 
+// After a register or a modify the page is read again; the stored
+// application stays on screen, hand-over included, for its next command.
 void Form_Licencia::RegistraLicencia()
 {
     const ResultadoRegistro r = RegistroSolicitudes(app().conexion()).registra(solicitudParaGrabar());
     if (concluye(r)) {
-        muestraPaginaConservandoEntrega();
+        AbrePagina();
         preguntaImprimir(QStringLiteral("Licencia ha sido registrada, desea imprimir ahora ?"));
     }
 }
@@ -70,7 +72,7 @@ void Form_Licencia::ModificaLicencia()
     const ResultadoRegistro r =
         RegistroSolicitudes(app().conexion()).modifica(solicitudParaGrabar(), cargada_);
     if (concluye(r)) {
-        muestraPaginaConservandoEntrega();
+        AbrePagina();
         preguntaImprimir(QStringLiteral("Licencia ha sido modificada, desea imprimir ahora ?"));
     }
 }
@@ -117,14 +119,6 @@ void Form_Licencia::preguntaImprimir(const QString& pregunta)
         Respuesta::Si) {
         ImprimeSolicitud();
     }
-}
-
-// The page is read again, so the grid row the form came from is no longer
-// chosen; the stored application stays on screen for its next command.
-void Form_Licencia::muestraPaginaConservandoEntrega()
-{
-    solicitudNueva_ = true;
-    AbrePagina();
 }
 
 QString Form_Licencia::textoCampo(const CampoLicencia& campo) const
