@@ -23,7 +23,6 @@
 #include "dominio/registro_solicitudes.h"
 #include "dominio/repositorio_solicitudes.h"
 #include "register/form_licencia.h"
-#include "register/grabacion_licencia.h"
 #include "registry_files/archivo_plano.h"
 #include "registry_files/generacion_planos.h"
 #include "registry_files/registros_planos.h"
@@ -547,10 +546,12 @@ Solicitud solicitudNueva(GeneradorSolicitudes& generador, const QString& folio)
 }
 
 // Its columns and values, for the literal way.
-ValoresLicencia valoresDe(const Solicitud& solicitud)
+using ValoresLiterales = std::vector<std::pair<QString, QVariant>>;
+
+ValoresLiterales valoresDe(const Solicitud& solicitud)
 {
     const QVariantList fila = ValoresDeSolicitud(solicitud);
-    ValoresLicencia valores;
+    ValoresLiterales valores;
     for (int i = 0; i < NumeroColumnasLicencia; ++i) {
         const QString columna = QLatin1String(ColumnasLicencia[size_t(i)].nombre);
         if (columna != QLatin1String("Posicion")) {
@@ -561,9 +562,9 @@ ValoresLicencia valoresDe(const Solicitud& solicitud)
 }
 
 // The record write the literal way: the folio query, the row inserted by
-// the first update and changed by the second and the third, the window
-// opened again.
-void grabaLiteral(Conexion& c, const ValoresLicencia& valores, const QString& folio, bool nueva)
+// the first update (its Posicion read back by folio) and changed by the
+// second and the third, the window opened again.
+void grabaLiteral(Conexion& c, const ValoresLiterales& valores, const QString& folio, bool nueva)
 {
     const Recordset existente = c.consulta(PorFolio.arg(folio));
     const QStringList segunda{QStringLiteral("FechaTeorico"), QStringLiteral("CorrNoDonante")};
@@ -589,9 +590,11 @@ void grabaLiteral(Conexion& c, const ValoresLicencia& valores, const QString& fo
     }
     qint64 posicion = 0;
     if (nueva) {
-        posicion = c.inserta({QStringLiteral("TLicencias"), QStringLiteral("Posicion")}, primeras,
-                             datosPrimera)
-                       .toLongLong();
+        c.ejecuta(QStringLiteral("INSERT INTO TLicencias (%1) VALUES (%2)")
+                      .arg(primeras.join(QStringLiteral(", ")),
+                           QStringList(primeras.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                  datosPrimera);
+        posicion = c.consulta(PorFolio.arg(folio)).valor(QStringLiteral("Posicion")).toLongLong();
     } else {
         posicion = existente.valor(QStringLiteral("Posicion")).toLongLong();
         QStringList asignaciones;

@@ -99,6 +99,28 @@ public:
     QString retornoClave() const override { return odbc_ ? QString() : QStringLiteral(" RETURNING Posicion"); }
     QString ultimaClave() const override { return QStringLiteral("SELECT last_insert_rowid()"); }
 
+    QString textoEnDisparador(const QString& valor, TipoColumna) const override
+    {
+        return QStringLiteral("coalesce(%1, '')").arg(valor);
+    }
+    QString saltoLinea() const override { return QStringLiteral("char(10)"); }
+
+    // The session the program recorded last on this connection's file.
+    QString estacionYUsuario(const QString& desconocido) const override
+    {
+        return QStringLiteral("coalesce((SELECT Estacion FROM TSesion ORDER BY rowid DESC LIMIT 1), ''), "
+                              "coalesce((SELECT Usuario FROM TSesion ORDER BY rowid DESC LIMIT 1), '%1')")
+            .arg(desconocido);
+    }
+
+    QStringList disparador(const QString& nombre, const QString& evento, const QString& tabla,
+                           const QString& cuerpo) const override
+    {
+        return {QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(nombre),
+                QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW BEGIN %4; END")
+                    .arg(nombre, evento, tabla, cuerpo)};
+    }
+
 private:
     bool odbc_;
 };
@@ -160,6 +182,36 @@ public:
 
     QString retornoClave() const override { return QStringLiteral(" RETURNING Posicion"); }
     QString ultimaClave() const override { return {}; }
+
+    QString textoEnDisparador(const QString& valor, TipoColumna tipo) const override
+    {
+        return tipo == TipoColumna::Fecha ? QStringLiteral("coalesce(to_char(%1, 'DD-MM-YYYY'), '')").arg(valor)
+                                          : QStringLiteral("coalesce(%1::text, '')").arg(valor);
+    }
+    QString saltoLinea() const override { return QStringLiteral("chr(10)"); }
+
+    // The workstation the program set on the session, else the client's
+    // address; the server's own account.
+    QString estacionYUsuario(const QString&) const override
+    {
+        return QStringLiteral("coalesce(current_setting('licencias.estacion', true), host(inet_client_addr()), ''), "
+                              "session_user");
+    }
+
+    // The entry is written by a function of the owner, whatever the account
+    // that changed the row may itself write.
+    QStringList disparador(const QString& nombre, const QString& evento, const QString& tabla,
+                           const QString& cuerpo) const override
+    {
+        const QString funcion = QStringLiteral("licencias_%1").arg(nombre.toLower());
+        return {QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql "
+                               "SECURITY DEFINER SET search_path = public, pg_temp AS $$ BEGIN %2; "
+                               "RETURN NULL; END $$")
+                    .arg(funcion, cuerpo),
+                QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(nombre, tabla),
+                QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %4()")
+                    .arg(nombre, evento, tabla, funcion)};
+    }
 };
 
 }  // namespace

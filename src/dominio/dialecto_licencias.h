@@ -52,4 +52,15 @@ public:
     // (ultimaClave).
     virtual QString retornoClave() const = 0;
     virtual QString ultimaClave() const = 0;
+
+    // The audit triggers: a column of the OLD or NEW row (`valor`) as the
+    // browser shows it, never null; a line break; the workstation and the
+    // user of the session that changes a row (`desconocido` when none is
+    // known); the statements that (re)make a trigger that runs `cuerpo`
+    // after `evento` on each row of `tabla`.
+    virtual QString textoEnDisparador(const QString& valor, TipoColumna tipo) const = 0;
+    virtual QString saltoLinea() const = 0;
+    virtual QString estacionYUsuario(const QString& desconocido) const = 0;
+    virtual QStringList disparador(const QString& nombre, const QString& evento, const QString& tabla,
+                                   const QString& cuerpo) const = 0;
 };

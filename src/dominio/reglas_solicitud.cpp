@@ -58,6 +58,14 @@ ExamenGrabado ExamenConControl(bool examenControl, bool marcado, const QString& 
     return {SiNo(marcado), profesional};
 }
 
+Solicitud SolicitudEnBlanco()
+{
+    Solicitud solicitud;
+    solicitud.denegacion.denegada = QStringLiteral("no");
+    solicitud.denegacion.razones.fill(QString(20, QLatin1Char(' ')));
+    return solicitud;
+}
+
 Solicitud SolicitudParaGrabar(Solicitud s)
 {
     Examenes& e = s.examenes;

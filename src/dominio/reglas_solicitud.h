@@ -63,6 +63,10 @@ struct ExamenGrabado {
 };
 ExamenGrabado ExamenConControl(bool examenControl, bool marcado, const QString& profesional);
 
+// A new application: no test result, no denial reason, "no" denial and no
+// duration.
+Solicitud SolicitudEnBlanco();
+
 // What the record write derives from the application as the clerk filled
 // it in: its state, the summaries of its classes, the exams a control exam
 // passes, the medical examiner cut to the column's width, the denial marker

@@ -1,6 +1,7 @@
 #include "register/auditoria_licencias.h"
 
 #include "dominio/columnas_licencia.h"
+#include "dominio/dialecto_licencias.h"
 #include "dominio/reglas_solicitud.h"
 #include "shell/bitacora.h"
 #include "shell/cuentas_servidor.h"
@@ -9,13 +10,6 @@
 #include <QStringList>
 
 namespace {
-
-using Dialecto = Conexion::Dialecto;
-
-bool esPostgresql(const Conexion& conexion)
-{
-    return conexion.dialecto() == Dialecto::PostgreSQL;
-}
 
 bool esFechaActual1(const ColumnaLicencia& columna)
 {
@@ -36,29 +30,18 @@ QString columnasAuditadas()
     return columnas.join(QStringLiteral(", "));
 }
 
-// A column of the OLD or NEW row as the browser shows it.
-QString textoColumna(const QString& fila, const ColumnaLicencia& columna, Dialecto dialecto)
-{
-    const QString valor = fila + QLatin1Char('.') + QLatin1String(columna.nombre);
-    if (dialecto == Dialecto::SQLite) {
-        return QStringLiteral("coalesce(%1, '')").arg(valor);
-    }
-    return columna.tipo == TipoColumna::Fecha ? QStringLiteral("coalesce(to_char(%1, 'DD-MM-YYYY'), '')").arg(valor)
-                                              : QStringLiteral("coalesce(%1::text, '')").arg(valor);
-}
-
 // "Columna: «antes» → «después»" for each column the change left different,
 // one per line.
-QString cambiosSql(Dialecto dialecto)
+QString cambiosSql(const DialectoLicencias& dialecto)
 {
-    const QString salto = dialecto == Dialecto::SQLite ? QStringLiteral("char(10)") : QStringLiteral("chr(10)");
+    const QString salto = dialecto.saltoLinea();
     QStringList partes;
     for (const ColumnaLicencia& c : ColumnasLicencia) {
         if (esFechaActual1(c)) {
             continue;
         }
-        const QString antes = textoColumna(QStringLiteral("OLD"), c, dialecto);
-        const QString despues = textoColumna(QStringLiteral("NEW"), c, dialecto);
+        const QString antes = dialecto.textoEnDisparador(QStringLiteral("OLD.") + QLatin1String(c.nombre), c.tipo);
+        const QString despues = dialecto.textoEnDisparador(QStringLiteral("NEW.") + QLatin1String(c.nombre), c.tipo);
         partes << QStringLiteral("CASE WHEN %1 <> %2 THEN '%3: «' || %1 || '» → «' || %2 || '»' || %4 ELSE '' END")
                       .arg(antes, despues, QLatin1String(c.nombre), salto);
     }
@@ -73,23 +56,12 @@ QString accionSql()
         .arg(Estados::Anulado, Estados::Eliminado);
 }
 
-// Who and where, as the database knows them.
-QString autoriaSql(Dialecto dialecto)
-{
-    if (dialecto == Dialecto::PostgreSQL) {
-        return QStringLiteral("coalesce(current_setting('licencias.estacion', true), host(inet_client_addr()), ''), "
-                              "session_user");
-    }
-    return QStringLiteral("coalesce((SELECT Estacion FROM TSesion ORDER BY rowid DESC LIMIT 1), ''), "
-                          "coalesce((SELECT Usuario FROM TSesion ORDER BY rowid DESC LIMIT 1), '%1')")
-        .arg(UsuarioDesconocido);
-}
-
-QString insercionSql(Dialecto dialecto, const QString& accion, const QString& folio, const QString& cambios)
+QString insercionSql(const Conexion& conexion, const QString& accion, const QString& folio, const QString& cambios)
 {
     return QStringLiteral("INSERT INTO TBitacora (Momento, Estacion, Usuario, Accion, Folio, Cambios) "
                           "VALUES (%1, %2, %3, %4, %5)")
-        .arg(MomentoBitacoraSql(dialecto), autoriaSql(dialecto), accion, folio, cambios);
+        .arg(MomentoBitacoraSql(conexion.dialecto()),
+             DialectoLicencias::de(conexion).estacionYUsuario(UsuarioDesconocido), accion, folio, cambios);
 }
 
 struct Disparador {
@@ -122,48 +94,27 @@ QString eventoDe(const Disparador& d)
                                             : QLatin1String(d.momento);
 }
 
-QString insercionDe(const Disparador& d, Dialecto dialecto)
+QString insercionDe(const Disparador& d, const Conexion& conexion)
 {
     if (esLicencia(d)) {
-        return esInsercion(d) ? insercionSql(dialecto, QStringLiteral("'Registrar'"),
+        return esInsercion(d) ? insercionSql(conexion, QStringLiteral("'Registrar'"),
                                              QStringLiteral("NEW.FolioActual"), QStringLiteral("''"))
-                              : insercionSql(dialecto, accionSql(), QStringLiteral("NEW.FolioActual"),
-                                             cambiosSql(dialecto));
+                              : insercionSql(conexion, accionSql(), QStringLiteral("NEW.FolioActual"),
+                                             cambiosSql(DialectoLicencias::de(conexion)));
     }
     const QString antes = esInsercion(d) ? QStringLiteral("''") : QStringLiteral("coalesce(OLD.Usuario, '')");
-    return insercionSql(dialecto, QStringLiteral("'Firma'"), QStringLiteral("''"),
+    return insercionSql(conexion, QStringLiteral("'Firma'"), QStringLiteral("''"),
                         QStringLiteral("'Usuario: «' || %1 || '» → «' || coalesce(NEW.Usuario, '') || '»'").arg(antes));
-}
-
-void creaDisparadorSqlite(Conexion& conexion, const Disparador& d)
-{
-    conexion.ejecuta(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(d.nombre)));
-    conexion.ejecuta(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW BEGIN %4; END")
-                         .arg(QLatin1String(d.nombre), eventoDe(d), QLatin1String(d.tabla),
-                              insercionDe(d, Dialecto::SQLite)));
-}
-
-// The entry is written by a function of the owner, whatever the account
-// that changed the row may itself write.
-void creaDisparadorPostgresql(Conexion& conexion, const Disparador& d)
-{
-    const QString funcion = QStringLiteral("licencias_%1").arg(QString::fromLatin1(d.nombre).toLower());
-    conexion.ejecuta(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql "
-                                    "SECURITY DEFINER SET search_path = public, pg_temp AS $$ BEGIN %2; "
-                                    "RETURN NULL; END $$")
-                         .arg(funcion, insercionDe(d, Dialecto::PostgreSQL)));
-    conexion.ejecuta(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(QLatin1String(d.nombre), QLatin1String(d.tabla)));
-    conexion.ejecuta(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %4()")
-                         .arg(QLatin1String(d.nombre), eventoDe(d), QLatin1String(d.tabla), funcion));
 }
 
 void creaDisparadores(Conexion& conexion)
 {
+    const DialectoLicencias& dialecto = DialectoLicencias::de(conexion);
     for (const Disparador& d : Disparadores) {
-        if (esPostgresql(conexion)) {
-            creaDisparadorPostgresql(conexion, d);
-        } else {
-            creaDisparadorSqlite(conexion, d);
+        const QStringList instrucciones = dialecto.disparador(QLatin1String(d.nombre), eventoDe(d),
+                                                              QLatin1String(d.tabla), insercionDe(d, conexion));
+        for (const QString& sql : instrucciones) {
+            conexion.ejecuta(sql);
         }
     }
 }

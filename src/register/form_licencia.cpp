@@ -173,7 +173,6 @@ Form_Licencia::Form_Licencia(Aplicacion& app)
         control(QLatin1String(a.control)).setToolTip(QString::fromUtf8(a.texto));
     }
 
-    reiniciaFilaNueva();
     grilla_ = new Grilla(this);
     grilla_->setObjectName(QStringLiteral("MSHF_Licencias"));
     // Room for ten rows under the header, whatever the font.

@@ -54,19 +54,15 @@ public:
     void Cmd_Limpiar_Click();
     void Cmd_Salir_Click();
 
-    // The hand-over row that the exam-detail and denial forms read and write
-    // by grid column (1 to 115): the grid's current row, or, after "Limpiar
-    // Campos", the blank row of the new application until a grid row is
-    // chosen again.
-    QString celdaEntrega(int columna) const;
-    void fijaCeldaEntrega(int columna, const QString& texto);
-    // The application of the hand-over row, whose parts "Detalle" and
-    // "Denegación" receive; each gives its part back whole.
-    Solicitud solicitudEntregada() const;
+    // The application on screen as "Detalle" and "Denegación" receive it:
+    // the chosen grid row as shown, or after "Limpiar Campos" a blank new
+    // application. Each gives its part back whole; what they change belongs
+    // to the application on screen until it is stored or another row is
+    // chosen. The grid only shows the stored rows.
+    const Solicitud& solicitudEntregada() const { return entrega_; }
     // The tests, with the medical result they decide (and the state it gives).
     void devuelvePruebas(const Pruebas& pruebas, bool medicoAprobado);
     void devuelveDenegacion(const Denegacion& denegacion);
-    bool solicitudNueva() const { return solicitudNueva_; }
 
     // Validation: true when the command may go on.
     bool ValidaLicencia();
@@ -125,9 +121,7 @@ private:
     // Fields.
     void cargaFila(int fila);
     void muestraSolicitud(const Solicitud& solicitud);
-    void reiniciaFilaNueva();
     void muestraAyudaJuntoA(const QWidget& caja);
-    bool entregaEnFilaNueva() const;
     void fijaCampo(const CampoLicencia& campo, const QString& valor);
     void actualizaMarcasExamen();
     void Chk_ExamenControl_Click();
@@ -142,18 +136,15 @@ private:
     void MarcaFolio(const QString& estado);
     bool concluye(const ResultadoRegistro& resultado);
     void preguntaImprimir(const QString& pregunta);
-    void muestraPaginaConservandoEntrega();
     QString textoCampo(const CampoLicencia& campo) const;
     Solicitud solicitudDelFormulario() const;
     Solicitud solicitudParaGrabar();
 
-    // Until the clerk chooses a grid row the form holds a new application.
-    bool solicitudNueva_ = true;
     // The stored application the form holds, as it was read: a later
     // modify, annul or delete refuses to overwrite a change made meanwhile
     // at another workstation.
     std::optional<Solicitud> cargada_;
-    QStringList filaNueva_;
+    Solicitud entrega_ = SolicitudEnBlanco();
     Grilla* grilla_ = nullptr;
     qint64 posicionDesde_ = 1;
     qint64 posicionHasta_ = 100;

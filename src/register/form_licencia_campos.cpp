@@ -53,18 +53,6 @@ const QPair<const char*, const QStringList*> ListasFijas[] = {
     {"Cbo_Donante", &Vocabulario::Donante},
 };
 
-// A new application starts with no test result, no denial reason, "no"
-// denial and no duration.
-QStringList FilaEntregaEnBlanco()
-{
-    QStringList fila(NumeroColumnasLicencia + 1);
-    fila[ColumnaDenegada] = QStringLiteral("no");
-    for (int columna = ColumnaPrimeraRazon; columna < ColumnaPrimeraRazon + 10; ++columna) {
-        fila[columna] = QString(20, QLatin1Char(' '));
-    }
-    return fila;
-}
-
 }  // namespace
 
 void Form_Licencia::CargaListas()
@@ -90,9 +78,8 @@ void Form_Licencia::CargaListas()
 
 void Form_Licencia::Cmd_Limpiar_Click()
 {
-    solicitudNueva_ = true;
     cargada_.reset();
-    reiniciaFilaNueva();
+    entrega_ = SolicitudEnBlanco();
     grilla_->quitaFilaActual();
     labelAviso_->setText(QStringLiteral("Indefinido"));
     const QDate hoy = app().reloj().hoy();
@@ -121,65 +108,19 @@ void Form_Licencia::Cmd_Limpiar_Click()
 
 void Form_Licencia::MSHF_Licencias_Click()
 {
-    if (grilla_->filaActual() > 0) {
-        solicitudNueva_ = false;
-    }
     cargaFila(grilla_->filaActual());
-}
-
-void Form_Licencia::reiniciaFilaNueva()
-{
-    filaNueva_ = FilaEntregaEnBlanco();
-}
-
-// Without a data row chosen in the grid (a new application, or a grid that
-// shows only its header) the hand-over is the new application's blank row:
-// the header is never read or written as an application.
-bool Form_Licencia::entregaEnFilaNueva() const
-{
-    return solicitudNueva_ || grilla_->filaActual() < 1;
-}
-
-QString Form_Licencia::celdaEntrega(int columna) const
-{
-    return entregaEnFilaNueva() ? filaNueva_.value(columna)
-                                : grilla_->texto(grilla_->filaActual(), columna);
-}
-
-void Form_Licencia::fijaCeldaEntrega(int columna, const QString& texto)
-{
-    if (entregaEnFilaNueva()) {
-        filaNueva_[columna] = texto;
-    } else {
-        grilla_->fijaTexto(grilla_->filaActual(), columna, texto);
-    }
-}
-
-Solicitud Form_Licencia::solicitudEntregada() const
-{
-    QStringList entrega;
-    for (int columna = 1; columna <= NumeroColumnasLicencia; ++columna) {
-        entrega << celdaEntrega(columna);
-    }
-    return SolicitudDeTextos(entrega);
 }
 
 void Form_Licencia::devuelvePruebas(const Pruebas& pruebas, bool medicoAprobado)
 {
-    for (int i = 0; i < NumeroPruebas; ++i) {
-        fijaCeldaEntrega(ColumnaPrimerExamen + i, pruebas[size_t(i)]);
-    }
+    entrega_.pruebas = pruebas;
     casilla(QStringLiteral("Chk_Medico")).setChecked(medicoAprobado);
-    fijaCeldaEntrega(PosicionColumna(QStringLiteral("Estado")), medicoAprobado ? Estados::Ok : Estados::Reprobado);
+    entrega_.estado.estado = medicoAprobado ? Estados::Ok : Estados::Reprobado;
 }
 
 void Form_Licencia::devuelveDenegacion(const Denegacion& denegacion)
 {
-    fijaCeldaEntrega(ColumnaDenegada, denegacion.denegada);
-    for (int k = 0; k < NumeroRazonesDenegacion; ++k) {
-        fijaCeldaEntrega(ColumnaPrimeraRazon + k, denegacion.razones[size_t(k)]);
-    }
-    fijaCeldaEntrega(ColumnaDuracion, denegacion.duracion);
+    entrega_.denegacion = denegacion;
 }
 
 void Form_Licencia::cargaFila(int fila)
@@ -193,7 +134,8 @@ void Form_Licencia::cargaFila(int fila)
     for (int columna = 1; columna <= NumeroColumnasLicencia; ++columna) {
         mostrados << grilla_->texto(fila, columna);
     }
-    muestraSolicitud(SolicitudDeTextos(mostrados));
+    entrega_ = SolicitudDeTextos(mostrados);
+    muestraSolicitud(entrega_);
 }
 
 void Form_Licencia::muestraSolicitud(const Solicitud& solicitud)

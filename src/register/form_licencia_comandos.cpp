@@ -7,7 +7,7 @@
 #include "register/campos_licencia.h"
 #include "dominio/columnas_licencia.h"
 #include "register/form_licencia.h"
-#include "register/grabacion_licencia.h"
+#include "dominio/firma_jefe.h"
 #include "dominio/registro_solicitudes.h"
 #include "dominio/reglas_solicitud.h"
 #include "register/valores_entrega.h"
@@ -30,8 +30,6 @@ const QString FolioNoRegistrado =
     QStringLiteral("El número de folio actual no se encuentra registrado  <Especie Valorada Número>");
 
 const int ColumnaCorrNoDonante = PosicionColumna(QStringLiteral("CorrNoDonante"));
-
-constexpr int UltimaColumnaEntrega = ColumnaDuracion;
 
 }  // namespace
 
@@ -58,11 +56,13 @@ void Form_Licencia::ejecutaSiEsValida(const std::function<void()>& comando)
     indefinido();
 }
 
+// After a register or a modify the page is read again; the stored
+// application stays on screen, hand-over included, for its next command.
 void Form_Licencia::RegistraLicencia()
 {
     const ResultadoRegistro r = RegistroSolicitudes(app().conexion()).registra(solicitudParaGrabar());
     if (concluye(r)) {
-        muestraPaginaConservandoEntrega();
+        AbrePagina();
         preguntaImprimir(QStringLiteral("Licencia ha sido registrada, desea imprimir ahora ?"));
     }
 }
@@ -72,7 +72,7 @@ void Form_Licencia::ModificaLicencia()
     const ResultadoRegistro r =
         RegistroSolicitudes(app().conexion()).modifica(solicitudParaGrabar(), cargada_);
     if (concluye(r)) {
-        muestraPaginaConservandoEntrega();
+        AbrePagina();
         preguntaImprimir(QStringLiteral("Licencia ha sido modificada, desea imprimir ahora ?"));
     }
 }
@@ -121,20 +121,6 @@ void Form_Licencia::preguntaImprimir(const QString& pregunta)
     }
 }
 
-// The page is read again, so the grid row the form came from is no longer
-// chosen; the hand-over values of the stored application stay with the form
-// for its next command.
-void Form_Licencia::muestraPaginaConservandoEntrega()
-{
-    QStringList entrega;
-    for (int columna = 0; columna <= UltimaColumnaEntrega; ++columna) {
-        entrega << celdaEntrega(columna);
-    }
-    filaNueva_ = entrega;
-    solicitudNueva_ = true;
-    AbrePagina();
-}
-
 QString Form_Licencia::textoCampo(const CampoLicencia& campo) const
 {
     const QString nombre = QLatin1String(campo.control);
@@ -157,7 +143,7 @@ QString Form_Licencia::textoCampo(const CampoLicencia& campo) const
     return {};
 }
 
-// The application the form shows: the hand-over row, with what the fields
+// The application the form shows: the hand-over, with what the fields
 // hold over it. What the fields leave alone keeps the hand-over value, so a
 // change stores it as it was: a psychotechnical test with no option, a
 // blank non-donor number.
@@ -170,7 +156,8 @@ Solicitud Form_Licencia::solicitudDelFormulario() const
             FijaTextoColumna(s, campo.posicion, valor);
         }
     }
-    for (const ValorPsicotecnico& v : ValoresPsicotecnicos([this](int c) { return celdaEntrega(c); })) {
+    const auto prueba = [&s](int columna) { return s.pruebas[size_t(columna - ColumnaPrimerExamen)]; };
+    for (const ValorPsicotecnico& v : ValoresPsicotecnicos(prueba)) {
         s.pruebas[size_t(v.columna - ColumnaPrimerExamen)] = v.codigo;
     }
     return s;

@@ -1,14 +1,16 @@
 #pragma once
 
-#include "register/grabacion_licencia.h"
-
 #include <QByteArray>
 #include <QDataStream>
 #include <QFile>
 #include <QIODevice>
 #include <QString>
 #include <QVariant>
+#include <utility>
 #include <vector>
+
+// Column name and value, as a write stores them.
+using ValoresDiario = std::vector<std::pair<QString, QVariant>>;
 
 // The log a writing process keeps of what it stores: each write is logged
 // before its commit and confirmed after it, so that whoever finds the
@@ -19,7 +21,7 @@ struct EntradaDiario {
     Tipo tipo = Tipo::Confirmacion;
     bool nueva = false;  // a new application, else a change of a stored one
     QString folio;
-    ValoresLicencia valores;
+    ValoresDiario valores;
 };
 
 class DiarioEscritura {

@@ -11,9 +11,9 @@
 #include "shell/cuentas_servidor.h"
 #include "dominio/columnas_licencia.h"
 #include "register/form_licencia.h"
-#include "register/grabacion_licencia.h"
 #include "platform/caja_fecha.h"
 #include "dominio/clave_fecha.h"
+#include "dominio/repositorio_solicitudes.h"
 #include "shell/datos/recordset.h"
 #include "linea_comandos.h"
 #include "solicitud_valida.h"
@@ -141,8 +141,10 @@ TEST_F(Comandos, ModificarAnularYEliminarUnFolioQueNoExiste)
 
 TEST_F(Comandos, AnularYEliminarSoloMarcanElEstadoYModificarLoRecalcula)
 {
-    f->fijaCeldaEntrega(ColumnaDenegada, "si");
-    f->fijaCeldaEntrega(ColumnaPrimeraRazon, "A1" + QString(18, ' '));
+    Denegacion denegacion = f->solicitudEntregada().denegacion;
+    denegacion.denegada = "si";
+    denegacion.razones[0] = "A1" + QString(18, ' ');
+    f->devuelveDenegacion(denegacion);
     pulsaYResponde("Cmd_Registrar", Respuesta::No);
     for (const auto& [boton, estado] : {std::pair{"Cmd_Anular", "Anulado"}, {"Cmd_Eliminar", "Eliminado"}}) {
         LlenaSolicitudValida(*f);
@@ -219,7 +221,10 @@ TEST_F(Comandos, UnFolioQueOtraEstacionRegistroRecienSeRechaza)
     otra->ejecuta("INSERT INTO TLicencias (FolioActual, Nombres) VALUES (?, ?)", {"CA04354520", "OTRA"});
     // The form's own check would find it; the unique folio refuses it even
     // when it arrives between the check and the insert.
-    EXPECT_FALSE(InsertaLicencia(e.conexion(), {{"FolioActual", "CA04354520"}, {"Nombres", "MIA"}}));
+    Solicitud mia;
+    mia.actual.folio = "CA04354520";
+    mia.solicitante.nombres = "MIA";
+    EXPECT_FALSE(RepositorioSolicitudes(e.conexion()).inserta(mia));
     EXPECT_EQ(filas(), 1);
     EXPECT_EQ(fila("CA04354520").texto("Nombres"), "OTRA");
 }
@@ -315,7 +320,9 @@ TEST_F(Comandos, UnCambioDeOtraEstacionNoSeSobrescribe)
     // Loaded again, the change is the form's own: it may be overwritten,
     // twice in a row, also after the exam detail wrote the hand-over row.
     carga("CA04354520");
-    f->fijaCeldaEntrega(ColumnaPrimerExamen, "A");
+    Pruebas pruebas = f->solicitudEntregada().pruebas;
+    pruebas[0] = "A";
+    f->devuelvePruebas(pruebas, f->casilla("Chk_Medico").isChecked());
     pulsaYResponde("Cmd_Modificar", Respuesta::No);
     f->texto("Text_Nombres").setText("SEGUNDA");
     pulsaYResponde("Cmd_Modificar", Respuesta::No);

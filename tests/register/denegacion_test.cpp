@@ -1,4 +1,5 @@
 #include "entorno.h"
+#include "dominio/columnas_licencia.h"
 #include "platform/grilla.h"
 #include "prueba.h"
 #include "register/form_denegacion.h"
@@ -74,7 +75,8 @@ protected:
         return marcadas;
     }
 
-    QString celda(int columna) { return licencia().celdaEntrega(columna); }
+    // What the sub-form handed back to the application on screen.
+    QString celda(int columna) { return TextosDeSolicitud(licencia().solicitudEntregada())[columna - 1]; }
 
     Entorno e;
     int folios_ = 0;
@@ -93,13 +95,13 @@ TEST_F(FormaDenegacion, RazonCuatroConA2YB)
         f.Text_Dias().setText("6");
         regresa(f);
     });
-    EXPECT_EQ(grilla().texto(1, Denegada), "si");
+    EXPECT_EQ(celda(Denegada), "si");
     for (int k = 1; k <= 10; ++k) {
-        EXPECT_EQ(grilla().texto(1, PrimeraRazon + k - 1),
+        EXPECT_EQ(celda(PrimeraRazon + k - 1),
                   k == 4 ? "  A2      B         " : Blanco20)
             << "razón " << k;
     }
-    EXPECT_EQ(grilla().texto(1, Duracion), "006");
+    EXPECT_EQ(celda(Duracion), "006");
 
     abreDenegacion([](Form_Denegacion& f) {
         EXPECT_TRUE(f.Razon(4).isChecked());
@@ -119,9 +121,9 @@ TEST_F(FormaDenegacion, SinRazonLasClasesNoCuentan)
         f.Clase(7, F).click();
         regresa(f);
     });
-    EXPECT_EQ(grilla().texto(1, Denegada), "no");
+    EXPECT_EQ(celda(Denegada), "no");
     for (int k = 1; k <= 10; ++k) {
-        EXPECT_EQ(grilla().texto(1, PrimeraRazon + k - 1), Blanco20) << "razón " << k;
+        EXPECT_EQ(celda(PrimeraRazon + k - 1), Blanco20) << "razón " << k;
     }
 }
 
@@ -133,8 +135,8 @@ TEST_F(FormaDenegacion, RazonSinClaseQuedaEnBlancoPeroDenegada)
         f.Razon(9).click();
         regresa(f);
     });
-    EXPECT_EQ(grilla().texto(1, Denegada), "si");
-    EXPECT_EQ(grilla().texto(1, PrimeraRazon + 8), Blanco20);
+    EXPECT_EQ(celda(Denegada), "si");
+    EXPECT_EQ(celda(PrimeraRazon + 8), Blanco20);
     abreDenegacion([](Form_Denegacion& f) {
         EXPECT_FALSE(f.Razon(9).isChecked());
         EXPECT_EQ(f.Label_Denegada().text(), "Licencia Denegada");
@@ -159,8 +161,8 @@ TEST_F(FormaDenegacion, CeldasCortasYRanurasAjenas)
         EXPECT_FALSE(f.Razon(2).isChecked());
         regresa(f);
     });
-    EXPECT_EQ(grilla().texto(1, PrimeraRazon), "A1A2A3A4A5          ");
-    EXPECT_EQ(grilla().texto(1, PrimeraRazon + 2), "  A2                ");
+    EXPECT_EQ(celda(PrimeraRazon), "A1A2A3A4A5          ");
+    EXPECT_EQ(celda(PrimeraRazon + 2), "  A2                ");
 }
 
 TEST_F(FormaDenegacion, DuracionRellenaConCeros)
@@ -177,7 +179,7 @@ TEST_F(FormaDenegacion, DuracionRellenaConCeros)
             f.Text_Dias().setText(c.escrita);
             regresa(f);
         });
-        EXPECT_EQ(grilla().texto(1, Duracion), c.guardada) << '"' << c.escrita << '"';
+        EXPECT_EQ(celda(Duracion), c.guardada) << '"' << c.escrita << '"';
     }
     EXPECT_TRUE(e.mensajes->cajas.empty());
 }
@@ -200,8 +202,8 @@ TEST_F(FormaDenegacion, DuracionQueNoEsNumero)
     });
     ASSERT_EQ(e.mensajes->cajas.size(), 1u);
     EXPECT_EQ(e.mensajes->cajas[0].titulo, "Error en duración de la denegación");
-    EXPECT_EQ(grilla().texto(1, Duracion), "912");
-    EXPECT_EQ(grilla().texto(1, Denegada), "si");
+    EXPECT_EQ(celda(Duracion), "912");
+    EXPECT_EQ(celda(Denegada), "si");
 }
 
 TEST_F(FormaDenegacion, Etiqueta)
@@ -226,7 +228,7 @@ TEST_F(FormaDenegacion, Etiqueta)
         EXPECT_EQ(f.Label_Denegada().text(), "Licencia Aceptada");
         regresa(f);
     });
-    EXPECT_EQ(grilla().texto(3, Denegada), "si");
+    EXPECT_EQ(celda(Denegada), "si");
 }
 
 // The close box and Escape, pressed in the duration box, leave alike.
@@ -249,10 +251,10 @@ TEST_F(FormaDenegacion, CerrarSinRegresarNoEscribeNada)
             cerrada = !f.isVisible();
         });
         EXPECT_TRUE(cerrada) << (escape ? "Escape" : "cierre");
-        EXPECT_EQ(grilla().texto(1, Denegada), "si");
-        EXPECT_EQ(grilla().texto(1, PrimeraRazon), Blanco20);
-        EXPECT_EQ(grilla().texto(1, PrimeraRazon + 3), "  A2      B         ");
-        EXPECT_EQ(grilla().texto(1, Duracion), "015");
+        EXPECT_EQ(celda(Denegada), "si");
+        EXPECT_EQ(celda(PrimeraRazon), Blanco20);
+        EXPECT_EQ(celda(PrimeraRazon + 3), "  A2      B         ");
+        EXPECT_EQ(celda(Duracion), "015");
     }
 }
 
@@ -302,6 +304,6 @@ TEST_F(FormaDenegacion, SinFilaNoEscribeLosTitulos)
     EXPECT_EQ(grilla().texto(0, Denegada), "Denegada");
     EXPECT_EQ(grilla().texto(0, PrimeraRazon), "D01");
     // What was chosen belongs to the application being typed.
-    EXPECT_EQ(licencia().celdaEntrega(Denegada), "si");
+    EXPECT_EQ(celda(Denegada), "si");
     EXPECT_TRUE(e.mensajes->cajas.empty());
 }

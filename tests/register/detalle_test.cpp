@@ -106,6 +106,19 @@ protected:
         return t;
     }
 
+    // What the sub-form handed back to the application on screen.
+    QStringList entregadas()
+    {
+        const Pruebas& p = licencia().solicitudEntregada().pruebas;
+        return QStringList(p.begin(), p.end());
+    }
+    QString estadoEntregado() { return licencia().solicitudEntregada().estado.estado; }
+    std::vector<ValorPsicotecnico> valoresEntregados()
+    {
+        const Pruebas& p = licencia().solicitudEntregada().pruebas;
+        return ValoresPsicotecnicos([&p](int c) { return p[size_t(c - PrimerExamen)]; });
+    }
+
     Entorno e;
     int folios_ = 0;
 };
@@ -128,9 +141,9 @@ TEST_F(Detalle, CadaPruebaLeeYEscribeSuColumna)
             elige(f, columna, 2);
             regresa(f);
         });
-        for (int c = PrimerExamen; c <= UltimoExamen; ++c) {
-            EXPECT_EQ(grilla().texto(fila, c), c == columna ? "P" : "A") << "columna " << c;
-        }
+        QStringList esperadas(12, "A");
+        esperadas[columna - PrimerExamen] = "P";
+        EXPECT_EQ(entregadas(), esperadas);
     }
 }
 
@@ -152,8 +165,7 @@ TEST_F(Detalle, CeldasAOpcionesYDeVuelta)
         SCOPED_TRACE(caso.celda.toString().toStdString());
         eligeFila(fila);
         // The record write reads the same values a fresh load shows.
-        const auto valores =
-            ValoresPsicotecnicos([this](int c) { return licencia().celdaEntrega(c); });
+        const auto valores = valoresEntregados();
         EXPECT_EQ(valores.size(), caso.opcion < 0 ? 0u : 12u);
         for (const ValorPsicotecnico& v : valores) {
             EXPECT_EQ(v.codigo, CodigosResultado[caso.opcion]);
@@ -165,10 +177,10 @@ TEST_F(Detalle, CeldasAOpcionesYDeVuelta)
             }
             regresa(f);
         });
-        EXPECT_EQ(celdas(fila), QStringList(12, caso.devuelta));
+        EXPECT_EQ(entregadas(), QStringList(12, caso.devuelta));
         // Only twelve approved tests approve the medical exam.
         EXPECT_EQ(medico().isChecked(), caso.opcion == 0);
-        EXPECT_EQ(grilla().texto(fila, 1), caso.opcion == 0 ? "Ok" : "Reprobado");
+        EXPECT_EQ(estadoEntregado(), caso.opcion == 0 ? "Ok" : "Reprobado");
         EXPECT_EQ(licencia().findChild<QWidget*>("Lbl_MedicoOk")->isHidden(), caso.opcion == 0);
     }
 }
@@ -184,9 +196,9 @@ TEST_F(Detalle, UnaPendienteRepruebaElExamenMedico)
     });
     QStringList esperadas(12, "A");
     esperadas[91 - PrimerExamen] = "P";
-    EXPECT_EQ(celdas(1), esperadas);
+    EXPECT_EQ(entregadas(), esperadas);
     EXPECT_FALSE(medico().isChecked());
-    EXPECT_EQ(grilla().texto(1, 1), "Reprobado");
+    EXPECT_EQ(estadoEntregado(), "Reprobado");
 }
 
 // The close box and Escape, pressed on an option, leave alike.
@@ -211,8 +223,8 @@ TEST_F(Detalle, CerrarSinRegresarNoEscribeNada)
         EXPECT_TRUE(cerrada) << (escape ? "Escape" : "cierre");
         QStringList esperadas(12, "A");
         esperadas[95 - PrimerExamen] = "x";
-        EXPECT_EQ(celdas(1), esperadas);
-        EXPECT_EQ(grilla().texto(1, 1), "Anulado");
+        EXPECT_EQ(entregadas(), esperadas);
+        EXPECT_EQ(estadoEntregado(), "Anulado");
         EXPECT_FALSE(medico().isChecked());
     }
 }
@@ -250,15 +262,35 @@ TEST_F(Detalle, SolicitudNuevaUsaUnaFilaEnBlanco)
     });
     EXPECT_EQ(celdas(1), QStringList(12, "A"));
     EXPECT_EQ(grilla().texto(1, 1), "Ok");
-    const auto valores = ValoresPsicotecnicos([this](int c) { return licencia().celdaEntrega(c); });
+    const auto valores = valoresEntregados();
     ASSERT_EQ(valores.size(), 1u);
     EXPECT_EQ(valores[0].columna, 85);
     EXPECT_EQ(valores[0].codigo, "R");
-    EXPECT_EQ(licencia().celdaEntrega(1), "Reprobado");
+    EXPECT_EQ(estadoEntregado(), "Reprobado");
 
     // Choosing the grid row again hands that row over.
     eligeFila(1);
     abreDetalle([](Form_Detalle& f) { EXPECT_EQ(opciones(f).at(85), 0); });
+}
+
+// What the detail gives back belongs to the application on screen: the grid
+// keeps showing the stored row, and choosing a row again shows it as stored.
+TEST_F(Detalle, LoDevueltoNoSeEscribeEnLaGrilla)
+{
+    agregaFila("A");
+    agregaFila("A");
+    eligeFila(1);
+    abreDetalle([](Form_Detalle& f) {
+        elige(f, 85, 1);
+        regresa(f);
+    });
+    EXPECT_EQ(entregadas().at(1), "R");
+    EXPECT_EQ(celdas(1), QStringList(12, "A"));
+    EXPECT_EQ(grilla().texto(1, 1), "Ok");
+    eligeFila(2);
+    eligeFila(1);
+    EXPECT_EQ(entregadas(), QStringList(12, "A"));
+    EXPECT_EQ(estadoEntregado(), "Ok");
 }
 
 // An empty grid has only its header row: no application to hand over.
@@ -275,6 +307,6 @@ TEST_F(Detalle, SinFilaNoEscribeLosTitulos)
     EXPECT_EQ(grilla().texto(0, 1), "Estado");
     EXPECT_EQ(grilla().texto(0, 84), "Perimetría");
     // What was chosen belongs to the application being typed.
-    EXPECT_EQ(licencia().celdaEntrega(84), "A");
+    EXPECT_EQ(entregadas().front(), "A");
     EXPECT_TRUE(e.mensajes->cajas.empty());
 }

@@ -230,29 +230,6 @@ TEST(Recordset, InstantaneaConCuentaExactaYNombresSinMayusculas)
     EXPECT_THROW(rs.valor("NoExiste"), ErrorDatos);
 }
 
-TEST(Recordset, AgregaYActualizaLaFilaNuevaPorSuClave)
-{
-    Entorno e;
-    e.agregaLicencia({{"FolioActual", "CA001"}});
-    Recordset rs = e.conexion().consulta("SELECT * FROM TLicencias", {}, {"TLicencias", "Posicion"});
-    rs.addNew();
-    rs.asigna("FolioActual", "CA002");
-    rs.asigna("Nombres", "ANA");
-    rs.update();
-    EXPECT_EQ(rs.valor("Posicion").toInt(), 2);
-    rs.asigna("Estado", "Ok");
-    rs.update();
-    rs.asigna("Duracion", "030");
-    rs.update();
-
-    Recordset leido = e.conexion().consulta("SELECT * FROM TLicencias WHERE FolioActual = ?", {"CA002"});
-    ASSERT_EQ(leido.recordCount(), 1);
-    EXPECT_EQ(leido.texto("Nombres"), "ANA");
-    EXPECT_EQ(leido.texto("Estado"), "Ok");
-    EXPECT_EQ(leido.texto("Duracion"), "030");
-    EXPECT_EQ(e.conexion().consulta("SELECT * FROM TLicencias").recordCount(), 2);
-}
-
 TEST(Recordset, FolioRepetidoRechazadoPorLaClaveUnicaYSinFilaAMedias)
 {
     Entorno e;
@@ -322,10 +299,7 @@ TEST(Transaccion, UnaInternaQueFallaDeshaceSoloLoSuyoYLaExternaConfirmaElResto)
         {
             // A record write of its own, inside the larger transaction.
             Transaccion interna(c);
-            Recordset rs = c.consulta("SELECT * FROM TLicencias WHERE FolioActual = ?", {"CA001"},
-                                      {"TLicencias", "Posicion"});
-            rs.asigna("Nombres", "ANA");
-            rs.update();
+            c.ejecuta("UPDATE TLicencias SET Nombres = ? WHERE FolioActual = ?", {"ANA", "CA001"});
             c.ejecuta("INSERT INTO TMedicos (Nombres) VALUES (?)", {"C"});
             interna.confirma();
         }

@@ -400,8 +400,7 @@ std::shared_ptr<const ColumnasFila> Conexion::columnasDe(const QSqlQuery& consul
     return std::make_shared<ColumnasFila>(nombres, fechas);
 }
 
-Recordset Conexion::consulta(const QString& sql, const QVariantList& valores,
-                             const TablaEditable& edicion)
+Recordset Conexion::consulta(const QString& sql, const QVariantList& valores)
 {
     std::vector<Fila> filas;
     std::shared_ptr<const ColumnasFila> columnas;
@@ -421,7 +420,7 @@ Recordset Conexion::consulta(const QString& sql, const QVariantList& valores,
         throw falla;
     }
     consulta.finish();
-    return Recordset(shared_from_this(), edicion, columnas, std::move(filas));
+    return Recordset(columnas, std::move(filas));
 }
 
 void Conexion::recorre(const QString& sql, const QVariantList& valores,
@@ -470,38 +469,6 @@ void Conexion::recorreSqlite(sqlite3_stmt* sentencia, const std::shared_ptr<cons
                                   QSqlError::StatementError, QString::number(resultado)));
         }
     }
-}
-
-QVariant Conexion::inserta(const TablaEditable& tabla, const QStringList& columnas,
-                           const QVariantList& valores)
-{
-    // SQLite's ODBC driver drops the rows of an INSERT ... RETURNING; the
-    // connection's last row id is the same key.
-    const bool retorna = !(dialecto_ == Dialecto::SQLite && esOdbc(base()));
-    QString sql =
-        columnas.isEmpty()
-            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(tabla.tabla)
-            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(tabla.tabla, columnas.join(QStringLiteral(", ")),
-                       QStringList(columnas.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-    if (retorna) {
-        sql += QStringLiteral(" RETURNING ") + tabla.clave;
-    }
-    QSqlQuery consulta = ejecutaCon(sql, valores);
-    if (!retorna) {
-        consulta = ejecutaCon(QStringLiteral("SELECT last_insert_rowid()"), {});
-    }
-    const QVariant clave = consulta.next() ? consulta.value(0) : QVariant();
-    consulta.finish();
-    if (!clave.isNull()) {
-        return clave;
-    }
-    // Without its key the row could not be written back: better said now.
-    throw ErrorDatos(MensajeFalla(CausaDatos::Otra, origen_,
-                                  QStringLiteral("La base de datos no devolvió la clave de la fila "
-                                                 "nueva de %1")
-                                      .arg(tabla.tabla),
-                                  QString()));
 }
 
 void Conexion::ejecuta(const QString& sql, const QVariantList& valores)

@@ -15,14 +15,6 @@
 class Recordset;
 struct sqlite3_stmt;
 
-// Which table and key column a recordset writes back to; empty for a
-// read-only recordset.
-struct TablaEditable {
-    QString tabla;
-    QString clave;
-    bool editable() const { return !tabla.isEmpty(); }
-};
-
 // One connection to the database. Values always travel as bound parameters.
 // Every failure becomes an ErrorDatos with its cause, a plain message and the
 // engine's text. A connection the server dropped is opened again by the next
@@ -48,16 +40,12 @@ public:
     QSqlDatabase base() const { return QSqlDatabase::database(nombre_, false); }
 
     // A client-side snapshot of the rows of a query.
-    Recordset consulta(const QString& sql, const QVariantList& valores = {},
-                       const TablaEditable& edicion = {});
+    Recordset consulta(const QString& sql, const QVariantList& valores = {});
     // Hands the rows of a query to `porFila` one at a time, holding none of
     // them. `porFila` must not use this connection while the rows flow.
     void recorre(const QString& sql, const QVariantList& valores,
                  const std::function<void(const Fila&)>& porFila);
     void ejecuta(const QString& sql, const QVariantList& valores = {});
-    // Inserts one row and returns the key the database gave it.
-    QVariant inserta(const TablaEditable& tabla, const QStringList& columnas,
-                     const QVariantList& valores);
     // Prepares a statement for repeated execution; throws on failure.
     QSqlQuery prepara(const QString& sql);
     void ejecutaPreparada(QSqlQuery& consulta);

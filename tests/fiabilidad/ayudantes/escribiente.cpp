@@ -1,5 +1,5 @@
 // A clerk that never stops: registers, modifies, annuls and deletes
-// applications through the program's record write, as the licence form
+// applications through the program's repository, as the register service
 // does, and logs each write before its commit, until it is killed.
 //   escribiente --db CONEXION --diario ARCHIVO --semilla N
 // Prints "listo" once it is about to write; any failure ends it with 1.
@@ -7,8 +7,8 @@
 #include "demo/generador_solicitudes.h"
 #include "diario.h"
 #include "dominio/columnas_licencia.h"
-#include "register/grabacion_licencia.h"
 #include "dominio/reglas_solicitud.h"
+#include "dominio/repositorio_solicitudes.h"
 #include "shell/datos/conexion.h"
 #include "textos_dificiles.h"
 
@@ -33,6 +33,7 @@ public:
     Escribiente(Conexion& conexion, DiarioEscritura& diario, quint32 semilla)
         : conexion_(conexion),
           diario_(diario),
+          repositorio_(conexion),
           azar_(semilla),
           generador_(semilla, QDate(2010, 6, 30), PrimerFolioLibre(conexion))
     {
@@ -57,24 +58,30 @@ public:
 
 private:
     // A generated application, some of its texts made difficult.
-    ValoresLicencia solicitud()
+    Solicitud solicitud()
     {
-        const QVariantList fila = ValoresDeSolicitud(generador_.siguiente());
-        ValoresLicencia valores;
+        Solicitud s = generador_.siguiente();
+        const auto& textos = TextosDificiles();
+        for (const char* columna : ColumnasDeTexto) {
+            if (azar_() % 3 == 0) {
+                const TextoDificil& t = textos[azar_() % textos.size()];
+                // No engine's text holds NUL; the form keeps it out.
+                FijaTextoColumna(s, PosicionColumna(QLatin1String(columna)), QString(t.texto).remove(QChar(0)));
+            }
+        }
+        return s;
+    }
+
+    // What the repository writes of an application: every column but
+    // Posicion.
+    static ValoresDiario escritos(const Solicitud& s)
+    {
+        const QVariantList fila = ValoresDeSolicitud(s);
+        ValoresDiario valores;
         for (int posicion = 1; posicion <= NumeroColumnasLicencia; ++posicion) {
             const ColumnaLicencia& c = ColumnaEn(posicion);
             if (c.tipo != TipoColumna::Autonumero) {
                 valores.emplace_back(QLatin1String(c.nombre), fila.at(posicion - 1));
-            }
-        }
-        const auto& textos = TextosDificiles();
-        for (auto& [columna, valor] : valores) {
-            for (const char* dificil : ColumnasDeTexto) {
-                if (columna == QLatin1String(dificil) && azar_() % 3 == 0) {
-                    const TextoDificil& t = textos[azar_() % textos.size()];
-                    // No engine's text holds NUL; the form keeps it out.
-                    valor = t.texto.contains(QChar(0)) ? QString(t.texto).remove(QChar(0)) : t.texto;
-                }
             }
         }
         return valores;
@@ -82,15 +89,10 @@ private:
 
     void registra()
     {
-        const ValoresLicencia valores = solicitud();
-        QString folio;
-        for (const auto& [columna, valor] : valores) {
-            if (columna == QLatin1String("FolioActual")) {
-                folio = valor.toString();
-            }
-        }
-        anota(true, folio, ConFechaActual1(valores));
-        const auto posicion = InsertaLicencia(conexion_, valores);
+        const Solicitud s = solicitud();
+        const QString folio = s.actual.folio;
+        anota(true, folio, escritos(s));
+        const auto posicion = repositorio_.inserta(s);
         if (!posicion) {
             throw ErrorDatos(QStringLiteral("El folio %1 ya estaba registrado").arg(folio));
         }
@@ -98,21 +100,27 @@ private:
         guardadas_.push_back({*posicion, folio});
     }
 
-    // The whole row, or only some of its columns, as the form leaves some
-    // out.
+    // The whole application changed, or only some of its columns, as a
+    // clerk changes a few.
     void modifica(const Guardada& g)
     {
-        ValoresLicencia nuevos;
+        static const int ColumnaFolio = PosicionColumna(QStringLiteral("FolioActual"));
+        Transaccion t(conexion_);
+        repositorio_.bloquea(g.posicion);
+        const std::optional<Solicitud> almacenada = repositorio_.cargaPorPosicion(g.posicion);
+        if (!almacenada) {
+            throw ErrorDatos(QStringLiteral("El folio %1 ya no está").arg(g.folio));
+        }
+        Solicitud nueva = *almacenada;
+        const QStringList otros = TextosDeSolicitud(solicitud());
         const bool entera = azar_() % 2 == 0;
-        for (const auto& par : solicitud()) {
-            if (par.first != QLatin1String("FolioActual") && (entera || azar_() % 8 == 0)) {
-                nuevos.push_back(par);
+        for (int posicion = 1; posicion <= NumeroColumnasLicencia; ++posicion) {
+            if (posicion != ColumnaFolio && posicion != ColumnaPosicion && (entera || azar_() % 8 == 0)) {
+                FijaTextoColumna(nueva, posicion, otros.at(posicion - 1));
             }
         }
-        Transaccion t(conexion_);
-        BloqueaLicencia(conexion_, g.posicion);
-        ActualizaLicencia(conexion_, g.posicion, nuevos);
-        anota(false, g.folio, ConFechaActual1(nuevos));
+        repositorio_.actualiza(g.posicion, nueva);
+        anota(false, g.folio, escritos(nueva));
         t.confirma();
         confirma();
     }
@@ -121,7 +129,7 @@ private:
     {
         const QString estado = azar_() % 2 ? Estados::Anulado : Estados::Eliminado;
         Transaccion t(conexion_);
-        MarcaEstado(conexion_, g.posicion, estado);
+        repositorio_.marcaEstado(g.posicion, estado);
         anota(false, g.folio,
               {{QStringLiteral("Estado"), estado},
                {QStringLiteral("LicActual"), estado},
@@ -130,7 +138,7 @@ private:
         confirma();
     }
 
-    void anota(bool nueva, const QString& folio, const ValoresLicencia& valores)
+    void anota(bool nueva, const QString& folio, const ValoresDiario& valores)
     {
         if (!diario_.anota({EntradaDiario::Tipo::Escritura, nueva, folio, valores})) {
             throw ErrorDatos(QStringLiteral("No se pudo escribir el diario"));
@@ -145,6 +153,7 @@ private:
 
     Conexion& conexion_;
     DiarioEscritura& diario_;
+    RepositorioSolicitudes repositorio_;
     std::mt19937 azar_;
     GeneradorSolicitudes generador_;
     std::vector<Guardada> guardadas_;

@@ -1,0 +1,17 @@
+#include "dominio/firma_jefe.h"
+
+#include "shell/datos/conexion.h"
+#include "shell/datos/recordset.h"
+
+void GrabaFirmaJefe(Conexion& conexion, const QString& firma)
+{
+    Transaccion t(conexion);
+    const Recordset jefe = conexion.consulta(QStringLiteral("SELECT Id FROM TJefe ORDER BY Id LIMIT 1"));
+    if (jefe.eof()) {
+        conexion.ejecuta(QStringLiteral("INSERT INTO TJefe (Usuario) VALUES (?)"), {firma});
+    } else {
+        conexion.ejecuta(QStringLiteral("UPDATE TJefe SET Usuario = ? WHERE Id = ?"),
+                         {firma, jefe.valor(QStringLiteral("Id"))});
+    }
+    t.confirma();
+}
