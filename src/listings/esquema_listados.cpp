@@ -25,18 +25,8 @@ QString indiceDelMes(Conexion::Dialecto dialecto, const QString& nombre, const Q
 
 void creaIndices(Conexion& conexion)
 {
-    QStringList contadas{QStringLiteral("Estado"), QStringLiteral("FechaActual"), QStringLiteral("Sexo")};
-    for (const CodigoClase& c : CodigosClase) {
-        contadas << QLatin1String(c.columna);
-    }
-    for (const CodigoPeticion& p : CodigosPeticion) {
-        contadas << QLatin1String(p.columnaPeticion);
-        if (p.columnaExamen) {
-            contadas << QLatin1String(p.columnaExamen);
-        }
-    }
     conexion.ejecuta(indiceDelMes(conexion.dialecto(), QStringLiteral("TLicencias_EstadisticaMes"),
-                                  {QStringLiteral("trim(Estado)")}, contadas));
+                                  {QStringLiteral("trim(Estado)")}, ColumnasContadas()));
     conexion.ejecuta(indiceDelMes(
         conexion.dialecto(), QStringLiteral("TLicencias_ListadoFolios"),
         {QStringLiteral("trim(Estado)"), QStringLiteral("EsDonante")},

@@ -105,6 +105,21 @@ QString LecturaSolicitudSql()
         .arg(marcas.join(QStringLiteral(" + ")), sexo);
 }
 
+QStringList ColumnasContadas()
+{
+    QStringList contadas{QStringLiteral("Estado"), QStringLiteral("FechaActual"), QStringLiteral("Sexo")};
+    for (const CodigoClase& c : CodigosClase) {
+        contadas << QLatin1String(c.columna);
+    }
+    for (const CodigoPeticion& p : CodigosPeticion) {
+        contadas << QLatin1String(p.columnaPeticion);
+        if (p.columnaExamen) {
+            contadas << QLatin1String(p.columnaExamen);
+        }
+    }
+    return contadas;
+}
+
 SolicitudContada LeeSolicitudContada(const Fila& fila)
 {
     const qint64 marcas = fila.valor(QStringLiteral("Marcas")).toLongLong();

@@ -56,6 +56,9 @@ struct SolicitudContada {
 // the database, so that a month's count brings two values a row instead of
 // twenty: its marks and its sex code.
 QString LecturaSolicitudSql();
+// The columns the counts read, in the order the month's index holds them
+// after the date key and the trimmed state.
+QStringList ColumnasContadas();
 // SolicitudContada from a row selected with LecturaSolicitudSql.
 SolicitudContada LeeSolicitudContada(const Fila& fila);
 

@@ -61,15 +61,18 @@ std::vector<SerieResumen> series()
 }
 
 // Every month's applications by state, marks and sex, counted in the
-// database; the granted ones go through the granted sheet's counting.
+// database; the granted ones go through the granted sheet's counting. A
+// group is the applications of a day alike in every column the counts
+// read, grouped in the order of the month's index that holds those columns:
+// the range is read from the index alone and grouped without a sort.
 void cuentaEstados(Conexion& conexion, const QVariantList& rango, ResumenAnual& resumen)
 {
     const QString clave = ClaveFechaSql();
     std::vector<ConteoMes> conteos(resumen.meses.size());
     conexion.recorre(
         QStringLiteral("SELECT substr(%1,1,6) AS Mes, trim(Estado) AS Situacion, %2, count(*) AS Cantidad "
-                       "FROM TLicencias WHERE %1 >= ? AND %1 <= ? GROUP BY 1, 2, 3, 4")
-            .arg(clave, LecturaSolicitudSql()),
+                       "FROM TLicencias WHERE %1 >= ? AND %1 <= ? GROUP BY %1, trim(Estado), %3")
+            .arg(clave, LecturaSolicitudSql(), ColumnasContadas().join(QStringLiteral(", "))),
         rango, [&](const Fila& fila) {
             const QString mes = fila.texto(QStringLiteral("Mes"));
             const int i = mesesEntre(resumen.desde, QDate(mes.left(4).toInt(), mes.mid(4, 2).toInt(), 1));
@@ -108,15 +111,17 @@ void cuentaEstados(Conexion& conexion, const QVariantList& rango, ResumenAnual& 
 void cuentaDenegaciones(Conexion& conexion, QVariantList rango, ResumenAnual& resumen)
 {
     const QString clave = ClaveFechaSql();
-    conexion.recorre(QStringLiteral("SELECT substr(%1,1,6) AS Mes, count(*) AS Cantidad FROM TLicencias "
-                                    "WHERE %1 >= ? AND %1 <= ? AND %2 GROUP BY 1")
+    // By day, in the order of the date index, which holds the denial mark:
+    // no sort and no row read.
+    conexion.recorre(QStringLiteral("SELECT %1 AS Dia, count(*) AS Cantidad FROM TLicencias "
+                                    "WHERE %1 >= ? AND %1 <= ? AND %2 GROUP BY %1")
                          .arg(clave, DenegadaSql),
                      rango << Denegada, [&](const Fila& fila) {
-                         const QString mes = fila.texto(QStringLiteral("Mes"));
+                         const QString dia = fila.texto(QStringLiteral("Dia"));
                          const int i = mesesEntre(resumen.desde,
-                                                  QDate(mes.left(4).toInt(), mes.mid(4, 2).toInt(), 1));
+                                                  QDate(dia.left(4).toInt(), dia.mid(4, 2).toInt(), 1));
                          if (i >= 0 && i < int(resumen.meses.size())) {
-                             resumen.meses[size_t(i)].denegaciones = fila.valor(QStringLiteral("Cantidad")).toInt();
+                             resumen.meses[size_t(i)].denegaciones += fila.valor(QStringLiteral("Cantidad")).toInt();
                          }
                      });
 }
