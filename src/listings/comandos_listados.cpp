@@ -135,16 +135,6 @@ int escribeDocumento(const ContextoComando& contexto, const QString& archivo, co
     }
 }
 
-// Text written as UTF-8, as it comes.
-bool escribeTexto(QIODevice& destino, const std::function<void(QTextStream&)>& escribe)
-{
-    QTextStream salida(&destino);
-    salida.setEncoding(QStringConverter::Utf8);
-    escribe(salida);
-    salida.flush();
-    return salida.status() == QTextStream::Ok;
-}
-
 // The month list's position of --mes: 1 to 12, or a name as the month box
 // takes it (equal to an entry when both are in upper case); -1 for none.
 int posicionMes(const QString& mes)
@@ -196,7 +186,7 @@ int escribeListado(const ContextoComando& contexto, const OpcionesComunes& comun
         } else if (formato == Formato::Xlsx) {
             escrito = EscribeXlsxListado(destino, conexion, tipo, peticion, &filas);
         } else {
-            escrito = escribeTexto(destino, [&](QTextStream& t) {
+            escrito = EscribeTextoUtf8(destino, [&](QTextStream& t) {
                 filas = EscribeCsvListado(t, conexion, tipo, peticion);
             });
         }
@@ -270,7 +260,7 @@ int ComandoEstadistica(ContextoComando& contexto)
         if (formato == Formato::Xlsx) {
             return GuardaXlsxHoja(destino, resultado);
         }
-        return escribeTexto(destino, [&](QTextStream& t) { t << CsvEstadistica(resultado); });
+        return EscribeTextoUtf8(destino, [&](QTextStream& t) { t << CsvEstadistica(resultado); });
     });
 }
 
@@ -362,6 +352,6 @@ int ComandoResumen(ContextoComando& contexto)
         case Formato::Csv:
             break;
         }
-        return escribeTexto(destino, [&](QTextStream& t) { t << CsvResumen(resumen); });
+        return GuardaCsvResumen(destino, resumen);
     });
 }

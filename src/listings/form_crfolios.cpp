@@ -2,6 +2,7 @@
 
 #include "listings/vista_informe.h"
 #include "shell/aplicacion.h"
+#include "shell/archivo_salida.h"
 
 #include <QAction>
 #include <QApplication>
@@ -243,10 +244,9 @@ bool FormCRFolios::guardaPdf(const QString& archivo)
 bool FormCRFolios::guardaCsv(const QString& archivo)
 {
     return guardaArchivo(archivo, QStringLiteral("Guardar CSV"), [this](QIODevice& destino) {
-        QTextStream salida(&destino);
-        EscribeCsvListado(salida, app().conexion(), *BuscaTipoListado(peticion_.modo), peticion_);
-        salida.flush();
-        return salida.status() == QTextStream::Ok;
+        return EscribeTextoUtf8(destino, [this](QTextStream& salida) {
+            EscribeCsvListado(salida, app().conexion(), *BuscaTipoListado(peticion_.modo), peticion_);
+        });
     });
 }
 

@@ -1,6 +1,5 @@
 #include "listings/form_resumen_anual.h"
 
-#include "listings/modos_listado.h"
 #include "platform/caja_mascara.h"
 #include "platform/mensajes.h"
 #include "shell/aplicacion.h"
@@ -11,19 +10,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTextStream>
 #include <QVBoxLayout>
 
 namespace {
-
-bool escribeCsv(QIODevice& destino, const ResumenAnual& resumen)
-{
-    QTextStream salida(&destino);
-    salida.setEncoding(QStringConverter::Utf8);
-    salida << CsvResumen(resumen);
-    salida.flush();
-    return salida.status() == QTextStream::Ok;
-}
 
 // The documents the summary is saved as.
 const struct {
@@ -35,7 +24,7 @@ const struct {
 } Documentos[] = {
     {"Cmd_GuardarPdf", "Guardar PDF", "Documento PDF (*.pdf)", "pdf", GuardaPdfResumen},
     {"Cmd_GuardarPng", "Guardar Imagen", "Imagen PNG (*.png)", "png", GuardaPngResumen},
-    {"Cmd_GuardarCsv", "Guardar CSV", "Valores separados por comas (*.csv)", "csv", escribeCsv},
+    {"Cmd_GuardarCsv", "Guardar CSV", "Valores separados por comas (*.csv)", "csv", GuardaCsvResumen},
     {"Cmd_GuardarExcel", "Guardar Excel", "Planilla Excel (*.xlsx)", "xlsx", GuardaXlsxResumen},
 };
 
@@ -128,7 +117,7 @@ void Form_ResumenAnual::muestra()
     tabla_->setColumnCount(int(resumen_.meses.size()));
     QStringList meses;
     for (const MesResumen& m : resumen_.meses) {
-        meses << NombresMeses().at(m.mes.month() - 1).left(3);
+        meses << resumen_.etiquetaMes(m.mes);
     }
     tabla_->setHorizontalHeaderLabels(meses);
     QStringList titulos;

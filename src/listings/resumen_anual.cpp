@@ -2,6 +2,7 @@
 
 #include "listings/informe_folios.h"
 #include "listings/modos_listado.h"
+#include "shell/archivo_salida.h"
 #include "shell/csv.h"
 #include "dominio/clave_fecha.h"
 #include "shell/datos/conexion.h"
@@ -30,6 +31,14 @@ const QString Denegada = QStringLiteral("si");
 int mesesEntre(const QDate& desde, const QDate& hasta)
 {
     return (hasta.year() - desde.year()) * 12 + hasta.month() - desde.month();
+}
+
+// The place in the summary of the month of a date key (yyyymm or
+// yyyymmdd); -1 outside it.
+int indiceDeClave(const ResumenAnual& resumen, const QString& clave)
+{
+    const int i = mesesEntre(resumen.desde, QDate(clave.left(4).toInt(), clave.mid(4, 2).toInt(), 1));
+    return i < int(resumen.meses.size()) ? i : -1;
 }
 
 QDate primerDia(const QDate& dia)
@@ -74,9 +83,8 @@ void cuentaEstados(Conexion& conexion, const QVariantList& rango, ResumenAnual& 
                        "FROM TLicencias WHERE %1 >= ? AND %1 <= ? GROUP BY %1, trim(Estado), %3")
             .arg(clave, LecturaSolicitudSql(), ColumnasContadas().join(QStringLiteral(", "))),
         rango, [&](const Fila& fila) {
-            const QString mes = fila.texto(QStringLiteral("Mes"));
-            const int i = mesesEntre(resumen.desde, QDate(mes.left(4).toInt(), mes.mid(4, 2).toInt(), 1));
-            if (i < 0 || i >= int(resumen.meses.size())) {
+            const int i = indiceDeClave(resumen, fila.texto(QStringLiteral("Mes")));
+            if (i < 0) {
                 return;
             }
             MesResumen& m = resumen.meses[size_t(i)];
@@ -117,10 +125,8 @@ void cuentaDenegaciones(Conexion& conexion, QVariantList rango, ResumenAnual& re
                                     "WHERE %1 >= ? AND %1 <= ? AND %2 GROUP BY %1")
                          .arg(clave, DenegadaSql),
                      rango << Denegada, [&](const Fila& fila) {
-                         const QString dia = fila.texto(QStringLiteral("Dia"));
-                         const int i = mesesEntre(resumen.desde,
-                                                  QDate(dia.left(4).toInt(), dia.mid(4, 2).toInt(), 1));
-                         if (i >= 0 && i < int(resumen.meses.size())) {
+                         const int i = indiceDeClave(resumen, fila.texto(QStringLiteral("Dia")));
+                         if (i >= 0) {
                              resumen.meses[size_t(i)].denegaciones += fila.valor(QStringLiteral("Cantidad")).toInt();
                          }
                      });
@@ -147,6 +153,12 @@ QString ResumenAnual::titulo() const
     }
     return QStringLiteral("Resumen %1 a %2")
         .arg(desde.toString(QStringLiteral("MM-yyyy")), hasta.toString(QStringLiteral("MM-yyyy")));
+}
+
+QString ResumenAnual::etiquetaMes(const QDate& mes) const
+{
+    const QString nombre = NombresMeses().at(mes.month() - 1).left(3);
+    return desde.year() == hasta.year() ? nombre : nombre + mes.toString(QStringLiteral(" yy"));
 }
 
 const std::vector<SerieResumen>& SeriesResumen()
@@ -226,6 +238,11 @@ QString CsvResumen(const ResumenAnual& resumen)
     return texto;
 }
 
+bool GuardaCsvResumen(QIODevice& destino, const ResumenAnual& resumen)
+{
+    return EscribeTextoUtf8(destino, [&](QTextStream& salida) { salida << CsvResumen(resumen); });
+}
+
 bool GuardaXlsxResumen(QIODevice& destino, const ResumenAnual& resumen)
 {
     std::vector<ColumnaXlsx> columnas;
@@ -245,10 +262,8 @@ QChart* CreaGraficoResumen(const ResumenAnual& resumen)
     grafico->setTitle(resumen.titulo());
     grafico->legend()->setAlignment(Qt::AlignBottom);
     auto* meses = new QBarCategoryAxis(grafico);
-    const bool unAnio = resumen.desde.year() == resumen.hasta.year();
     for (const MesResumen& m : resumen.meses) {
-        const QString nombre = NombresMeses().at(m.mes.month() - 1).left(3);
-        meses->append(unAnio ? nombre : nombre + m.mes.toString(QStringLiteral(" yy")));
+        meses->append(resumen.etiquetaMes(m.mes));
     }
     auto* cantidades = new QValueAxis(grafico);
     cantidades->setLabelFormat(QStringLiteral("%d"));
@@ -305,11 +320,9 @@ void pintaTabla(QPainter& pintor, const ResumenAnual& resumen, const QRectF& lug
         const double x = columna == 0 ? lugar.left() : lugar.left() + anchoTitulo + (columna - 1) * ancho;
         return QRectF(x, lugar.top() + fila * alto, columna == 0 ? anchoTitulo : ancho, alto);
     };
-    const bool unAnio = resumen.desde.year() == resumen.hasta.year();
     for (int c = 1; c < columnas; ++c) {
-        const QDate mes = resumen.meses[size_t(c - 1)].mes;
         pintor.drawText(celda(0, c).adjusted(0, 0, -4, 0), Qt::AlignVCenter | Qt::AlignRight,
-                        unAnio ? NombresMeses().at(mes.month() - 1).left(3) : mes.toString(QStringLiteral("MM-yy")));
+                        resumen.etiquetaMes(resumen.meses[size_t(c - 1)].mes));
     }
     for (int f = 0; f < int(todas.size()); ++f) {
         const SerieResumen& s = todas[size_t(f)];

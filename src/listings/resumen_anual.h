@@ -34,6 +34,9 @@ struct ResumenAnual {
     QDate hasta;  // the first day of the last month
     std::vector<MesResumen> meses;
     QString titulo() const;
+    // A month as the chart and the tables head it: "Ene", or "Ene 26" when
+    // the range spans years.
+    QString etiquetaMes(const QDate& mes) const;
 };
 
 // A column of the summary: its caption and its count in a month; the chart
@@ -66,6 +69,7 @@ std::optional<RangoMeses> RangoDeMeses(const QString& desde, const QString& hast
 std::vector<QStringList> FilasResumen(const ResumenAnual& resumen);
 QStringList EncabezadoResumen();
 QString CsvResumen(const ResumenAnual& resumen);
+bool GuardaCsvResumen(QIODevice& destino, const ResumenAnual& resumen);
 bool GuardaXlsxResumen(QIODevice& destino, const ResumenAnual& resumen);
 
 // The chart: months along, counts up, a line for each series marked for

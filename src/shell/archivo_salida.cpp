@@ -296,3 +296,12 @@ QString MotivoCarpeta(const QString& carpeta)
     }
     return QStringLiteral("no se pudo crear la carpeta %1").arg(visible(carpeta));
 }
+
+bool EscribeTextoUtf8(QIODevice& destino, const std::function<void(QTextStream&)>& escribe)
+{
+    QTextStream salida(&destino);
+    salida.setEncoding(QStringConverter::Utf8);
+    escribe(salida);
+    salida.flush();
+    return salida.status() == QTextStream::Ok;
+}

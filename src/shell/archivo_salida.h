@@ -7,6 +7,9 @@
 #include <memory>
 #include <optional>
 
+class QIODevice;
+class QTextStream;
+
 class Conexion;
 
 // A file the program writes for someone else to read (a PDF, a listing, a
@@ -69,6 +72,8 @@ private:
 // write-ahead log, its shared memory and its journal), which no output may
 // overwrite; none for a server database.
 QStringList ArchivosDeLaBase(Conexion& conexion);
+// Writes text into a device as UTF-8; false when not all of it went.
+bool EscribeTextoUtf8(QIODevice& destino, const std::function<void(QTextStream&)>& escribe);
 QStringList ArchivosDeLaBase(const QString& archivoSqlite);
 
 // Why a folder cannot be made where `carpeta` says: the part of its path
