@@ -1,6 +1,7 @@
 #include "shell/libro_xlsx.h"
 
-#include <QDateTime>
+#include <QDate>
+#include <QTime>
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
@@ -16,26 +17,25 @@ constexpr int AnchoMinimo = 6;
 // The longest text a cell holds.
 constexpr int LargoCelda = 32767;
 
-std::optional<QDateTime> leeFecha(const QString& texto, TipoCelda tipo)
+// A cell's date, with its time of day for a date-and-time column. Read by
+// its parts, not as a moment of the local clock: converting each cell
+// through the time zone would consult the system's zone file every time.
+std::optional<lxw_datetime> leeFecha(const QString& texto, TipoCelda tipo)
 {
-    static const QStringList FormasFecha = {QStringLiteral("dd-MM-yyyy"), QStringLiteral("dd/MM/yyyy")};
-    static const QStringList FormasFechaHora = {QStringLiteral("dd-MM-yyyy HH:mm:ss"),
-                                                QStringLiteral("dd/MM/yyyy HH:mm:ss")};
-    for (const QString& forma : tipo == TipoCelda::Fecha ? FormasFecha : FormasFechaHora) {
-        const QDateTime valor = tipo == TipoCelda::Fecha
-                                    ? QDateTime(QDate::fromString(texto, forma), QTime(0, 0))
-                                    : QDateTime::fromString(texto, forma);
-        if (valor.isValid()) {
-            return valor;
+    const bool conHora = tipo == TipoCelda::FechaHora;
+    if (texto.size() != (conHora ? 19 : 10) || (conHora && texto[10] != QLatin1Char(' '))) {
+        return std::nullopt;
+    }
+    static const QString Formas[] = {QStringLiteral("dd-MM-yyyy"), QStringLiteral("dd/MM/yyyy")};
+    for (const QString& forma : Formas) {
+        const QDate fecha = QDate::fromString(QStringView(texto).left(10), forma);
+        const QTime hora = conHora ? QTime::fromString(texto.mid(11), QStringLiteral("HH:mm:ss")) : QTime(0, 0);
+        if (fecha.isValid() && hora.isValid()) {
+            return lxw_datetime{fecha.year(), fecha.month(), fecha.day(), hora.hour(), hora.minute(),
+                                double(hora.second())};
         }
     }
     return std::nullopt;
-}
-
-lxw_datetime fechaXlsx(const QDateTime& valor)
-{
-    return {valor.date().year(),   valor.date().month(),  valor.date().day(),
-            valor.time().hour(),   valor.time().minute(), double(valor.time().second())};
 }
 
 }  // namespace
@@ -74,9 +74,8 @@ struct LibroXlsx::Estado {
                 return;
             }
         } else if (tipo == TipoCelda::Fecha || tipo == TipoCelda::FechaHora) {
-            if (const auto valor = leeFecha(texto.trimmed(), tipo)) {
-                lxw_datetime dia = fechaXlsx(*valor);
-                anota(worksheet_write_datetime(hoja, fila, columna, &dia,
+            if (auto dia = leeFecha(texto.trimmed(), tipo)) {
+                anota(worksheet_write_datetime(hoja, fila, columna, &*dia,
                                                tipo == TipoCelda::Fecha ? fecha : fechaHora));
                 return;
             }
