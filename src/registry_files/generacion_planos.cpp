@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <QLockFile>
+#include <future>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -110,38 +113,92 @@ ResultadoPlano EscribePlano(const QString& ruta, const QByteArray& encabezado,
     return resultado;
 }
 
-std::optional<qint64> GeneraPlano(Conexion& conexion, TipoPlano tipo, const RangoSolicitud& rango,
-                                  const CarpetasPlanos& carpetas, const Avisa& avisa)
+namespace {
+
+// A file written in the working folder, not yet copied nor announced.
+struct PlanoEscrito {
+    TipoPlano tipo;
+    QString ruta;
+    ResultadoPlano resultado;
+};
+
+PlanoEscrito escribeEnTrabajo(Conexion& conexion, TipoPlano tipo, const RangoSolicitud& rango,
+                              const QString& carpeta, const QStringList& protegidos)
 {
     const ArchivoPlano& a = archivoDe(tipo);
+    const QString ruta = QDir(carpeta).filePath(QString::fromLatin1(a.nombre));
+    return {tipo, ruta,
+            EscribePlano(ruta, QByteArray(a.encabezado).leftJustified(a.anchoEncabezado), a.lineas,
+                         [&](const auto& porFila) { RecorrePlano(conexion, tipo, rango, porFila); },
+                         protegidos)};
+}
+
+// Copies a written file into the output folder and says what became of it.
+std::optional<qint64> entregaPlano(const PlanoEscrito& plano, const CarpetasPlanos& carpetas,
+                                   const QStringList& protegidos, const Avisa& avisa)
+{
+    const ArchivoPlano& a = archivoDe(plano.tipo);
     const QString nombre = QString::fromLatin1(a.nombre);
-    const QString ruta = QDir(carpetas.trabajo).filePath(nombre);
-    const QStringList protegidos = ArchivosDeLaBase(conexion);
-    const ResultadoPlano resultado =
-        EscribePlano(ruta, QByteArray(a.encabezado).leftJustified(a.anchoEncabezado), a.lineas,
-                     [&](const auto& porFila) { RecorrePlano(conexion, tipo, rango, porFila); },
-                     protegidos);
-    if (!resultado.escrito) {
+    if (!plano.resultado.escrito) {
         avisa(falla(QStringLiteral("No fue posible escribir el archivo plano %1 en %2: %3")
-                        .arg(nombre, QDir::toNativeSeparators(ruta), resultado.motivo),
+                        .arg(nombre, QDir::toNativeSeparators(plano.ruta), plano.resultado.motivo),
                     QStringLiteral("Error al generar el archivo plano")));
         return std::nullopt;
     }
     QString motivo;
-    if (!CopiaPlano(ruta, carpetas.salida, &motivo, protegidos)) {
+    if (!CopiaPlano(plano.ruta, carpetas.salida, &motivo, protegidos)) {
         avisa(falla(QStringLiteral("No fue posible copiar el archivo plano %1 en la carpeta %2: %3")
                         .arg(nombre, QDir::toNativeSeparators(carpetas.salida), motivo),
                     QStringLiteral("Error al copiar el archivo plano")));
         return std::nullopt;
     }
-    if (resultado.filas > 0) {
+    if (plano.resultado.filas > 0) {
         avisa({QString::fromUtf8(a.textoExito), QStringLiteral("Archivo generado"), Icono::Ninguno,
                false});
     } else {
         avisa({QString::fromUtf8(a.textoSinDatos),
                QStringLiteral("Error: Datos solicitados no existen"), Icono::Critico, false});
     }
-    return resultado.filas;
+    return plano.resultado.filas;
+}
+
+// Writes the files of a run at once: the first through `conexion`, each
+// other through a connection of its own, so that a month's two licence files
+// take the time of the larger one instead of both. A file whose connection
+// cannot be opened is written through `conexion` after the first.
+std::vector<PlanoEscrito> escribeALaVez(Conexion& conexion, std::span<const TipoPlano> tipos,
+                                        const RangoSolicitud& rango, const QString& carpeta,
+                                        const QStringList& protegidos)
+{
+    std::vector<std::future<std::optional<PlanoEscrito>>> aparte;
+    for (const TipoPlano tipo : tipos.subspan(1)) {
+        aparte.push_back(std::async(std::launch::async, [&, tipo]() -> std::optional<PlanoEscrito> {
+            std::shared_ptr<Conexion> propia;
+            try {
+                propia = Conexion::abre(conexion.origen());
+            } catch (const ErrorDatos&) {
+                return std::nullopt;
+            }
+            return escribeEnTrabajo(*propia, tipo, rango, carpeta, protegidos);
+        }));
+    }
+    std::vector<PlanoEscrito> escritos{escribeEnTrabajo(conexion, tipos.front(), rango, carpeta, protegidos)};
+    for (size_t i = 0; i < aparte.size(); ++i) {
+        std::optional<PlanoEscrito> escrito = aparte[i].get();
+        escritos.push_back(escrito ? *std::move(escrito)
+                                   : escribeEnTrabajo(conexion, tipos[i + 1], rango, carpeta, protegidos));
+    }
+    return escritos;
+}
+
+}  // namespace
+
+std::optional<qint64> GeneraPlano(Conexion& conexion, TipoPlano tipo, const RangoSolicitud& rango,
+                                  const CarpetasPlanos& carpetas, const Avisa& avisa)
+{
+    const QStringList protegidos = ArchivosDeLaBase(conexion);
+    return entregaPlano(escribeEnTrabajo(conexion, tipo, rango, carpetas.trabajo, protegidos), carpetas,
+                        protegidos, avisa);
 }
 
 namespace {
@@ -149,7 +206,7 @@ namespace {
 // Runs `tipos` in turn with any other run into the same output folder: its
 // lock file there is held for the whole run. A folder that cannot be made
 // cannot take the copies either, and the copy then says why.
-std::optional<qint64> enSuTurno(Conexion& conexion, std::initializer_list<TipoPlano> tipos,
+std::optional<qint64> enSuTurno(Conexion& conexion, std::span<const TipoPlano> tipos,
                                 const RangoSolicitud& rango, const CarpetasPlanos& carpetas,
                                 const Avisa& avisa)
 {
@@ -170,25 +227,28 @@ std::optional<qint64> enSuTurno(Conexion& conexion, std::initializer_list<TipoPl
                     QStringLiteral("Error al generar el archivo plano")));
         return std::nullopt;
     }
+    const QStringList protegidos = ArchivosDeLaBase(conexion);
     std::optional<qint64> filas = 0;
-    for (const TipoPlano tipo : tipos) {
-        const auto escritas = GeneraPlano(conexion, tipo, rango, carpetas, avisa);
+    for (const PlanoEscrito& plano : escribeALaVez(conexion, tipos, rango, carpetas.trabajo, protegidos)) {
+        const auto escritas = entregaPlano(plano, carpetas, protegidos, avisa);
         filas = filas && escritas ? std::optional(*filas + *escritas) : std::nullopt;
     }
     return filas;
 }
+
+constexpr TipoPlano PlanosLicencias[] = {TipoPlano::Licencias, TipoPlano::Restricciones};
+constexpr TipoPlano PlanosDenegaciones[] = {TipoPlano::Denegaciones};
 
 }  // namespace
 
 std::optional<qint64> GeneraPlanoLicencias(Conexion& conexion, const RangoSolicitud& rango,
                                            const CarpetasPlanos& carpetas, const Avisa& avisa)
 {
-    return enSuTurno(conexion, {TipoPlano::Licencias, TipoPlano::Restricciones}, rango, carpetas,
-                     avisa);
+    return enSuTurno(conexion, PlanosLicencias, rango, carpetas, avisa);
 }
 
 std::optional<qint64> GeneraPlanoDenegaciones(Conexion& conexion, const RangoSolicitud& rango,
                                               const CarpetasPlanos& carpetas, const Avisa& avisa)
 {
-    return enSuTurno(conexion, {TipoPlano::Denegaciones}, rango, carpetas, avisa);
+    return enSuTurno(conexion, PlanosDenegaciones, rango, carpetas, avisa);
 }
