@@ -7,6 +7,7 @@
 #include "dominio/clave_fecha.h"
 #include "shell/datos/conexion.h"
 #include "shell/datos/fila.h"
+#include "shell/datos/trabajo_aparte.h"
 #include "shell/libro_xlsx.h"
 
 #include <QBuffer>
@@ -167,6 +168,27 @@ const std::vector<SerieResumen>& SeriesResumen()
     return todas;
 }
 
+namespace {
+
+// Every other month of the summary from its `primero`-th, each counted by
+// itself through one connection.
+std::vector<MesResumen> cuentaAlternos(Conexion& conexion, const ResumenAnual& resumen, size_t primero)
+{
+    std::vector<MesResumen> contados;
+    for (size_t i = primero; i < resumen.meses.size(); i += 2) {
+        ResumenAnual mes;
+        mes.desde = mes.hasta = resumen.meses[i].mes;
+        mes.meses = {resumen.meses[i]};
+        const QVariantList dias = {ClaveFecha(mes.desde), ClaveFecha(mes.desde.addMonths(1).addDays(-1))};
+        cuentaEstados(conexion, dias, mes);
+        cuentaDenegaciones(conexion, dias, mes);
+        contados.push_back(mes.meses.front());
+    }
+    return contados;
+}
+
+}  // namespace
+
 ResumenAnual CalculaResumen(Conexion& conexion, const QDate& desde, const QDate& hasta)
 {
     ResumenAnual resumen;
@@ -176,9 +198,16 @@ ResumenAnual CalculaResumen(Conexion& conexion, const QDate& desde, const QDate&
         resumen.meses.push_back({});
         resumen.meses.back().mes = mes;
     }
-    const QVariantList rango = {ClaveFecha(resumen.desde), ClaveFecha(resumen.hasta.addMonths(1).addDays(-1))};
-    cuentaEstados(conexion, rango, resumen);
-    cuentaDenegaciones(conexion, rango, resumen);
+    // A year of a million applications is counted in two halves at once:
+    // every other month apart, so that the halves weigh alike also when the
+    // applications crowd into some months.
+    TrabajoAparte<std::vector<MesResumen>> impares(
+        conexion, [&](Conexion& suya) { return cuentaAlternos(suya, resumen, 1); });
+    const std::vector<MesResumen> pares = cuentaAlternos(conexion, resumen, 0);
+    const std::vector<MesResumen> otros = impares.resultado();
+    for (size_t i = 0; i < resumen.meses.size(); ++i) {
+        resumen.meses[i] = i % 2 == 0 ? pares[i / 2] : otros[i / 2];
+    }
     return resumen;
 }
 

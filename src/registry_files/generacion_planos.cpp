@@ -6,10 +6,11 @@
 #include "registry_files/registros_planos.h"
 #include "dominio/clave_fecha.h"
 #include "shell/datos/conexion.h"
+#include "shell/datos/trabajo_aparte.h"
 
 #include <QDir>
 #include <QLockFile>
-#include <future>
+#include <deque>
 #include <span>
 #include <vector>
 
@@ -163,30 +164,21 @@ std::optional<qint64> entregaPlano(const PlanoEscrito& plano, const CarpetasPlan
 }
 
 // Writes the files of a run at once: the first through `conexion`, each
-// other through a connection of its own, so that a month's two licence files
-// take the time of the larger one instead of both. A file whose connection
-// cannot be opened is written through `conexion` after the first.
+// other apart, so that a month's two licence files take the time of the
+// larger one instead of both.
 std::vector<PlanoEscrito> escribeALaVez(Conexion& conexion, std::span<const TipoPlano> tipos,
                                         const RangoSolicitud& rango, const QString& carpeta,
                                         const QStringList& protegidos)
 {
-    std::vector<std::future<std::optional<PlanoEscrito>>> aparte;
+    std::deque<TrabajoAparte<PlanoEscrito>> aparte;
     for (const TipoPlano tipo : tipos.subspan(1)) {
-        aparte.push_back(std::async(std::launch::async, [&, tipo]() -> std::optional<PlanoEscrito> {
-            std::shared_ptr<Conexion> propia;
-            try {
-                propia = Conexion::abre(conexion.origen());
-            } catch (const ErrorDatos&) {
-                return std::nullopt;
-            }
-            return escribeEnTrabajo(*propia, tipo, rango, carpeta, protegidos);
-        }));
+        aparte.emplace_back(conexion, [&, tipo](Conexion& suya) {
+            return escribeEnTrabajo(suya, tipo, rango, carpeta, protegidos);
+        });
     }
     std::vector<PlanoEscrito> escritos{escribeEnTrabajo(conexion, tipos.front(), rango, carpeta, protegidos)};
-    for (size_t i = 0; i < aparte.size(); ++i) {
-        std::optional<PlanoEscrito> escrito = aparte[i].get();
-        escritos.push_back(escrito ? *std::move(escrito)
-                                   : escribeEnTrabajo(conexion, tipos[i + 1], rango, carpeta, protegidos));
+    for (TrabajoAparte<PlanoEscrito>& trabajo : aparte) {
+        escritos.push_back(trabajo.resultado());
     }
     return escritos;
 }

@@ -18,6 +18,7 @@
 #include <QSqlRecord>
 #include <QSysInfo>
 #include <QTimeZone>
+#include <mutex>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -64,6 +65,15 @@ QVariant valorSqlite(sqlite3_stmt* sentencia, int i)
         return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sentencia, i)),
                                           sqlite3_column_bytes(sentencia, i)));
     }
+}
+
+// SQLite counts every allocation under one lock for the whole program,
+// which connections reading on two threads would take turns at; nothing
+// here reads those counts. Set before the engine starts, once.
+void DesligaMemoriaSqlite()
+{
+    static std::once_flag unaVez;
+    std::call_once(unaVez, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
 bool esSqliteNativo(const QSqlDatabase& base)
@@ -168,6 +178,7 @@ Conexion::Conexion(OrigenDatos origen, QString nombre)
 
 std::shared_ptr<Conexion> Conexion::abre(const OrigenDatos& origen)
 {
+    DesligaMemoriaSqlite();
     ProtegeCerrojosSqlite();
     std::shared_ptr<Conexion> conexion(new Conexion(origen, nuevoNombreConexion()));
     if (origen.motor == OrigenDatos::Motor::SQLite) {
