@@ -5,6 +5,7 @@
 #include "dominio/clave_fecha.h"
 #include "shell/datos/conexion.h"
 #include "shell/datos/fila.h"
+#include "shell/datos/trabajo_aparte.h"
 #include "shell/libro_xlsx.h"
 
 #include <QFontMetricsF>
@@ -152,11 +153,46 @@ ConsultaFolios ConsultaListado(const TipoListado& tipo, const PeticionFolios& pe
     return c;
 }
 
-void RecorreListado(Conexion& conexion, const TipoListado& tipo, const PeticionFolios& peticion,
-                    const std::function<void(const Fila&)>& porFila)
+namespace {
+
+void recorreDeUnaVez(Conexion& conexion, const TipoListado& tipo, const PeticionFolios& peticion,
+                     const std::function<void(const Fila&)>& porFila)
 {
     const ConsultaFolios consulta = ConsultaListado(tipo, peticion);
     conexion.recorre(consulta.sql(consulta.columnas.join(QStringLiteral(", "))), consulta.valores, porFila);
+}
+
+// The longest range of the due list read in two halves at once: the later
+// half's rows wait in memory for the earlier half, and two months of a
+// million applications' holders fit there.
+constexpr qint64 DiasEnDosMitades = 62;
+
+}  // namespace
+
+void RecorreListado(Conexion& conexion, const TipoListado& tipo, const PeticionFolios& peticion,
+                    const std::function<void(const Fila&)>& porFila)
+{
+    const qint64 dias = peticion.desde.daysTo(peticion.hasta);
+    // The due list runs in date order, so its later days can be read apart
+    // and handed on after the earlier ones; the other listings run in RUT
+    // or folio order over the whole range.
+    if (!tipo.porVencer || dias < 1 || dias > DiasEnDosMitades) {
+        recorreDeUnaVez(conexion, tipo, peticion, porFila);
+        return;
+    }
+    PeticionFolios primera = peticion;
+    primera.hasta = peticion.desde.addDays(dias / 2);
+    PeticionFolios segunda = peticion;
+    segunda.desde = primera.hasta.addDays(1);
+    TrabajoAparte<std::vector<Fila>> despues(conexion, [&](Conexion& suya) {
+        std::vector<Fila> filas;
+        recorreDeUnaVez(suya, tipo, segunda, [&](const Fila& fila) { filas.push_back(fila); });
+        return filas;
+    });
+    recorreDeUnaVez(conexion, tipo, primera, porFila);
+    for (const Fila& fila : despues.resultado()) {
+        porFila(fila);
+    }
 }
 
 qint64 EscribeCsvListado(QTextStream& salida, Conexion& conexion, const TipoListado& tipo,

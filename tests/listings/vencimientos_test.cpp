@@ -38,6 +38,9 @@ protected:
             // Two on one day: the one stored later is the latest.
             otorgada("66.666.666-6", "10-03-2010", "15-03-2016"),
             otorgada("66.666.666-6", "10-03-2010", "15-03-2022"),
+            // Either side of the middle of the month, stored in the other order.
+            otorgada("77.777.777-7", "11-03-2010", "17-03-2016"),
+            otorgada("88.888.888-8", "12-03-2010", "16-03-2016"),
         });
     }
 
@@ -57,14 +60,16 @@ TEST_F(Vencimientos, CadaTitularPorSuUltimaLicenciaOtorgadaEnElOrdenDeSuControl)
               "FechaProximoControl,NumeroLicencia,Nombres,ApPaterno,ApMaterno,Domicilio,ComunaDomicilio,"
               "LicActual,FolioActual\n"
               "06-03-2016,22.222.222-2,ANA,PÉREZ,SOTO,\"O'HIGGINS 1020, DEPTO. 3\",ÑUÑOA,A2-B,CA00000003\n"
-              "10-03-2016,33.333.333-3,JUAN,PÉREZ,SOTO,\"O'HIGGINS 1020, DEPTO. 3\",ÑUÑOA,B,CA00000005\n");
+              "10-03-2016,33.333.333-3,JUAN,PÉREZ,SOTO,\"O'HIGGINS 1020, DEPTO. 3\",ÑUÑOA,B,CA00000005\n"
+              "16-03-2016,88.888.888-8,JUAN,PÉREZ,SOTO,\"O'HIGGINS 1020, DEPTO. 3\",ÑUÑOA,B,CA00000011\n"
+              "17-03-2016,77.777.777-7,JUAN,PÉREZ,SOTO,\"O'HIGGINS 1020, DEPTO. 3\",ÑUÑOA,B,CA00000010\n");
 
     const QString xlsx = QDir(e.carpeta()).filePath("vencimientos.xlsx");
     ASSERT_EQ(vencimientos(marzo + QStringList{"--formato", "xlsx", "--salida", xlsx}).estado, 0);
     const PlanillaLeida planilla = LeePlanilla(xlsx);
     ASSERT_TRUE(planilla.error.isEmpty()) << planilla.error.toStdString();
     EXPECT_EQ(planilla.hojas, QStringList{"Licencias por Vencer"});
-    ASSERT_EQ(planilla.filas.size(), 3);
+    ASSERT_EQ(planilla.filas.size(), 5);
     EXPECT_EQ(planilla.filas[1].mid(0, 2), QStringList({"f:06-03-2016", "t:22.222.222-2"}));
 
     const ResultadoComando vacio = vencimientos({"--desde", "01-01-2030", "--hasta", "31-01-2030"});
@@ -100,7 +105,7 @@ TEST_F(Vencimientos, ElModoDelFormularioMuestraElMismoListado)
         EXPECT_EQ(informe.titulo, "Licencias  por  Vencer");
     };
     f.control<QPushButton>("Cmd_AceptaFolio").click();
-    EXPECT_EQ(filas, 2);
+    EXPECT_EQ(filas, 4);
     EXPECT_EQ(encabezados, QStringList({"Folio", "Próximo Control", "R.U.T.", "Apellido Paterno", "Apellido Materno",
                                         "Nombres", "Domicilio", "Comuna", "Clases"}));
 }
