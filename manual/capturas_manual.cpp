@@ -10,6 +10,7 @@
 #include "platform/caja_lista.h"
 #include "platform/caja_mascara.h"
 #include "shell/aplicacion.h"
+#include "shell/datos/conexion.h"
 #include "shell/form_menu_licencia.h"
 #include "shell/form_usuario.h"
 
@@ -45,6 +46,9 @@ const QDateTime Momento(QDate(2026, 12, 10), QTime(10, 30));
 // The month of the statistics, listings and registry files shown: one the
 // demo filled.
 const QDate MesDeLasCapturas(2026, 11, 1);
+
+// The month most of the demo's holders fall due in, for the due list.
+QDate MesDeVencimientos;
 
 QDir Salida;
 
@@ -347,6 +351,24 @@ void capturaMenu(QDialog& menu, VentanasDelManual& ventanas, MensajesDelManual& 
     formaMenu.entrada(QStringLiteral("LicenciasSiOtorgadas"))->trigger();
 
     ventanas.pasos[QStringLiteral("Form_Listados")] = [&](QDialog& f) {
+        fijaFechas(f, MesDeVencimientos, MesDeVencimientos.addMonths(1).addDays(-1));
+        ventanas.pasos[QStringLiteral("FormCRFolios")] = [](QDialog& visor) {
+            visor.resize(1366, 560);
+            guarda(visor, QStringLiteral("vencimientos_visor"));
+        };
+        pulsa(f, "Cmd_AceptaFolio");
+    };
+    formaMenu.entrada(QStringLiteral("LicenciasPorVencer"))->trigger();
+
+    ventanas.pasos[QStringLiteral("Form_ResumenAnual")] = [](QDialog& f) {
+        control<CajaMascara>(f, "MEd_Ano").fijaTexto(QString::number(MesDeLasCapturas.year()));
+        pulsa(f, "Cmd_Mostrar");
+        f.resize(1100, 760);
+        guarda(f, QStringLiteral("resumen_anual"));
+    };
+    formaMenu.entrada(QStringLiteral("ResumenAnual"))->trigger();
+
+    ventanas.pasos[QStringLiteral("Form_Listados")] = [&](QDialog& f) {
         fijaFechas(f, QDate(1990, 1, 1), QDate(1990, 1, 31));
         mensajes.guion.push_back({QStringLiteral("mensaje_sin_registros"), Respuesta::Aceptar});
         pulsa(f, "Cmd_AceptaFolio");
@@ -382,7 +404,20 @@ int main(int argc, char** argv)
 
     const OrigenDatos origen = OrigenDatos::sqlite(QDir(temporal.path()).filePath(QStringLiteral("demo.sqlite")));
     RelojDelManual reloj;
-    PreparaDemo(*AbreBase(origen), reloj);
+    {
+        const auto base = AbreBase(origen);
+        PreparaDemo(*base, reloj);
+        base->recorre(QStringLiteral("SELECT substr(FechaProximoControl, 4, 7) AS Mes, count(*) AS Cantidad "
+                                     "FROM TLicencias WHERE trim(Estado) = 'Ok' AND FechaProximoControl <> '' "
+                                     "GROUP BY 1 ORDER BY 2 DESC, 1 LIMIT 1"),
+                      {}, [](const Fila& fila) {
+                          MesDeVencimientos = QDate::fromString(QStringLiteral("01-") + fila.texto(QStringLiteral("Mes")),
+                                                                QStringLiteral("dd-MM-yyyy"));
+                      });
+        if (!MesDeVencimientos.isValid()) {
+            falla(QStringLiteral("la demostración no tiene licencias por vencer"));
+        }
+    }
 
     Servicios servicios = Servicios::reales();
     auto mensajes = std::make_unique<MensajesDelManual>();
