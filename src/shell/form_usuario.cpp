@@ -97,8 +97,10 @@ Form_Usuario::Form_Usuario(Aplicacion& app)
         f.setPointSize(f.pointSize() + 2);
         hora->setFont(f);
         nombre->setFont(f);
-        saludo->addWidget(hora, 0, 0, Qt::AlignRight);
-        saludo->addWidget(nombre, 0, 1, Qt::AlignLeft);
+        // A long name wraps in its half instead of being cut at its edge.
+        nombre->setWordWrap(true);
+        saludo->addWidget(hora, 0, 0, Qt::AlignRight | Qt::AlignTop);
+        saludo->addWidget(nombre, 0, 1);
     }
     saludo->addWidget(Label_Saludos, 1, 0, 1, 2, Qt::AlignCenter);
     saludo->setColumnStretch(0, 1);

@@ -392,3 +392,21 @@ TEST(LoginEnServidor, UnaDireccionSinCuentaAbreLaSesionDelFuncionarioAlIngresar)
     EXPECT_FALSE(login.findChild<QPushButton*>("Cmd_Continuar")->isHidden());
     EXPECT_EQ(e.conexion().consulta("SELECT session_user AS u").texto("u"), "ana");
 }
+
+// A long name in the greeting is shown whole, wrapped in its half of the form.
+TEST_F(Login, UnNombreLargoSeSaludaCompleto)
+{
+    const QString nombre = QString::fromUtf8("María Ignacia de los Ángeles Fernández Valenzuela");
+    e.agregaUsuario("maria", "abc123", nombre);
+    forma->show();
+    ingresa("maria", "abc123");
+    QCoreApplication::processEvents();
+    const QStringList visibles = saludoVisible().filter("Label_Usuario_");
+    ASSERT_EQ(visibles.size(), 1);
+    const QLabel* saludo = control<QLabel>(visibles.front().toLatin1().constData());
+    EXPECT_EQ(saludo->text(), nombre);
+    const QRect necesario = saludo->fontMetrics().boundingRect(QRect(0, 0, saludo->width(), 10000),
+                                                               Qt::TextWordWrap, nombre);
+    EXPECT_LE(necesario.width(), saludo->width());
+    EXPECT_LE(necesario.height(), saludo->height());
+}
