@@ -97,13 +97,13 @@ Form_Usuario::Form_Usuario(Aplicacion& app)
         f.setPointSize(f.pointSize() + 2);
         hora->setFont(f);
         nombre->setFont(f);
-        // A long name wraps in its half instead of being cut at its edge.
+        // A long name wraps instead of being cut at the form's edge.
         nombre->setWordWrap(true);
         saludo->addWidget(hora, 0, 0, Qt::AlignRight | Qt::AlignTop);
         saludo->addWidget(nombre, 0, 1);
     }
     saludo->addWidget(Label_Saludos, 1, 0, 1, 2, Qt::AlignCenter);
-    saludo->setColumnStretch(0, 1);
+    // The name takes what the greeting leaves of the line.
     saludo->setColumnStretch(1, 1);
 
     auto* tiempos = new QGridLayout(Shp_Tiempos);
