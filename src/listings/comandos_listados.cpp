@@ -145,7 +145,7 @@ int posicionMes(const QString& mes)
         return n >= 1 && n <= 12 ? n - 1 : -1;
     }
     for (int i = 0; i < NombresMeses().size(); ++i) {
-        if (NombresMeses().at(i).toUpper() == mes.toUpper()) {
+        if (NombresMeses().at(i).toUpper() == mes.trimmed().toUpper()) {
             return i;
         }
     }
@@ -240,19 +240,17 @@ int ComandoEstadistica(ContextoComando& contexto)
         pedido == QLatin1String("otorgadas") ? TipoEstadistica::Otorgadas : TipoEstadistica::Denegadas;
     const int mes = posicionMes(parser.value(QStringLiteral("mes")));
     const QString anio = parser.value(QStringLiteral("anio"));
-    if (!anioCabe(anio)) {
-        return FallaComando(contexto, ValidaMesAnio(0, QString())->texto);
+    // A month or a year the sheet refuses is a mistake of the line, told
+    // with the sheet's words before the database is touched.
+    const auto falla = anioCabe(anio) ? ValidaMesAnio(mes, anio) : ValidaMesAnio(0, QString());
+    if (falla) {
+        return FallaComando(contexto, falla->texto, Salida::Uso);
     }
     const Formato formato = comunes.formato;
     return escribeDocumento(contexto, comunes.salida,
                             [&](Conexion& conexion, QIODevice& destino) -> std::optional<bool> {
-        // As the month panel's "Aceptar": FechaActual1 brought up to date,
-        // then the month and the year checked.
+        // As the month panel's "Aceptar": FechaActual1 brought up to date first.
         NormalizaFechaActual1(conexion);
-        if (const auto falla = ValidaMesAnio(mes, anio)) {
-            FallaComando(contexto, falla->texto);
-            return std::nullopt;
-        }
         const ResultadoEstadistica resultado = EstadisticaMensual(conexion, tipo, mes, anio);
         if (formato == Formato::Pdf) {
             return GuardaPdfHoja(destino, resultado, firmaJefe(conexion));

@@ -1,3 +1,4 @@
+#include "shell/datos/recordset.h"
 #include "app/esquema_sistema.h"
 #include "fixtura.h"
 #include "planilla.h"
@@ -91,8 +92,11 @@ TEST_F(Comandos, EstadisticaDeUnMesVacioTieneLaHojaSinValores)
     EXPECT_EQ(lineas.filter(QRegularExpression(",.+$")).size(), 2);
 }
 
+// A month or a year the sheet refuses is a mistake of the line: exit 2 and
+// nothing written, also not in the database.
 TEST_F(Comandos, EstadisticaRechazaElMesYElAnioComoLaHoja)
 {
+    agrega({solicitud("05-03-2010")});
     const QString mes = "licencias: Error en el mes solicitado, verifique poir favor\n";
     const QString anio =
         "licencias: Error en el año solicitado, el año debe tener 4 digitos, verifique poir favor\n";
@@ -101,13 +105,13 @@ TEST_F(Comandos, EstadisticaRechazaElMesYElAnioComoLaHoja)
         int estado;
         QString error;
     } casos[] = {
-        {{"--mes", "Marzito", "--anio", "2010"}, 1, mes},
-        {{"--mes", "13", "--anio", "2010"}, 1, mes},
-        {{"--mes", "", "--anio", "2010"}, 1, mes},
-        {{"--mes", "3", "--anio", "0999"}, 1, anio},
-        {{"--mes", "3", "--anio", "20"}, 1, anio},
-        {{"--mes", "3", "--anio", "20105"}, 1, anio},
-        {{"--mes", "3", "--anio", "2O10"}, 1, anio},
+        {{"--mes", "Marzito", "--anio", "2010"}, 2, mes},
+        {{"--mes", "13", "--anio", "2010"}, 2, mes},
+        {{"--mes", "", "--anio", "2010"}, 2, mes},
+        {{"--mes", "3", "--anio", "0999"}, 2, anio},
+        {{"--mes", "3", "--anio", "20"}, 2, anio},
+        {{"--mes", "3", "--anio", "20105"}, 2, anio},
+        {{"--mes", "3", "--anio", "2O10"}, 2, anio},
         {{"--mes", "3"}, 2, {}},
         {{"--mes", "3", "--anio", "2010", "--formato", "xls"}, 2, {}},
     };
@@ -123,6 +127,8 @@ TEST_F(Comandos, EstadisticaRechazaElMesYElAnioComoLaHoja)
         }
     }
     EXPECT_EQ(estadistica({"--tipo", "todas", "--mes", "3", "--anio", "2010"}).estado, 2);
+    EXPECT_EQ(e.conexion().consulta("SELECT FechaActual1 FROM TLicencias").texto("FechaActual1"), "");
+    EXPECT_EQ(estadistica({"--tipo", "otorgadas", "--mes", " marzo ", "--anio", "2010"}).estado, 0);
 }
 
 TEST_F(Comandos, ListadoCsvConSusColumnasEnElOrdenDelInforme)
