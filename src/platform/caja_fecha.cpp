@@ -159,6 +159,7 @@ void CajaFecha::mousePressEvent(QMouseEvent* evento)
         abreCalendario();
         return;
     }
+    todoElegidoAlPulsar_ = hasSelectedText() && selectedText() == text();
     QLineEdit::mousePressEvent(evento);
 }
 
@@ -186,8 +187,10 @@ void CajaFecha::mouseReleaseEvent(QMouseEvent* evento)
 {
     QLineEdit::mouseReleaseEvent(evento);
     // The press placed the cursor where it fell; over a whole date the
-    // click chooses the date, to type another.
-    if (!hasSelectedText() && muestraSuFecha()) {
+    // click chooses the date, to type another. A refused text is chosen
+    // whole by a click too, so that what is typed replaces it; a click on
+    // it chosen whole puts the cursor there, to mend one digit.
+    if (!hasSelectedText() && (muestraSuFecha() || (rechazada_ && !todoElegidoAlPulsar_))) {
         selectAll();
     }
 }

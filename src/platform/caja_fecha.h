@@ -72,6 +72,8 @@ private:
 
     QDate fecha_;
     bool rechazada_ = false;
+    // Whether the whole text was chosen when the mouse button went down.
+    bool todoElegidoAlPulsar_ = false;
     // Apart from the box's children, so that a search among the form's
     // controls never meets the calendar's own.
     std::unique_ptr<QMenu> menuCalendario_;

@@ -171,6 +171,34 @@ TEST(CajaFecha, UnaLetraOUnaCifraDeMasNoEntranYLoRechazadoSeCorrige)
     EXPECT_EQ(v.visto(), "31-01-2011");
 }
 
+// A click on a refused text chooses it whole, so that the date typed next
+// replaces it; a second click puts the cursor where it falls, to mend one
+// digit.
+TEST(CajaFecha, UnClicEligeLoRechazadoYOtroPoneElCursor)
+{
+    for (const Llegada llegada : {Llegada::Clic, Llegada::ClicConElFoco}) {
+        SCOPED_TRACE(nombre(llegada));
+        Ventana v;
+        v.llega(Llegada::Clic);
+        v.escribe("31-02-2011");
+        v.sale();
+        ASSERT_TRUE(v.fecha().rechazada());
+        v.llega(llegada);
+        EXPECT_EQ(v.fecha().selectedText(), "31-02-2011");
+        v.escribe("28-02-2011");
+        EXPECT_EQ(v.visto(), "28-02-2011");
+        EXPECT_EQ(v.fecha().fechaLeida(), QDate(2011, 2, 28));
+    }
+    Ventana v;
+    v.llega(Llegada::Clic);
+    v.escribe("31-02-2011");
+    v.sale();
+    v.llega(Llegada::ClicConElFoco);
+    ASSERT_EQ(v.fecha().selectedText(), "31-02-2011");
+    QTest::mouseClick(&v.fecha(), Qt::LeftButton, {}, QPoint(v.fecha().width() / 4, v.fecha().height() / 2));
+    EXPECT_FALSE(v.fecha().hasSelectedText());
+}
+
 TEST(CajaFecha, ElCalendarioPoneLaFechaElegida)
 {
     Ventana v;
