@@ -105,3 +105,27 @@ TEST_F(SalidaComandos, UnDiscoLlenoTerminaConErrorYDejaElArchivoAnterior)
 }
 
 }  // namespace
+
+// The spreadsheet is first made whole in the temporary folder: there, a
+// full disk is a failure too, and the earlier file stays.
+TEST_F(SalidaComandos, UnaPlanillaSinLugarEnLaCarpetaTemporalTerminaConError)
+{
+    DiscoLleno disco(4096);
+    if (!disco.montado()) {
+        GTEST_SKIP() << "llenar un disco de prueba requiere montar un tmpfs (root)";
+    }
+    const QString destino = QDir(e.carpeta()).filePath("informe.xlsx");
+    const QByteArray anterior = "la planilla de ayer";
+    {
+        QFile archivo(destino);
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly) && archivo.write(anterior) == anterior.size());
+    }
+    const QByteArray temporal = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(disco.ruta(".")));
+    const ResultadoComando r = listado(e.origen(), {"--formato", "xlsx", "--salida", destino});
+    qputenv("TMPDIR", temporal);
+    EXPECT_EQ(r.estado, Salida::Fallo);
+    EXPECT_TRUE(r.error.startsWith("licencias: No fue posible")) << r.error.toStdString();
+    EXPECT_EQ(lee(destino), anterior);
+    EXPECT_EQ(QDir(disco.ruta(".")).entryList({"licencias-*"}, QDir::Files), QStringList());
+}
