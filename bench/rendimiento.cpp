@@ -893,14 +893,8 @@ int main(int argc, char** argv)
                                return planoLiteral(l, Planos[0], rango, carpetas) +
                                       planoLiteral(l, Planos[1], rango, carpetas);
                            },
-                           [&] {
-                               // GeneraPlanoLicencias, file by file to count the rows of each.
-                               qint64 filas = 0;
-                               for (const TipoPlano tipo : {TipoPlano::Licencias, TipoPlano::Restricciones}) {
-                                   filas += GeneraPlano(c, tipo, rango, carpetas, mudo).value_or(-1);
-                               }
-                               return filas;
-                           },
+                           // As the panel runs it: both files at once.
+                           [&] { return GeneraPlanoLicencias(c, rango, carpetas, mudo).value_or(-1); },
                            mensual});
     operaciones.push_back({QStringLiteral("DPVN000 del mes"),
                            [&] { return planoLiteral(l, Planos[2], rango, carpetas); },
