@@ -10,6 +10,7 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QSet>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QImage>
@@ -343,9 +344,25 @@ void PreparaInforme(InformeFolios& informe, const std::shared_ptr<Conexion>& con
     informe.muestraSolo(consulta.columnas, tipo.noDonantes);
     informe.descartaDatos();
     std::vector<qint64> posiciones;
-    conexion->recorre(consulta.sql(QStringLiteral("Posicion")), consulta.valores, [&](const Fila& fila) {
+    // The class column is as wide as the longest class list the listing
+    // holds, not the longest one possible: none is cut, and the names and
+    // addresses keep the rest of the line. The lists come with the
+    // positions, from the same index.
+    const QString clases = QStringLiteral("LicActual");
+    QSet<QString> listas;
+    conexion->recorre(consulta.sql(QStringLiteral("Posicion, ") + clases), consulta.valores, [&](const Fila& fila) {
         posiciones.push_back(fila.valor(QStringLiteral("Posicion")).toLongLong());
+        listas.insert(fila.texto(clases));
     });
+    if (!listas.isEmpty()) {
+        QStringList formas;
+        for (const QString& lista : listas) {
+            // A stored text holding a wildcard is measured as that
+            // wildcard's widest character: wider, never cut.
+            formas << TextoDeCelda(lista);
+        }
+        informe.encabezadoClases().formas = formas;
+    }
     informe.campos = consulta.columnas;
     informe.filas = FilasInforme::dePosiciones(conexion, consulta.columnas, std::move(posiciones));
     informe.titulo = QString::fromLatin1(tipo.titulo);
@@ -478,9 +495,16 @@ ComposicionPagina PaginacionFolios::compone(int pagina) const
     y += renglon(Estilo::Subtitulo) + 3 * mm;
 
     const QFontMetricsF medidasDato(letra(Estilo::Dato), &dispositivo_);
+    const QFontMetricsF medidasEncabezado(letra(Estilo::Encabezado), &dispositivo_);
     const double relleno = 2 * mm;
+    // A column of fixed form also holds the longest word of its heading,
+    // which wraps between words only.
     const auto anchoFijo = [&](const ColumnaInforme& col) {
-        return AnchoMayor(col.formas, medidasDato) + relleno;
+        double palabra = 0;
+        for (const QString& p : col.encabezado.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            palabra = std::max(palabra, medidasEncabezado.horizontalAdvance(p));
+        }
+        return std::max(AnchoMayor(col.formas, medidasDato), palabra) + relleno;
     };
     double fijo = 0;
     double pesos = 0;

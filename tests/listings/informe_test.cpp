@@ -387,6 +387,31 @@ TEST_F(InformeAncho, EnLaImpresionYEnLosPdfCadaValorSaleEnteroEnUnaLinea)
     }
 }
 
+// The class column takes the room of the longest class list the listing
+// holds, so that the names keep the rest of the line.
+TEST_F(Informe, LaColumnaDeClasesMideLaListaMasLargaDelListado)
+{
+    const QString nombres = QString::fromUtf8("MARÍA DE LOS ÁNGELES SOLEDAD X");
+    agrega({solicitud("06-05-2011", {{"LicActual", "A2-B"}, {"Nombres", nombres}})});
+    const InformeFolios informe = lista("Folios", QDate(2011, 5, 6), QDate(2011, 5, 6)).informe;
+    QPdfWriter pdf(QDir(e.carpeta()).filePath("clases.pdf"));
+    pdf.setPageLayout(PaginaInforme());
+    const PaginacionFolios paginacion(informe, pdf);
+    const ComposicionPagina c = paginacion.compone(0);
+    QStringList datos;
+    for (const TextoPagina& t : c.textos) {
+        if (t.estilo == TextoPagina::Estilo::Dato) {
+            datos << t.texto;
+        }
+        if (t.texto == "A2-B") {
+            const QFontMetricsF medidas(paginacion.letra(t.estilo), &pdf);
+            EXPECT_LT(t.caja.width(), medidas.horizontalAdvance("A1-A2-A3-A4-A5-B-C-D-E-F-A1ant-A2ant"));
+        }
+    }
+    EXPECT_TRUE(datos.contains("A2-B"));
+    EXPECT_TRUE(datos.contains(nombres)) << datos.join(" | ").toStdString();
+}
+
 TEST_F(Informe, ElVisorPaginaYLlenaLaVentana)
 {
     abreVisor(QSize(900, 560), [](FormCRFolios& v) {
