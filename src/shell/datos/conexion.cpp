@@ -112,7 +112,14 @@ void preparaArchivoSqlite(const OrigenDatos& origen)
     }
 }
 
-QSqlDatabase defineBase(const OrigenDatos& origen, const QString& nombre)
+QString contextoApertura(const OrigenDatos& origen)
+{
+    return QStringLiteral("No fue posible abrir la base de datos %1").arg(origen.descripcion());
+}
+
+}  // namespace
+
+QSqlDatabase DefineBase(const OrigenDatos& origen, const QString& nombre)
 {
     QSqlDatabase base;
     switch (origen.motor) {
@@ -154,13 +161,6 @@ QSqlDatabase defineBase(const OrigenDatos& origen, const QString& nombre)
     return base;
 }
 
-QString contextoApertura(const OrigenDatos& origen)
-{
-    return QStringLiteral("No fue posible abrir la base de datos %1").arg(origen.descripcion());
-}
-
-}  // namespace
-
 Conexion::Conexion(OrigenDatos origen, QString nombre)
     : origen_(std::move(origen)), nombre_(std::move(nombre))
 {
@@ -173,7 +173,7 @@ std::shared_ptr<Conexion> Conexion::abre(const OrigenDatos& origen)
     if (origen.motor == OrigenDatos::Motor::SQLite) {
         preparaArchivoSqlite(origen);
     }
-    if (!defineBase(origen, conexion->nombre_).isValid()) {
+    if (!DefineBase(origen, conexion->nombre_).isValid()) {
         throw ErrorDatos(QStringLiteral("No está instalado el controlador de base de datos para %1")
                              .arg(origen.descripcion()));
     }

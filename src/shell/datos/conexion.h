@@ -114,6 +114,11 @@ private:
     std::optional<std::pair<quint64, quint64>> identidadWal_;
 };
 
+// The driver's connection `nombre` to the database of `origen`, defined
+// and not yet opened: the SQLite file, the server with its options and a
+// bounded wait, or the data source with a login's account.
+QSqlDatabase DefineBase(const OrigenDatos& origen, const QString& nombre);
+
 // Undoes its transaction (or its savepoint, when nested) unless confirmed.
 class Transaccion {
 public:
