@@ -593,6 +593,9 @@ ResumenImportacion ImportaBase(OrigenImportacion& origen, Conexion& destino, con
     Importador importador(origen, destino, opciones, resumen);
     Transaccion transaccion(destino);
     SinAnotarRegistros(destino, [&] { importador.importaLicencias(); });
+    if (!resumen.tablas.front().presente) {
+        throw ErrorDatos(QStringLiteral("El origen %1 no tiene la tabla TLicencias").arg(origen.nombre()));
+    }
     importador.importaSencilla(QStringLiteral("TUsuarios"), QStringLiteral("usuario"));
     importador.importaSencilla(QStringLiteral("TJefe"), QStringLiteral("Usuario"));
     importador.importaSencilla(QStringLiteral("TMedicos"), QStringLiteral("Nombres"));
