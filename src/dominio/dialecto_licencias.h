@@ -56,6 +56,10 @@ public:
     // What brings the numbering of Posicion past the rows stored with a
     // Posicion of their own; empty where the database keeps up by itself.
     virtual QString ajusteAutonumero() const = 0;
+    // The indexes of TLicencias but its key, as (name, statement that makes
+    // it) rows: a bulk load drops them and makes them again once at the end.
+    virtual QString indicesLicencias() const = 0;
+
     // The statement that removes the trigger `nombre` of `tabla`.
     virtual QString quitaDisparador(const QString& nombre, const QString& tabla) const = 0;
 

@@ -217,6 +217,9 @@ public:
     void termina()
     {
         vacia();
+        for (const QString& indice : indicesQuitados_) {
+            destino_.ejecuta(indice);
+        }
         const QString ajuste = DialectoLicencias::de(destino_).ajusteAutonumero();
         if (!ajuste.isEmpty()) {
             destino_.ejecuta(ajuste);
@@ -228,7 +231,6 @@ private:
     bool igualAAlmacenada(qint64 posicion, const QVariantList& valores);
     void guarda(QVariantList valores, qint64 posicion, const QString& folio);
     void vacia();
-    QSqlQuery& sentencia(int filas);
     void rechaza(const QString& motivo, const QString& clase, const QString& clave, const QString& folio)
     {
         rechaza_({{}, 0, clave, folio, motivo}, clase);
@@ -243,8 +245,8 @@ private:
     std::unordered_set<qint64> posiciones_;
     qint64 mayor_ = 0;
     std::vector<QVariantList> lote_;
-    std::optional<QSqlQuery> completa_;
-    std::optional<QSqlQuery> resto_;
+    std::optional<QSqlQuery> insercionLote_;
+    QStringList indicesQuitados_;
 };
 
 const int IndicePosicion = PosicionColumna(QStringLiteral("Posicion")) - 1;
@@ -262,6 +264,19 @@ void ImportacionLicencias::leeDestino()
             folios_.emplace(f.valores().value(1).toString().toStdString(), LugarFolio{posicion, false});
         }
     });
+    // Into an empty register the rows go faster without their indexes,
+    // which are made once at the end, sorted; the unique folio index then
+    // checks again what this import checked row by row.
+    if (posiciones_.empty()) {
+        QStringList nombres;
+        destino_.recorre(DialectoLicencias::de(destino_).indicesLicencias(), {}, [&](const Fila& f) {
+            nombres << f.valores().value(0).toString();
+            indicesQuitados_ << f.valores().value(1).toString();
+        });
+        for (const QString& indice : nombres) {
+            destino_.ejecuta(QStringLiteral("DROP INDEX %1").arg(indice));
+        }
+    }
 }
 
 void ImportacionLicencias::fila(const QVariantList& crudos)
@@ -389,31 +404,29 @@ QString insercionLicencias(int filas)
         .arg(columnas.join(QLatin1Char(',')), QStringList(filas, fila).join(QLatin1Char(',')));
 }
 
-QSqlQuery& ImportacionLicencias::sentencia(int filas)
-{
-    if (filas == FilasPorLote) {
-        if (!completa_) {
-            completa_ = destino_.prepara(insercionLicencias(filas));
-        }
-        return *completa_;
-    }
-    resto_ = destino_.prepara(insercionLicencias(filas));
-    return *resto_;
-}
-
 void ImportacionLicencias::vacia()
 {
     if (lote_.empty()) {
         return;
     }
-    QSqlQuery& insercion = sentencia(int(lote_.size()));
-    int lugar = 0;
-    for (const QVariantList& fila : lote_) {
-        for (const QVariant& valor : fila) {
-            insercion.bindValue(lugar++, valor);
+    // A server takes a batch in one statement, a round trip for many rows.
+    if (destino_.dialecto() == Conexion::Dialecto::PostgreSQL) {
+        if (!insercionLote_ || lote_.size() != size_t(FilasPorLote)) {
+            insercionLote_ = destino_.prepara(insercionLicencias(int(lote_.size())));
         }
+        int lugar = 0;
+        for (const QVariantList& fila : lote_) {
+            for (const QVariant& valor : fila) {
+                insercionLote_->bindValue(lugar++, valor);
+            }
+        }
+        destino_.ejecutaPreparada(*insercionLote_);
+        if (lote_.size() != size_t(FilasPorLote)) {
+            insercionLote_.reset();
+        }
+    } else {
+        destino_.ejecutaPorFila(insercionLicencias(1), lote_);
     }
-    destino_.ejecutaPreparada(insercion);
     lote_.clear();
 }
 

@@ -108,8 +108,11 @@ std::optional<std::vector<std::optional<QString>>> LectorCsv::siguiente()
             resto.chop(1);
         }
         campo += resto;
-        if (citado || !campo.isEmpty()) {
+        if (!campo.isEmpty()) {
             campos.emplace_back(decodifica(campo));
+        } else if (citado) {
+            // An empty text, never taken for a null on its way to the database.
+            campos.emplace_back(QStringLiteral(""));
         } else {
             campos.emplace_back(std::nullopt);
         }

@@ -60,18 +60,11 @@ public:
             columnas << registro.fieldName(i);
         }
         alEmpezar(columnas);
-        QVariantList valores;
-        while (consulta.next()) {
-            valores.clear();
-            for (int i = 0; i < columnas.size(); ++i) {
-                valores << consulta.value(i);
-            }
-            porFila(valores);
-        }
-        if (consulta.lastError().isValid()) {
+        QString error;
+        if (!LeeFilas(consulta, porFila, &error)) {
             throw ErrorDatos(MensajeFalla(CausaDatos::Otra, datos_,
                                           QStringLiteral("No fue posible leer la tabla %1 del origen").arg(tabla),
-                                          consulta.lastError().text()));
+                                          error));
         }
         return true;
     }
