@@ -74,7 +74,10 @@ TEST(ImportarMismosResultados, PlanosEstadisticaYListadoIgualesAlOrigen)
     // source), into a new file.
     const OrigenDatos vuelta = OrigenDatos::sqlite(QDir(carpeta.path()).filePath("vuelta.sqlite"));
     const ResultadoComando devuelta =
-        EjecutaComando(ComandoImportar, {"importar", "--origen", destino.origen().descripcion()}, vuelta);
+        EjecutaComando(ComandoImportar,
+                       {"importar", "--origen",
+                        qEnvironmentVariable("LICENCIAS_PRUEBA_DB", destino.origen().descripcion())},
+                       vuelta);
     ASSERT_EQ(devuelta.estado, 0) << devuelta.error.toStdString();
 
     // planos writes in the working folder before it copies.
