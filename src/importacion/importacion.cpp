@@ -409,8 +409,9 @@ void ImportacionLicencias::vacia()
     if (lote_.empty()) {
         return;
     }
-    // A server takes a batch in one statement, a round trip for many rows.
-    if (destino_.dialecto() == Conexion::Dialecto::PostgreSQL) {
+    // A server takes a batch in one statement, a round trip for many rows;
+    // its ODBC driver loses its way with that many values in one statement.
+    if (destino_.origen().motor == OrigenDatos::Motor::PostgreSQL) {
         if (!insercionLote_ || lote_.size() != size_t(FilasPorLote)) {
             insercionLote_ = destino_.prepara(insercionLicencias(int(lote_.size())));
         }
