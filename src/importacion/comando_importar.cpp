@@ -10,6 +10,8 @@
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
 #include <stdexcept>
@@ -43,16 +45,23 @@ std::optional<Codificacion> codificacionDe(const QString& nombre)
     return std::nullopt;
 }
 
-// The rows read so far and their pace, over itself on a terminal.
+// The rows read so far, their pace and the time left, over itself on a
+// terminal.
 class Avance {
 public:
     explicit Avance(QTextStream& error) : error_(error) { reloj_.start(); }
-    void muestra(qint64 leidas)
+    void muestra(qint64 leidas, std::optional<double> parte)
     {
         const double segundos = std::max(reloj_.elapsed(), qint64(1)) / 1000.0;
-        error_ << QStringLiteral("\rTLicencias: %1 filas leídas, %2 filas/s   ")
+        QString falta;
+        if (parte && *parte > 0) {
+            const qint64 quedan = qint64(segundos * (1 - *parte) / *parte);
+            falta = QStringLiteral(", faltan %1:%2").arg(quedan / 60).arg(quedan % 60, 2, 10, QLatin1Char('0'));
+        }
+        error_ << QStringLiteral("\rTLicencias: %1 filas leídas, %2 filas/s%3   ")
                       .arg(leidas)
-                      .arg(qint64(leidas / segundos));
+                      .arg(qint64(leidas / segundos))
+                      .arg(falta);
         error_.flush();
         mostrado_ = true;
     }
@@ -142,7 +151,15 @@ int ComandoImportar(ContextoComando& contexto)
         if (!fuente) {
             return FallaComando(contexto, problema);
         }
-        const auto destino = contexto.abreCreando();
+        // A simulation into a file not yet made runs on a throwaway one.
+        const bool simula = parser.isSet(simular);
+        QTemporaryDir ensayo;
+        OrigenDatos base = contexto.origen;
+        base.creaSiFalta = true;
+        if (simula && base.motor == OrigenDatos::Motor::SQLite && !QFileInfo::exists(base.ruta)) {
+            base.ruta = ensayo.filePath(QStringLiteral("simulacion.sqlite"));
+        }
+        const auto destino = contexto.abreBase(base);
         std::unique_ptr<ArchivoSalida> archivoRechazos;
         if (parser.isSet(rechazos)) {
             archivoRechazos = std::make_unique<ArchivoSalida>(parser.value(rechazos), ArchivosDeLaBase(*destino));
@@ -153,10 +170,10 @@ int ComandoImportar(ContextoComando& contexto)
         }
         Avance avance(contexto.error);
         OpcionesImportacion opciones;
-        opciones.simular = parser.isSet(simular);
+        opciones.simular = simula;
         opciones.autor = UsuarioDelSistema();
         if (errorEsTerminal()) {
-            opciones.avance = [&avance](qint64 leidas) { avance.muestra(leidas); };
+            opciones.avance = [&avance, &fuente](qint64 leidas) { avance.muestra(leidas, fuente->parteLeida()); };
         }
         const ResumenImportacion resumen = ImportaBase(*fuente, *destino, opciones);
         avance.termina();

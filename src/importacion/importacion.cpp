@@ -14,6 +14,8 @@
 #include "shell/datos/recordset.h"
 
 #include <QSet>
+#include <QSqlDriver>
+#include <libpq-fe.h>
 #include <QStringDecoder>
 #include <optional>
 #include <string>
@@ -22,9 +24,9 @@
 
 namespace {
 
-// Rows per INSERT: one statement carries a batch, far below the engines'
-// limits on bound values.
-constexpr int FilasPorLote = 100;
+// Rows held before they are stored: one COPY to a server, one statement
+// prepared for them on a file.
+constexpr int FilasPorLote = 500;
 constexpr qint64 FilasPorAviso = 10000;
 
 const QString Licencias = QStringLiteral("TLicencias");
@@ -245,7 +247,6 @@ private:
     std::unordered_set<qint64> posiciones_;
     qint64 mayor_ = 0;
     std::vector<QVariantList> lote_;
-    std::optional<QSqlQuery> insercionLote_;
     QStringList indicesQuitados_;
 };
 
@@ -391,17 +392,100 @@ void ImportacionLicencias::guarda(QVariantList valores, qint64 posicion, const Q
     }
 }
 
-QString insercionLicencias(int filas)
+// The columns of TLicencias in table order, as a statement lists them.
+QString listaColumnas()
 {
     QStringList columnas;
     for (const ColumnaLicencia& c : ColumnasLicencia) {
         columnas << QLatin1String(c.nombre);
     }
-    const QString fila =
-        QLatin1Char('(') + QStringList(NumeroColumnasLicencia, QStringLiteral("?")).join(QLatin1Char(',')) +
-        QLatin1Char(')');
-    return QStringLiteral("INSERT INTO TLicencias (%1) VALUES %2")
-        .arg(columnas.join(QLatin1Char(',')), QStringList(filas, fila).join(QLatin1Char(',')));
+    return columnas.join(QLatin1Char(','));
+}
+
+QString insercionLicencias()
+{
+    return QStringLiteral("INSERT INTO TLicencias (%1) VALUES (%2)")
+        .arg(listaColumnas(), QStringList(NumeroColumnasLicencia, QStringLiteral("?")).join(QLatin1Char(',')));
+}
+
+// The server's own connection behind a native one; none through ODBC.
+PGconn* conexionServidor(const Conexion& conexion)
+{
+    const QVariant manejador = conexion.base().driver()->handle();
+    if (!manejador.isValid() || qstrcmp(manejador.typeName(), "PGconn*") != 0) {
+        return nullptr;
+    }
+    return *static_cast<PGconn* const*>(manejador.data());
+}
+
+// A value in COPY's text form: \N for a null, its backslashes, tabs and
+// line breaks escaped.
+void anadeCampoCopia(QByteArray& linea, const QVariant& valor)
+{
+    const QString texto = valor.typeId() == QMetaType::QDate ? valor.toDate().toString(Qt::ISODate) : valor.toString();
+    if (valor.isNull() || texto.isNull()) {
+        linea += "\\N";
+        return;
+    }
+    for (const char c : texto.toUtf8()) {
+        switch (c) {
+        case '\\':
+            linea += "\\\\";
+            break;
+        case '\t':
+            linea += "\\t";
+            break;
+        case '\n':
+            linea += "\\n";
+            break;
+        case '\r':
+            linea += "\\r";
+            break;
+        default:
+            linea += c;
+        }
+    }
+}
+
+// The server's bulk path: the rows in one COPY, read by the server as a
+// stream instead of statement by statement.
+void copiaAlServidor(PGconn* servidor, const std::vector<QVariantList>& filas)
+{
+    const QByteArray orden = QStringLiteral("COPY TLicencias (%1) FROM STDIN").arg(listaColumnas()).toUtf8();
+    const auto falla = [servidor](PGresult* resultado) {
+        const QString detalle = QString::fromUtf8(resultado ? PQresultErrorMessage(resultado) : PQerrorMessage(servidor));
+        PQclear(resultado);
+        while (PGresult* resto = PQgetResult(servidor)) {
+            PQclear(resto);
+        }
+        return ErrorDatos(QStringLiteral("El servidor rechazó las solicitudes importadas\n\nDetalle: %1").arg(detalle.trimmed()));
+    };
+    PGresult* inicio = PQexec(servidor, orden.constData());
+    if (PQresultStatus(inicio) != PGRES_COPY_IN) {
+        throw falla(inicio);
+    }
+    PQclear(inicio);
+    QByteArray datos;
+    for (const QVariantList& fila : filas) {
+        for (int i = 0; i < fila.size(); ++i) {
+            if (i > 0) {
+                datos += '\t';
+            }
+            anadeCampoCopia(datos, fila[i]);
+        }
+        datos += '\n';
+    }
+    if (PQputCopyData(servidor, datos.constData(), int(datos.size())) != 1 || PQputCopyEnd(servidor, nullptr) != 1) {
+        throw falla(nullptr);
+    }
+    PGresult* fin = PQgetResult(servidor);
+    if (PQresultStatus(fin) != PGRES_COMMAND_OK) {
+        throw falla(fin);
+    }
+    PQclear(fin);
+    while (PGresult* resto = PQgetResult(servidor)) {
+        PQclear(resto);
+    }
 }
 
 void ImportacionLicencias::vacia()
@@ -409,24 +493,13 @@ void ImportacionLicencias::vacia()
     if (lote_.empty()) {
         return;
     }
-    // A server takes a batch in one statement, a round trip for many rows;
-    // its ODBC driver loses its way with that many values in one statement.
-    if (destino_.origen().motor == OrigenDatos::Motor::PostgreSQL) {
-        if (!insercionLote_ || lote_.size() != size_t(FilasPorLote)) {
-            insercionLote_ = destino_.prepara(insercionLicencias(int(lote_.size())));
-        }
-        int lugar = 0;
-        for (const QVariantList& fila : lote_) {
-            for (const QVariant& valor : fila) {
-                insercionLote_->bindValue(lugar++, valor);
-            }
-        }
-        destino_.ejecutaPreparada(*insercionLote_);
-        if (lote_.size() != size_t(FilasPorLote)) {
-            insercionLote_.reset();
-        }
+    // A server's native connection takes the rows as a stream; through ODBC
+    // (whose driver loses its way with a batch's thousands of values) and
+    // on a SQLite file, one statement each.
+    if (PGconn* servidor = conexionServidor(destino_)) {
+        copiaAlServidor(servidor, lote_);
     } else {
-        destino_.ejecutaPorFila(insercionLicencias(1), lote_);
+        destino_.ejecutaPorFila(insercionLicencias(), lote_);
     }
     lote_.clear();
 }

@@ -12,7 +12,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace {
 
@@ -46,11 +48,27 @@ public:
 
     QString nombre() const override { return datos_.descripcion(); }
 
+    std::optional<double> parteLeida() const override
+    {
+        if (total_ <= 0) {
+            return std::nullopt;
+        }
+        return std::min(1.0, double(leidas_) / double(total_));
+    }
+
     bool recorre(const QString& tabla, const std::function<void(const QStringList&)>& alEmpezar,
                  const std::function<void(const QVariantList&)>& porFila) override
     {
         QSqlQuery consulta(QSqlDatabase::database(conexion_, false));
         consulta.setForwardOnly(true);
+        // The engines the program speaks count for the progress line; an
+        // earlier engine's data source is asked nothing but SELECT *.
+        total_ = 0;
+        leidas_ = 0;
+        if (datos_.motor != OrigenDatos::Motor::ODBC &&
+            consulta.exec(QStringLiteral("SELECT count(*) FROM %1").arg(tabla)) && consulta.next()) {
+            total_ = consulta.value(0).toLongLong();
+        }
         if (!consulta.exec(QStringLiteral("SELECT * FROM %1").arg(tabla))) {
             return false;
         }
@@ -61,7 +79,11 @@ public:
         }
         alEmpezar(columnas);
         QString error;
-        if (!LeeFilas(consulta, porFila, &error)) {
+        const auto cuenta = [&](const QVariantList& fila) {
+            ++leidas_;
+            porFila(fila);
+        };
+        if (!LeeFilas(consulta, cuenta, &error)) {
             throw ErrorDatos(MensajeFalla(CausaDatos::Otra, datos_,
                                           QStringLiteral("No fue posible leer la tabla %1 del origen").arg(tabla),
                                           error));
@@ -72,6 +94,8 @@ public:
 private:
     OrigenDatos datos_;
     QString conexion_;
+    qint64 total_ = 0;
+    qint64 leidas_ = 0;
 };
 
 // A folder of one CSV file per table, TABLA.csv, its name in any case.
@@ -83,6 +107,14 @@ public:
     }
 
     QString nombre() const override { return QDir::toNativeSeparators(carpeta_); }
+
+    std::optional<double> parteLeida() const override
+    {
+        if (!archivo_ || archivo_->size() <= 0) {
+            return std::nullopt;
+        }
+        return double(archivo_->pos()) / double(archivo_->size());
+    }
 
     bool recorre(const QString& tabla, const std::function<void(const QStringList&)>& alEmpezar,
                  const std::function<void(const QVariantList&)>& porFila) override
@@ -96,6 +128,8 @@ public:
             throw ErrorDatos(QStringLiteral("No fue posible leer %1: %2")
                                  .arg(QDir::toNativeSeparators(ruta), archivo.errorString()));
         }
+        archivo_ = &archivo;
+        const auto olvida = qScopeGuard([this] { archivo_ = nullptr; });
         LectorCsv lector(archivo, codificacion_);
         const auto encabezado = lector.siguiente();
         QStringList columnas;
@@ -136,6 +170,7 @@ private:
 
     QString carpeta_;
     Codificacion codificacion_;
+    const QFile* archivo_ = nullptr;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // An earlier database to bring in, read as its engine or export gives it:
 // opened read-only, with no schema step and no probe statement, each table
@@ -22,6 +23,9 @@ public:
     // each of its rows, a value per column (a null stays a null QVariant).
     // False, with nothing handed, when the origin has no such table.
     // Throws ErrorDatos when the origin fails while it is read.
+    // How much of the table being read is behind, 0 to 1; nothing when the
+    // origin cannot tell (a data source that answers only SELECT *).
+    virtual std::optional<double> parteLeida() const = 0;
     virtual bool recorre(const QString& tabla, const std::function<void(const QStringList&)>& alEmpezar,
                          const std::function<void(const QVariantList&)>& porFila) = 0;
 };

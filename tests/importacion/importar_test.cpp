@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -43,6 +44,7 @@ const std::vector<Caso>& Casos()
           {"Nombres", "JOSÉ \"PEPE\" O'HIGGINS"}, {"Edad", "34"}, {"FechaActual", "10-06-2010"},
           {"FechaNacimiento", "1/6/1980"}, {"FechaUltimoControl", "2010-06-10 00:00:00"},
           {"EscuelaFechaAprobacion", "15/03/2009"}, {"EsDonante", "Si"}, {"TieneAntecedentes", "si"},
+          {"Domicilio", "PASAJE 1\nDEPTO\t2 \\ B"},
           {"ColumnaVieja", "se omite"}},
          Desenlace::Importada,
          {{"Edad", 34}, {"FechaNacimiento", "01-06-1980"}, {"FechaUltimoControl", "10-06-2010"},
@@ -216,4 +218,16 @@ TEST(Importar, UnaLineaMalaNoHaceNada)
         EXPECT_TRUE(r.error.contains(caso.mensaje)) << r.error.toStdString();
     }
     EXPECT_FALSE(QFile::exists(falta));
+}
+
+TEST(Importar, SimularEnUnArchivoQueNoExisteNoLoCrea)
+{
+    QTemporaryDir carpeta;
+    const QString origen = origenDeLosCasos(carpeta.path());
+    const QString nuevo = QDir(carpeta.path()).filePath("nuevo.sqlite");
+    const ResultadoComando r =
+        EjecutaComando(ComandoImportar, {"importar", "--origen", origen, "--simular"}, OrigenDatos::sqlite(nuevo));
+    EXPECT_EQ(r.estado, 3) << r.error.toStdString();
+    EXPECT_TRUE(r.salida.contains("TLicencias: leídas 9, importadas 6, ya estaban 0, renumeradas 0, rechazadas 3")) << r.salida.toStdString();
+    EXPECT_FALSE(QFile::exists(nuevo));
 }
