@@ -202,6 +202,7 @@ public:
     {
         leeDestino();
     }
+    ~ImportacionLicencias();
 
     void empieza(const QStringList& columnas)
     {
@@ -218,7 +219,7 @@ public:
 
     void termina()
     {
-        vacia();
+        guardaPendientes();
         for (const QString& indice : indicesQuitados_) {
             destino_.ejecuta(indice);
         }
@@ -233,6 +234,9 @@ private:
     bool igualAAlmacenada(qint64 posicion, const QVariantList& valores);
     void guarda(QVariantList valores, qint64 posicion, const QString& folio);
     void vacia();
+    // Every row held or streamed is in the destination, which then answers
+    // other statements.
+    void guardaPendientes();
     void rechaza(const QString& motivo, const QString& clase, const QString& clave, const QString& folio)
     {
         rechaza_({{}, 0, clave, folio, motivo}, clase);
@@ -248,6 +252,7 @@ private:
     qint64 mayor_ = 0;
     std::vector<QVariantList> lote_;
     QStringList indicesQuitados_;
+    bool copiando_ = false;
 };
 
 const int IndicePosicion = PosicionColumna(QStringLiteral("Posicion")) - 1;
@@ -360,7 +365,7 @@ void ImportacionLicencias::fila(const QVariantList& crudos)
 
 bool ImportacionLicencias::igualAAlmacenada(qint64 posicion, const QVariantList& valores)
 {
-    vacia();
+    guardaPendientes();
     bool igual = false;
     destino_.recorre(QStringLiteral("SELECT * FROM TLicencias WHERE Posicion = ?"), {posicion},
                      [&](const Fila& almacenada) {
@@ -412,7 +417,9 @@ QString insercionLicencias()
 PGconn* conexionServidor(const Conexion& conexion)
 {
     const QVariant manejador = conexion.base().driver()->handle();
-    if (!manejador.isValid() || qstrcmp(manejador.typeName(), "PGconn*") != 0) {
+    // The driver names it by the structure's own name.
+    if (!manejador.isValid() ||
+        (qstrcmp(manejador.typeName(), "PGconn*") != 0 && qstrcmp(manejador.typeName(), "pg_conn*") != 0)) {
         return nullptr;
     }
     return *static_cast<PGconn* const*>(manejador.data());
@@ -447,24 +454,30 @@ void anadeCampoCopia(QByteArray& linea, const QVariant& valor)
     }
 }
 
-// The server's bulk path: the rows in one COPY, read by the server as a
-// stream instead of statement by statement.
-void copiaAlServidor(PGconn* servidor, const std::vector<QVariantList>& filas)
+ErrorDatos fallaCopia(PGconn* servidor, PGresult* resultado)
+{
+    const QString detalle = QString::fromUtf8(resultado ? PQresultErrorMessage(resultado) : PQerrorMessage(servidor));
+    PQclear(resultado);
+    while (PGresult* resto = PQgetResult(servidor)) {
+        PQclear(resto);
+    }
+    return ErrorDatos(QStringLiteral("El servidor rechazó las solicitudes importadas\n\nDetalle: %1").arg(detalle.trimmed()));
+}
+
+// The server's bulk path: the rows streamed in one COPY, which the server
+// reads while the next ones are made ready.
+void abreCopia(PGconn* servidor)
 {
     const QByteArray orden = QStringLiteral("COPY TLicencias (%1) FROM STDIN").arg(listaColumnas()).toUtf8();
-    const auto falla = [servidor](PGresult* resultado) {
-        const QString detalle = QString::fromUtf8(resultado ? PQresultErrorMessage(resultado) : PQerrorMessage(servidor));
-        PQclear(resultado);
-        while (PGresult* resto = PQgetResult(servidor)) {
-            PQclear(resto);
-        }
-        return ErrorDatos(QStringLiteral("El servidor rechazó las solicitudes importadas\n\nDetalle: %1").arg(detalle.trimmed()));
-    };
     PGresult* inicio = PQexec(servidor, orden.constData());
     if (PQresultStatus(inicio) != PGRES_COPY_IN) {
-        throw falla(inicio);
+        throw fallaCopia(servidor, inicio);
     }
     PQclear(inicio);
+}
+
+void copiaFilas(PGconn* servidor, const std::vector<QVariantList>& filas)
+{
     QByteArray datos;
     for (const QVariantList& fila : filas) {
         for (int i = 0; i < fila.size(); ++i) {
@@ -475,16 +488,44 @@ void copiaAlServidor(PGconn* servidor, const std::vector<QVariantList>& filas)
         }
         datos += '\n';
     }
-    if (PQputCopyData(servidor, datos.constData(), int(datos.size())) != 1 || PQputCopyEnd(servidor, nullptr) != 1) {
-        throw falla(nullptr);
+    if (PQputCopyData(servidor, datos.constData(), int(datos.size())) != 1) {
+        throw fallaCopia(servidor, nullptr);
+    }
+}
+
+void cierraCopia(PGconn* servidor)
+{
+    if (PQputCopyEnd(servidor, nullptr) != 1) {
+        throw fallaCopia(servidor, nullptr);
     }
     PGresult* fin = PQgetResult(servidor);
     if (PQresultStatus(fin) != PGRES_COMMAND_OK) {
-        throw falla(fin);
+        throw fallaCopia(servidor, fin);
     }
     PQclear(fin);
     while (PGresult* resto = PQgetResult(servidor)) {
         PQclear(resto);
+    }
+}
+
+void ImportacionLicencias::guardaPendientes()
+{
+    vacia();
+    if (copiando_) {
+        copiando_ = false;
+        cierraCopia(conexionServidor(destino_));
+    }
+}
+
+// A run cut short by a failure ends its COPY unfinished, so that the
+// transaction can be undone.
+ImportacionLicencias::~ImportacionLicencias()
+{
+    if (PGconn* servidor = copiando_ ? conexionServidor(destino_) : nullptr) {
+        PQputCopyEnd(servidor, "importación interrumpida");
+        while (PGresult* resto = PQgetResult(servidor)) {
+            PQclear(resto);
+        }
     }
 }
 
@@ -497,7 +538,11 @@ void ImportacionLicencias::vacia()
     // (whose driver loses its way with a batch's thousands of values) and
     // on a SQLite file, one statement each.
     if (PGconn* servidor = conexionServidor(destino_)) {
-        copiaAlServidor(servidor, lote_);
+        if (!copiando_) {
+            abreCopia(servidor);
+            copiando_ = true;
+        }
+        copiaFilas(servidor, lote_);
     } else {
         destino_.ejecutaPorFila(insercionLicencias(), lote_);
     }
