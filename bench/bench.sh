@@ -26,6 +26,25 @@ mide() {  # CONEXION COPIA: the literal way runs on the copy
   echo
 }
 
+# The import of the twenty years' million applications into an empty
+# database: its time, rows per second and (with /usr/bin/time) peak memory.
+mide_importacion() {  # ORIGEN DESTINO QUE
+  local inicio fin filas memoria=""
+  local medidor=()
+  [ -x /usr/bin/time ] && medidor=(/usr/bin/time -f %M -o "$datos/importar.kb")
+  inicio=$(date +%s%N)
+  filas=$("${medidor[@]}" "$build/licencias" --db "$2" importar --origen "$1" |
+    sed -n 's/^TLicencias: leídas \([0-9]*\).*/\1/p')
+  fin=$(date +%s%N)
+  [ -x /usr/bin/time ] && memoria=$(tail -n 1 "$datos/importar.kb")
+  awk -v ns=$((fin - inicio)) -v filas="$filas" -v kb="$memoria" -v que="$3" 'BEGIN {
+    s = ns / 1e9
+    printf "importar %s: %d solicitudes en %.1f s, %d filas/s", que, filas, s, filas / s
+    if (kb != "") printf ", %d MB", kb / 1024
+    printf "\n"
+  }'
+}
+
 for base in "${bases[@]}"; do
   conexion="sqlite:$datos/$base.sqlite"
   llena "$conexion" "$base"
@@ -33,6 +52,9 @@ for base in "${bases[@]}"; do
   cp "$datos/$base.sqlite" "$datos/$base-literal.sqlite"
   mide "$conexion" "sqlite:$datos/$base-literal.sqlite"
 done
+rm -f "$datos/importada.sqlite"*
+mide_importacion "sqlite:$datos/veinte_anios.sqlite" "sqlite:$datos/importada.sqlite" "SQLite a SQLite"
+rm -f "$datos/importada.sqlite"*
 
 if [ -n "${LICENCIAS_BENCH_DB:-}" ]; then
   servidor=${LICENCIAS_BENCH_DB%/*}
@@ -56,4 +78,9 @@ if [ -n "${LICENCIAS_BENCH_DB:-}" ]; then
     done
     mide "$conexion" "$servidor/$copia"
   done
+  importada="${prefijo}_importada"
+  psql "$LICENCIAS_BENCH_DB" -qc "DROP DATABASE IF EXISTS $importada"
+  psql "$LICENCIAS_BENCH_DB" -qc "CREATE DATABASE $importada"
+  mide_importacion "sqlite:$datos/veinte_anios.sqlite" "$servidor/$importada" "SQLite a PostgreSQL"
+  psql "$LICENCIAS_BENCH_DB" -qc "DROP DATABASE $importada"
 fi

@@ -1,5 +1,6 @@
 #include "app/comandos_programa.h"
 
+#include "importacion/comando_importar.h"
 #include "listings/comandos_listados.h"
 #include "register/comando_bitacora.h"
 #include "register/comando_imprimir.h"
@@ -106,6 +107,20 @@ const std::vector<ComandoLinea>& ComandosPrograma()
                           "guarda las 7 copias diarias más recientes. Para PostgreSQL indica cómo "
                           "usar pg_dump.")}},
          false, ComandoRespaldo},
+        {QStringLiteral("importar"),
+         {{QStringLiteral("importar --origen ORIGEN [--simular] [--rechazos ARCHIVO.csv] "
+                          "[--codificacion utf-8|windows-1252] [--db CONEXION]"),
+           QStringLiteral("Trae a la base de --db (un archivo SQLite nuevo se crea) las solicitudes, "
+                          "usuarios, médicos y firma de otra base: ORIGEN es sqlite:RUTA, "
+                          "postgresql://servidor/base, odbc:DSN o una carpeta con los archivos CSV "
+                          "de cada tabla (TLicencias.csv, TUsuarios.csv, TJefe.csv, TMedicos.csv), "
+                          "en UTF-8 o en la codificación indicada. El origen solo se lee. Cada "
+                          "solicitud conserva su Posicion si está libre; un folio que ya está con "
+                          "los mismos datos se cuenta como ya importado, con otros datos se "
+                          "rechaza. Todo en una transacción: con --simular revisa todo y no "
+                          "escribe nada. Muestra un resumen por tabla; --rechazos escribe cada fila "
+                          "rechazada con su motivo. Termina con 3 si hubo filas rechazadas.")}},
+         false, ComandoImportar},
     };
     return comandos;
 }
@@ -136,8 +151,9 @@ const std::vector<EstadoSalida>& EstadosSalida()
         {Salida::Uso, QStringLiteral("La línea de comandos está mal, o el archivo de configuración "
                                      "no se puede leer o tiene una clave o un valor que no se "
                                      "acepta: no se hizo nada.")},
-        {Salida::SinDatos, QStringLiteral("Solo planos: los archivos quedaron escritos, pero el "
-                                          "rango no tenía solicitudes para ninguno.")},
+        {Salida::SinDatos, QStringLiteral("planos: los archivos quedaron escritos, pero el rango "
+                                          "no tenía solicitudes para ninguno. importar: lo demás "
+                                          "quedó importado, pero hubo filas rechazadas.")},
     };
     return estados;
 }

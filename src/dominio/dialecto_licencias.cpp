@@ -99,6 +99,18 @@ public:
     QString retornoClave() const override { return odbc_ ? QString() : QStringLiteral(" RETURNING Posicion"); }
     QString ultimaClave() const override { return QStringLiteral("SELECT last_insert_rowid()"); }
 
+    QString indicesLicencias() const override
+    {
+        return QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' "
+                              "AND tbl_name = 'TLicencias' AND sql IS NOT NULL");
+    }
+    // AUTOINCREMENT goes on from the greatest key ever stored.
+    QString ajusteAutonumero() const override { return {}; }
+    QString quitaDisparador(const QString& nombre, const QString&) const override
+    {
+        return QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(nombre);
+    }
+
     QString textoEnDisparador(const QString& valor, TipoColumna) const override
     {
         return QStringLiteral("coalesce(%1, '')").arg(valor);
@@ -182,6 +194,24 @@ public:
 
     QString retornoClave() const override { return QStringLiteral(" RETURNING Posicion"); }
     QString ultimaClave() const override { return {}; }
+
+    QString indicesLicencias() const override
+    {
+        return QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE tablename = 'tlicencias' "
+                              "AND indexname NOT IN (SELECT conname FROM pg_constraint "
+                              "WHERE conrelid = 'tlicencias'::regclass)");
+    }
+    // An identity column hands out its next number without looking at the
+    // rows given one of their own.
+    QString ajusteAutonumero() const override
+    {
+        return QStringLiteral("SELECT setval(pg_get_serial_sequence('tlicencias', 'posicion'), "
+                              "coalesce(max(Posicion), 0) + 1, false) FROM TLicencias");
+    }
+    QString quitaDisparador(const QString& nombre, const QString& tabla) const override
+    {
+        return QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(nombre, tabla);
+    }
 
     QString textoEnDisparador(const QString& valor, TipoColumna tipo) const override
     {

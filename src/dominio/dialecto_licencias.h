@@ -53,6 +53,16 @@ public:
     virtual QString retornoClave() const = 0;
     virtual QString ultimaClave() const = 0;
 
+    // What brings the numbering of Posicion past the rows stored with a
+    // Posicion of their own; empty where the database keeps up by itself.
+    virtual QString ajusteAutonumero() const = 0;
+    // The indexes of TLicencias but its key, as (name, statement that makes
+    // it) rows: a bulk load drops them and makes them again once at the end.
+    virtual QString indicesLicencias() const = 0;
+
+    // The statement that removes the trigger `nombre` of `tabla`.
+    virtual QString quitaDisparador(const QString& nombre, const QString& tabla) const = 0;
+
     // The audit triggers: a column of the OLD or NEW row (`valor`) as the
     // browser shows it, never null; a line break; the workstation and the
     // user of the session that changes a row (`desconocido` when none is

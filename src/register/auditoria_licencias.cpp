@@ -119,6 +119,22 @@ void creaDisparadores(Conexion& conexion)
     }
 }
 
+}  // namespace
+
+void SinAnotarRegistros(Conexion& conexion, const std::function<void()>& trabajo)
+{
+    const Disparador& registra = Disparadores[0];
+    const DialectoLicencias& dialecto = DialectoLicencias::de(conexion);
+    conexion.ejecuta(dialecto.quitaDisparador(QLatin1String(registra.nombre), QLatin1String(registra.tabla)));
+    trabajo();
+    for (const QString& sql : dialecto.disparador(QLatin1String(registra.nombre), eventoDe(registra),
+                                                  QLatin1String(registra.tabla), insercionDe(registra, conexion))) {
+        conexion.ejecuta(sql);
+    }
+}
+
+namespace {
+
 // Which access flag a change needs, and how the refusal names the work.
 const char* const FuncionPermiso = R"(
 CREATE OR REPLACE FUNCTION licencias_permiso() RETURNS trigger LANGUAGE plpgsql

@@ -76,6 +76,33 @@ void DesligaMemoriaSqlite()
     std::call_once(unaVez, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
+// Binds a value as the driver would: null (also a null text), a number,
+// bytes, or its text.
+int ligaSqlite(sqlite3_stmt* sentencia, int i, const QVariant& valor)
+{
+    switch (valor.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(sentencia, i, valor.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(sentencia, i, valor.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = valor.toByteArray();
+        return sqlite3_bind_blob(sentencia, i, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    default:
+        break;
+    }
+    const QString texto = valor.toString();
+    if (valor.isNull() || texto.isNull()) {
+        return sqlite3_bind_null(sentencia, i);
+    }
+    const QByteArray utf8 = texto.toUtf8();
+    return sqlite3_bind_text(sentencia, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
 bool esSqliteNativo(const QSqlDatabase& base)
 {
     return base.driverName() == QLatin1String("QSQLITE");
@@ -122,7 +149,14 @@ void preparaArchivoSqlite(const OrigenDatos& origen)
     }
 }
 
-QSqlDatabase defineBase(const OrigenDatos& origen, const QString& nombre)
+QString contextoApertura(const OrigenDatos& origen)
+{
+    return QStringLiteral("No fue posible abrir la base de datos %1").arg(origen.descripcion());
+}
+
+}  // namespace
+
+QSqlDatabase DefineBase(const OrigenDatos& origen, const QString& nombre)
 {
     QSqlDatabase base;
     switch (origen.motor) {
@@ -164,13 +198,6 @@ QSqlDatabase defineBase(const OrigenDatos& origen, const QString& nombre)
     return base;
 }
 
-QString contextoApertura(const OrigenDatos& origen)
-{
-    return QStringLiteral("No fue posible abrir la base de datos %1").arg(origen.descripcion());
-}
-
-}  // namespace
-
 Conexion::Conexion(OrigenDatos origen, QString nombre)
     : origen_(std::move(origen)), nombre_(std::move(nombre))
 {
@@ -184,7 +211,7 @@ std::shared_ptr<Conexion> Conexion::abre(const OrigenDatos& origen)
     if (origen.motor == OrigenDatos::Motor::SQLite) {
         preparaArchivoSqlite(origen);
     }
-    if (!defineBase(origen, conexion->nombre_).isValid()) {
+    if (!DefineBase(origen, conexion->nombre_).isValid()) {
         throw ErrorDatos(QStringLiteral("No está instalado el controlador de base de datos para %1")
                              .arg(origen.descripcion()));
     }
@@ -552,6 +579,77 @@ void Conexion::ejecutaPreparada(QSqlQuery& consulta)
         throw error(QStringLiteral("La base de datos rechazó la instrucción"),
                     consulta);
     }
+}
+
+bool LeeFilas(QSqlQuery& consulta, const std::function<void(const QVariantList&)>& porFila, QString* error)
+{
+    const int columnas = consulta.record().count();
+    QVariantList valores;
+    if (sqlite3_stmt* sentencia = sentenciaSqlite(consulta); sentencia && sqlite3_stmt_busy(sentencia)) {
+        for (;;) {
+            valores.clear();
+            for (int i = 0; i < columnas; ++i) {
+                valores << valorSqlite(sentencia, i);
+            }
+            porFila(valores);
+            const int resultado = sqlite3_step(sentencia);
+            if (resultado == SQLITE_DONE) {
+                return true;
+            }
+            if (resultado != SQLITE_ROW) {
+                *error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(sentencia)));
+                return false;
+            }
+        }
+    }
+    while (consulta.next()) {
+        valores.clear();
+        for (int i = 0; i < columnas; ++i) {
+            valores << consulta.value(i);
+        }
+        porFila(valores);
+    }
+    *error = consulta.lastError().isValid() ? consulta.lastError().text() : QString();
+    return error->isEmpty();
+}
+
+void Conexion::ejecutaPorFila(const QString& sql, const std::vector<QVariantList>& filas)
+{
+    aseguraConexion();
+    sqlite3* nativa = manejadorSqlite(base());
+    if (!nativa) {
+        QSqlQuery consulta = prepara(sql);
+        for (const QVariantList& fila : filas) {
+            for (int i = 0; i < fila.size(); ++i) {
+                consulta.bindValue(i, fila[i]);
+            }
+            ejecutaPreparada(consulta);
+        }
+        return;
+    }
+    const QByteArray texto = sql.toUtf8();
+    sqlite3_stmt* sentencia = nullptr;
+    const auto falla = [&](int codigo) {
+        const QString detalle = QString::fromUtf8(sqlite3_errmsg(nativa));
+        sqlite3_finalize(sentencia);
+        return error(QStringLiteral("La base de datos rechazó la instrucción"),
+                     QSqlError(QString(), detalle, QSqlError::StatementError, QString::number(codigo)));
+    };
+    if (sqlite3_prepare_v2(nativa, texto.constData(), int(texto.size()), &sentencia, nullptr) != SQLITE_OK) {
+        throw falla(sqlite3_extended_errcode(nativa));
+    }
+    for (const QVariantList& fila : filas) {
+        for (int i = 0; i < fila.size(); ++i) {
+            if (ligaSqlite(sentencia, i + 1, fila[i]) != SQLITE_OK) {
+                throw falla(sqlite3_extended_errcode(nativa));
+            }
+        }
+        if (sqlite3_step(sentencia) != SQLITE_DONE) {
+            throw falla(sqlite3_extended_errcode(nativa));
+        }
+        sqlite3_reset(sentencia);
+    }
+    sqlite3_finalize(sentencia);
 }
 
 void Conexion::ejecutaControl(const QString& sql, const QString& contexto)

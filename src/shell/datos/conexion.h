@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Recordset;
 struct sqlite3_stmt;
@@ -49,6 +50,11 @@ public:
     // Prepares a statement for repeated execution; throws on failure.
     QSqlQuery prepara(const QString& sql);
     void ejecutaPreparada(QSqlQuery& consulta);
+    // Runs `sql`, a statement of one row's values, once for each of
+    // `filas`, prepared once. On a SQLite file the values go straight to
+    // the engine: for a bulk load the driver's binding costs far more than
+    // the engine's own work.
+    void ejecutaPorFila(const QString& sql, const std::vector<QVariantList>& filas);
 
     // Transactions nest: the outermost one is the database's transaction,
     // each inner one a savepoint, so an inner failure undoes only its own
@@ -113,6 +119,16 @@ private:
     QString usuarioSesion_;
     std::optional<std::pair<quint64, quint64>> identidadWal_;
 };
+
+// The driver's connection `nombre` to the database of `origen`, defined
+// and not yet opened: the SQLite file, the server with its options and a
+// bounded wait, or the data source with a login's account.
+QSqlDatabase DefineBase(const OrigenDatos& origen, const QString& nombre);
+
+// Hands the rows of `consulta`, executed forward only, to `porFila` one at
+// a time, a value per column; from a SQLite file straight from the engine.
+// False, with the engine's text in `error`, when the rows stop early.
+bool LeeFilas(QSqlQuery& consulta, const std::function<void(const QVariantList&)>& porFila, QString* error);
 
 // Undoes its transaction (or its savepoint, when nested) unless confirmed.
 class Transaccion {

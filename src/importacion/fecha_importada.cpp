@@ -1,0 +1,65 @@
+#include "importacion/fecha_importada.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace {
+
+QString textoPrograma(const QDate& fecha)
+{
+    return fecha.toString(QStringLiteral("dd-MM-yyyy"));
+}
+
+// The program's own dd-mm-yyyy, when it is that and a real date.
+std::optional<QString> textoDelPrograma(const QString& texto)
+{
+    if (texto.size() != 10 || texto[2] != u'-' || texto[5] != u'-') {
+        return std::nullopt;
+    }
+    int cifras[8];
+    int n = 0;
+    for (const int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+        if (!texto[i].isDigit()) {
+            return std::nullopt;
+        }
+        cifras[n++] = texto[i].digitValue();
+    }
+    const QDate fecha(cifras[4] * 1000 + cifras[5] * 100 + cifras[6] * 10 + cifras[7], cifras[2] * 10 + cifras[3],
+                      cifras[0] * 10 + cifras[1]);
+    return fecha.isValid() ? std::optional(texto) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> FechaImportada(const QVariant& valor)
+{
+    if (valor.isNull()) {
+        return QString();
+    }
+    if (valor.metaType().id() == QMetaType::QDate || valor.metaType().id() == QMetaType::QDateTime) {
+        const QDate fecha = valor.toDate();
+        return fecha.isValid() ? std::optional(textoPrograma(fecha)) : std::nullopt;
+    }
+    const QString texto = valor.toString().trimmed();
+    if (texto.isEmpty()) {
+        return QString();
+    }
+    // Most dates are already the program's text: read without a pattern.
+    if (const auto programa = textoDelPrograma(texto)) {
+        return programa;
+    }
+    // Day first with "-" or "/", or the year first; a time after it is
+    // the engine's, not the date's.
+    static const QRegularExpression diaPrimero(
+        QStringLiteral("^(\\d{1,2})[-/](\\d{1,2})[-/](\\d{4})(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2})?)?$"));
+    static const QRegularExpression anioPrimero(
+        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d+)?)?)?$"));
+    QDate fecha;
+    if (const auto m = diaPrimero.match(texto); m.hasMatch()) {
+        fecha = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    } else if (const auto a = anioPrimero.match(texto); a.hasMatch()) {
+        fecha = QDate(a.captured(1).toInt(), a.captured(2).toInt(), a.captured(3).toInt());
+    }
+    return fecha.isValid() ? std::optional(textoPrograma(fecha)) : std::nullopt;
+}

@@ -1,0 +1,742 @@
+#include "importacion/importacion.h"
+
+#include "dominio/clave_fecha.h"
+#include "dominio/columnas_licencia.h"
+#include "dominio/dialecto_licencias.h"
+#include "importacion/fecha_importada.h"
+#include "importacion/lector_csv.h"
+#include "importacion/origen_importacion.h"
+#include "register/auditoria_licencias.h"
+#include "shell/bitacora.h"
+#include "shell/clave.h"
+#include "shell/cuentas_servidor.h"
+#include "shell/datos/conexion.h"
+#include "shell/datos/recordset.h"
+
+#include <QSet>
+#include <QSqlDriver>
+#include <libpq-fe.h>
+#include <QStringDecoder>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+// Rows held before they are stored: one COPY to a server, one statement
+// prepared for them on a file.
+constexpr int FilasPorLote = 500;
+constexpr qint64 FilasPorAviso = 10000;
+
+const QString Licencias = QStringLiteral("TLicencias");
+
+// A text as the origin's engine gave it: bytes that are no UTF-8 are the
+// workstations' code page.
+QString textoDe(const QVariant& valor)
+{
+    if (valor.metaType().id() == QMetaType::QByteArray) {
+        const QByteArray bytes = valor.toByteArray();
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString texto = utf8(bytes);
+        return utf8.hasError() ? DecodificaWindows1252(bytes) : texto;
+    }
+    return valor.toString();
+}
+
+// A whole number from a number or its text ("12", " 12 ", "12.0");
+// nothing when it is not one.
+std::optional<qint64> numeroDe(const QVariant& valor)
+{
+    const QString texto = textoDe(valor).trimmed();
+    bool leido = false;
+    const qint64 entero = texto.toLongLong(&leido);
+    if (leido) {
+        return entero;
+    }
+    const double real = texto.toDouble(&leido);
+    if (leido && real == double(qint64(real))) {
+        return qint64(real);
+    }
+    return std::nullopt;
+}
+
+int indiceSinMayusculas(const QStringList& nombres, const QString& nombre)
+{
+    for (int i = 0; i < nombres.size(); ++i) {
+        if (nombres[i].compare(nombre, Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool esFecha(const ColumnaLicencia& c)
+{
+    return std::holds_alternative<LugarFecha>(c.lugar);
+}
+
+// The value a column of TLicencias stores of what the origin holds: as
+// stored, but a date in the program's date text and a number as a number.
+// Nothing, with the reason, when it cannot be read.
+std::optional<QVariant> valorLicencia(const ColumnaLicencia& c, const QVariant& crudo, QString* motivo)
+{
+    if (crudo.isNull()) {
+        return QVariant();
+    }
+    if (esFecha(c)) {
+        const auto fecha = FechaImportada(crudo);
+        if (!fecha) {
+            *motivo = QStringLiteral("La fecha de %1 no se puede leer: «%2»")
+                          .arg(QLatin1String(c.nombre), textoDe(crudo));
+            return std::nullopt;
+        }
+        if (fecha->isEmpty()) {
+            return QVariant(QStringLiteral(""));
+        }
+        return c.tipo == TipoColumna::Fecha ? QVariant(QDate::fromString(*fecha, QStringLiteral("dd-MM-yyyy")))
+                                            : QVariant(*fecha);
+    }
+    if (c.tipo == TipoColumna::Entero || c.tipo == TipoColumna::Autonumero) {
+        if (textoDe(crudo).trimmed().isEmpty()) {
+            return QVariant();
+        }
+        const auto numero = numeroDe(crudo);
+        if (!numero) {
+            *motivo = QStringLiteral("%1 no es un número: «%2»").arg(QLatin1String(c.nombre), textoDe(crudo));
+            return std::nullopt;
+        }
+        return QVariant(*numero);
+    }
+    return QVariant(textoDe(crudo));
+}
+
+// One value's text for comparing a row with a stored one: nulls apart,
+// dates whatever form the engine hands back.
+QString comparable(const ColumnaLicencia& c, const QVariant& valor)
+{
+    if (valor.isNull()) {
+        return QStringLiteral("\x01");
+    }
+    if (esFecha(c)) {
+        return FechaImportada(valor).value_or(textoDe(valor));
+    }
+    return textoDe(valor);
+}
+
+// For each column of the destination, the origin's column of that name
+// (compared without case), or -1; and the origin's columns no destination
+// column takes.
+struct Correspondencia {
+    std::vector<int> origenDe;
+    QStringList omitidas;
+};
+
+Correspondencia corresponde(const QStringList& origen, const QStringList& destino, const QStringList& ignoradas)
+{
+    Correspondencia c;
+    c.origenDe.assign(size_t(destino.size()), -1);
+    for (int o = 0; o < origen.size(); ++o) {
+        bool tomada = false;
+        for (int d = 0; d < destino.size(); ++d) {
+            if (destino[d].compare(origen[o], Qt::CaseInsensitive) == 0) {
+                if (c.origenDe[size_t(d)] < 0) {
+                    c.origenDe[size_t(d)] = o;
+                }
+                tomada = true;
+            }
+        }
+        if (!tomada && !ignoradas.contains(origen[o], Qt::CaseInsensitive)) {
+            c.omitidas << origen[o];
+        }
+    }
+    return c;
+}
+
+class Importador {
+public:
+    Importador(OrigenImportacion& origen, Conexion& destino, const OpcionesImportacion& opciones,
+               ResumenImportacion& resumen)
+        : origen_(origen), destino_(destino), opciones_(opciones), resumen_(resumen)
+    {
+        resumen_.tablas.reserve(size_t(TablasImportadas().size()));
+    }
+
+    void importaLicencias();
+    void importaSencilla(const QString& tabla, const QString& clave);
+
+private:
+    CuentaImportacion& cuenta(const QString& tabla)
+    {
+        resumen_.tablas.push_back({});
+        resumen_.tablas.back().tabla = tabla;
+        return resumen_.tablas.back();
+    }
+    void rechaza(CuentaImportacion& cuenta, RechazoImportacion rechazo, const QString& clase)
+    {
+        rechazo.tabla = cuenta.tabla;
+        rechazo.fila = cuenta.leidas;
+        ++cuenta.rechazadasPorMotivo[clase];
+        resumen_.rechazos.push_back(std::move(rechazo));
+    }
+
+    OrigenImportacion& origen_;
+    Conexion& destino_;
+    const OpcionesImportacion& opciones_;
+    ResumenImportacion& resumen_;
+};
+
+// Where a folio already is in the destination.
+struct LugarFolio {
+    qint64 posicion;
+    bool deEsteOrigen;  // stored by this run
+};
+
+// The applications, streamed: each row read, checked and stored in batches,
+// holding only the destination's folios and positions.
+class ImportacionLicencias {
+public:
+    ImportacionLicencias(Conexion& destino, CuentaImportacion& cuenta,
+                         std::function<void(RechazoImportacion, const QString&)> rechaza)
+        : destino_(destino), cuenta_(cuenta), rechaza_(std::move(rechaza))
+    {
+        leeDestino();
+    }
+    ~ImportacionLicencias();
+
+    void empieza(const QStringList& columnas)
+    {
+        QStringList nombres;
+        for (const ColumnaLicencia& c : ColumnasLicencia) {
+            nombres << QLatin1String(c.nombre);
+        }
+        correspondencia_ = corresponde(columnas, nombres, {});
+        cuenta_.columnasOmitidas = correspondencia_.omitidas;
+        columnasOrigen_ = int(columnas.size());
+    }
+
+    void fila(const QVariantList& crudos);
+
+    void termina()
+    {
+        guardaPendientes();
+        for (const QString& indice : indicesQuitados_) {
+            destino_.ejecuta(indice);
+        }
+        const QString ajuste = DialectoLicencias::de(destino_).ajusteAutonumero();
+        if (!ajuste.isEmpty()) {
+            destino_.ejecuta(ajuste);
+        }
+    }
+
+private:
+    void leeDestino();
+    bool igualAAlmacenada(qint64 posicion, const QVariantList& valores);
+    void guarda(QVariantList valores, qint64 posicion, const QString& folio);
+    void vacia();
+    // Every row held or streamed is in the destination, which then answers
+    // other statements.
+    void guardaPendientes();
+    void rechaza(const QString& motivo, const QString& clase, const QString& clave, const QString& folio)
+    {
+        rechaza_({{}, 0, clave, folio, motivo}, clase);
+    }
+
+    Conexion& destino_;
+    CuentaImportacion& cuenta_;
+    std::function<void(RechazoImportacion, const QString&)> rechaza_;
+    Correspondencia correspondencia_;
+    int columnasOrigen_ = 0;
+    std::unordered_map<std::string, LugarFolio> folios_;
+    std::unordered_set<qint64> posiciones_;
+    qint64 mayor_ = 0;
+    std::vector<QVariantList> lote_;
+    QStringList indicesQuitados_;
+    bool copiando_ = false;
+};
+
+const int IndicePosicion = PosicionColumna(QStringLiteral("Posicion")) - 1;
+const int IndiceFolio = PosicionColumna(QStringLiteral("FolioActual")) - 1;
+const int IndiceFechaActual = PosicionColumna(QStringLiteral("FechaActual")) - 1;
+const int IndiceFechaActual1 = PosicionColumna(QStringLiteral("FechaActual1")) - 1;
+
+void ImportacionLicencias::leeDestino()
+{
+    destino_.recorre(QStringLiteral("SELECT Posicion, FolioActual FROM TLicencias"), {}, [this](const Fila& f) {
+        const qint64 posicion = f.valores().value(0).toLongLong();
+        posiciones_.insert(posicion);
+        mayor_ = std::max(mayor_, posicion);
+        if (!f.valores().value(1).isNull()) {
+            folios_.emplace(f.valores().value(1).toString().toStdString(), LugarFolio{posicion, false});
+        }
+    });
+    // Into an empty register the rows go faster without their indexes,
+    // which are made once at the end, sorted; the unique folio index then
+    // checks again what this import checked row by row.
+    if (posiciones_.empty()) {
+        QStringList nombres;
+        destino_.recorre(DialectoLicencias::de(destino_).indicesLicencias(), {}, [&](const Fila& f) {
+            nombres << f.valores().value(0).toString();
+            indicesQuitados_ << f.valores().value(1).toString();
+        });
+        for (const QString& indice : nombres) {
+            destino_.ejecuta(QStringLiteral("DROP INDEX %1").arg(indice));
+        }
+    }
+}
+
+void ImportacionLicencias::fila(const QVariantList& crudos)
+{
+    QVariantList valores(NumeroColumnasLicencia);
+    const auto crudo = [&](int indice) {
+        const int o = correspondencia_.origenDe[size_t(indice)];
+        return o >= 0 ? crudos.value(o) : QVariant();
+    };
+    const QString posicionTexto = textoDe(crudo(IndicePosicion)).trimmed();
+    const QString folioTexto = textoDe(crudo(IndiceFolio));
+    if (crudos.size() > columnasOrigen_) {
+        rechaza(QStringLiteral("La fila tiene más campos que columnas el encabezado"), QStringLiteral("campos de más"),
+                posicionTexto, folioTexto);
+        return;
+    }
+    for (int i = 0; i < NumeroColumnasLicencia; ++i) {
+        if (i == IndicePosicion || i == IndiceFechaActual1) {
+            continue;
+        }
+        QString motivo;
+        const auto valor = valorLicencia(ColumnasLicencia[size_t(i)], crudo(i), &motivo);
+        if (!valor) {
+            rechaza(motivo, esFecha(ColumnasLicencia[size_t(i)]) ? QStringLiteral("fecha ilegible")
+                                                                  : QStringLiteral("número ilegible"),
+                    posicionTexto, folioTexto);
+            return;
+        }
+        valores[i] = *valor;
+    }
+    std::optional<qint64> posicionOrigen;
+    if (!posicionTexto.isEmpty()) {
+        posicionOrigen = numeroDe(posicionTexto);
+        if (!posicionOrigen) {
+            rechaza(QStringLiteral("Posicion no es un número: «%1»").arg(posicionTexto),
+                    QStringLiteral("número ilegible"), posicionTexto, folioTexto);
+            return;
+        }
+    }
+    // As a register fills it, from the date it stores.
+    valores[IndiceFechaActual1] = FechaActual1De(valores[IndiceFechaActual].toString());
+
+    const QVariant& folio = valores[IndiceFolio];
+    const QString posicionDicha = posicionOrigen ? QString::number(*posicionOrigen) : QStringLiteral("sin número");
+    if (!folio.isNull()) {
+        const auto lugar = folios_.find(folio.toString().toStdString());
+        if (lugar != folios_.end()) {
+            const LugarFolio ya = lugar->second;
+            if (ya.deEsteOrigen) {
+                rechaza(QStringLiteral("El folio %1 está dos veces en el origen: posiciones %2 y %3")
+                            .arg(folio.toString())
+                            .arg(ya.posicion)
+                            .arg(posicionDicha),
+                        QStringLiteral("folio repetido en el origen"), posicionTexto, folioTexto);
+            } else if (igualAAlmacenada(ya.posicion, valores)) {
+                ++cuenta_.yaEstaban;
+            } else {
+                rechaza(QStringLiteral("El folio %1 ya está en el destino con otros datos: posición %2 del "
+                                       "destino, posición %3 del origen")
+                            .arg(folio.toString())
+                            .arg(ya.posicion)
+                            .arg(posicionDicha),
+                        QStringLiteral("folio ya registrado con otros datos"), posicionTexto, folioTexto);
+            }
+            return;
+        }
+    } else if (posicionOrigen && posiciones_.count(*posicionOrigen) != 0 &&
+               igualAAlmacenada(*posicionOrigen, valores)) {
+        ++cuenta_.yaEstaban;
+        return;
+    }
+    qint64 posicion = mayor_ + 1;
+    if (posicionOrigen && posiciones_.count(*posicionOrigen) == 0) {
+        posicion = *posicionOrigen;
+    } else if (posicionOrigen) {
+        ++cuenta_.renumeradas;
+    }
+    guarda(std::move(valores), posicion, folio.isNull() ? QString() : folio.toString());
+}
+
+bool ImportacionLicencias::igualAAlmacenada(qint64 posicion, const QVariantList& valores)
+{
+    guardaPendientes();
+    bool igual = false;
+    destino_.recorre(QStringLiteral("SELECT * FROM TLicencias WHERE Posicion = ?"), {posicion},
+                     [&](const Fila& almacenada) {
+                         igual = true;
+                         for (int i = 0; i < NumeroColumnasLicencia && igual; ++i) {
+                             if (i == IndicePosicion || i == IndiceFechaActual1) {
+                                 continue;
+                             }
+                             const ColumnaLicencia& c = ColumnasLicencia[size_t(i)];
+                             igual = comparable(c, valores[i]) ==
+                                     comparable(c, almacenada.valor(QLatin1String(c.nombre)));
+                         }
+                     });
+    return igual;
+}
+
+void ImportacionLicencias::guarda(QVariantList valores, qint64 posicion, const QString& folio)
+{
+    valores[IndicePosicion] = posicion;
+    posiciones_.insert(posicion);
+    mayor_ = std::max(mayor_, posicion);
+    if (!folio.isNull()) {
+        folios_.emplace(folio.toStdString(), LugarFolio{posicion, true});
+    }
+    lote_.push_back(std::move(valores));
+    ++cuenta_.importadas;
+    if (lote_.size() == size_t(FilasPorLote)) {
+        vacia();
+    }
+}
+
+// The columns of TLicencias in table order, as a statement lists them.
+QString listaColumnas()
+{
+    QStringList columnas;
+    for (const ColumnaLicencia& c : ColumnasLicencia) {
+        columnas << QLatin1String(c.nombre);
+    }
+    return columnas.join(QLatin1Char(','));
+}
+
+QString insercionLicencias()
+{
+    return QStringLiteral("INSERT INTO TLicencias (%1) VALUES (%2)")
+        .arg(listaColumnas(), QStringList(NumeroColumnasLicencia, QStringLiteral("?")).join(QLatin1Char(',')));
+}
+
+// The server's own connection behind a native one; none through ODBC.
+PGconn* conexionServidor(const Conexion& conexion)
+{
+    const QVariant manejador = conexion.base().driver()->handle();
+    // The driver names it by the structure's own name.
+    if (!manejador.isValid() ||
+        (qstrcmp(manejador.typeName(), "PGconn*") != 0 && qstrcmp(manejador.typeName(), "pg_conn*") != 0)) {
+        return nullptr;
+    }
+    return *static_cast<PGconn* const*>(manejador.data());
+}
+
+// A value in COPY's text form: \N for a null, its backslashes, tabs and
+// line breaks escaped.
+void anadeCampoCopia(QByteArray& linea, const QVariant& valor)
+{
+    const QString texto = valor.typeId() == QMetaType::QDate ? valor.toDate().toString(Qt::ISODate) : valor.toString();
+    if (valor.isNull() || texto.isNull()) {
+        linea += "\\N";
+        return;
+    }
+    for (const char c : texto.toUtf8()) {
+        switch (c) {
+        case '\\':
+            linea += "\\\\";
+            break;
+        case '\t':
+            linea += "\\t";
+            break;
+        case '\n':
+            linea += "\\n";
+            break;
+        case '\r':
+            linea += "\\r";
+            break;
+        default:
+            linea += c;
+        }
+    }
+}
+
+ErrorDatos fallaCopia(PGconn* servidor, PGresult* resultado)
+{
+    const QString detalle = QString::fromUtf8(resultado ? PQresultErrorMessage(resultado) : PQerrorMessage(servidor));
+    PQclear(resultado);
+    while (PGresult* resto = PQgetResult(servidor)) {
+        PQclear(resto);
+    }
+    return ErrorDatos(QStringLiteral("El servidor rechazó las solicitudes importadas\n\nDetalle: %1").arg(detalle.trimmed()));
+}
+
+// The server's bulk path: the rows streamed in one COPY, which the server
+// reads while the next ones are made ready.
+void abreCopia(PGconn* servidor)
+{
+    const QByteArray orden = QStringLiteral("COPY TLicencias (%1) FROM STDIN").arg(listaColumnas()).toUtf8();
+    PGresult* inicio = PQexec(servidor, orden.constData());
+    if (PQresultStatus(inicio) != PGRES_COPY_IN) {
+        throw fallaCopia(servidor, inicio);
+    }
+    PQclear(inicio);
+}
+
+void copiaFilas(PGconn* servidor, const std::vector<QVariantList>& filas)
+{
+    QByteArray datos;
+    for (const QVariantList& fila : filas) {
+        for (int i = 0; i < fila.size(); ++i) {
+            if (i > 0) {
+                datos += '\t';
+            }
+            anadeCampoCopia(datos, fila[i]);
+        }
+        datos += '\n';
+    }
+    if (PQputCopyData(servidor, datos.constData(), int(datos.size())) != 1) {
+        throw fallaCopia(servidor, nullptr);
+    }
+}
+
+void cierraCopia(PGconn* servidor)
+{
+    if (PQputCopyEnd(servidor, nullptr) != 1) {
+        throw fallaCopia(servidor, nullptr);
+    }
+    PGresult* fin = PQgetResult(servidor);
+    if (PQresultStatus(fin) != PGRES_COMMAND_OK) {
+        throw fallaCopia(servidor, fin);
+    }
+    PQclear(fin);
+    while (PGresult* resto = PQgetResult(servidor)) {
+        PQclear(resto);
+    }
+}
+
+void ImportacionLicencias::guardaPendientes()
+{
+    vacia();
+    if (copiando_) {
+        copiando_ = false;
+        cierraCopia(conexionServidor(destino_));
+    }
+}
+
+// A run cut short by a failure ends its COPY unfinished, so that the
+// transaction can be undone.
+ImportacionLicencias::~ImportacionLicencias()
+{
+    if (PGconn* servidor = copiando_ ? conexionServidor(destino_) : nullptr) {
+        PQputCopyEnd(servidor, "importación interrumpida");
+        while (PGresult* resto = PQgetResult(servidor)) {
+            PQclear(resto);
+        }
+    }
+}
+
+void ImportacionLicencias::vacia()
+{
+    if (lote_.empty()) {
+        return;
+    }
+    // A server's native connection takes the rows as a stream; through ODBC
+    // (whose driver loses its way with a batch's thousands of values) and
+    // on a SQLite file, one statement each.
+    if (PGconn* servidor = conexionServidor(destino_)) {
+        if (!copiando_) {
+            abreCopia(servidor);
+            copiando_ = true;
+        }
+        copiaFilas(servidor, lote_);
+    } else {
+        destino_.ejecutaPorFila(insercionLicencias(), lote_);
+    }
+    lote_.clear();
+}
+
+void Importador::importaLicencias()
+{
+    CuentaImportacion& c = cuenta(Licencias);
+    const size_t lugar = resumen_.tablas.size() - 1;
+    ImportacionLicencias importacion(destino_, c, [this, lugar](RechazoImportacion r, const QString& clase) {
+        rechaza(resumen_.tablas[lugar], std::move(r), clase);
+    });
+    c.presente = origen_.recorre(
+        Licencias, [&](const QStringList& columnas) { importacion.empieza(columnas); },
+        [&](const QVariantList& fila) {
+            ++c.leidas;
+            importacion.fila(fila);
+            if (opciones_.avance && c.leidas % FilasPorAviso == 0) {
+                opciones_.avance(c.leidas);
+            }
+        });
+    importacion.termina();
+}
+
+// A flag of TUsuarios as the program keeps it: 1 or 0, from a number or
+// from the yes/no texts and values other engines keep.
+std::optional<QVariant> flagDe(const QVariant& valor)
+{
+    if (valor.isNull()) {
+        return QVariant();
+    }
+    const QString texto = textoDe(valor).trimmed();
+    if (texto.compare(QStringLiteral("Si"), Qt::CaseInsensitive) == 0 ||
+        texto.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0) {
+        return QVariant(1);
+    }
+    if (texto.compare(QStringLiteral("No"), Qt::CaseInsensitive) == 0 ||
+        texto.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0) {
+        return QVariant(0);
+    }
+    const auto numero = numeroDe(valor);
+    if (!numero) {
+        return std::nullopt;
+    }
+    // -1 is the earlier engines' true.
+    return QVariant(*numero == -1 ? 1 : *numero);
+}
+
+// The password a user brings: the earlier program's form protected as
+// this program keeps passwords (on a server kept for the accounts to be
+// made from it); a protected one, or one that is neither, as it is.
+QVariant claveImportada(const QVariant& guardada, bool servidor)
+{
+    const QString texto = textoDe(guardada);
+    if (guardada.isNull() || texto.isEmpty() || servidor) {
+        return guardada.isNull() ? QVariant() : QVariant(texto);
+    }
+    const auto anterior = DecodificaClave(texto);
+    return anterior && ComparaClave(*anterior, texto) == ComparacionClave::CoincideFormaAntigua
+               ? QVariant(ProtegeClave(*anterior))
+               : QVariant(texto);
+}
+
+void Importador::importaSencilla(const QString& tabla, const QString& clave)
+{
+    CuentaImportacion& c = cuenta(tabla);
+    const size_t lugar = resumen_.tablas.size() - 1;
+    const QStringList columnasDestino = destino_.consulta(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(tabla))
+                                            .columnas();
+    QSet<QString> claves;
+    destino_.recorre(QStringLiteral("SELECT %1 FROM %2").arg(clave, tabla), {},
+                     [&](const Fila& f) { claves.insert(textoDe(f.valores().value(0))); });
+    const bool firma = tabla == QLatin1String("TJefe");
+    const bool servidor = CuentasDelServidor(destino_);
+    // The destination numbers its own Id.
+    const QString id = QStringLiteral("Id");
+    Correspondencia correspondencia;
+    QStringList columnas;
+    std::vector<int> origenes;
+    c.presente = origen_.recorre(
+        tabla,
+        [&](const QStringList& nombres) {
+            correspondencia = corresponde(nombres, columnasDestino, {id});
+            c.columnasOmitidas = correspondencia.omitidas;
+            for (int d = 0; d < columnasDestino.size(); ++d) {
+                if (correspondencia.origenDe[size_t(d)] >= 0 && columnasDestino[d].compare(id, Qt::CaseInsensitive) != 0) {
+                    columnas << columnasDestino[d];
+                    origenes.push_back(correspondencia.origenDe[size_t(d)]);
+                }
+            }
+        },
+        [&](const QVariantList& fila) {
+            ++c.leidas;
+            auto& cuentaTabla = resumen_.tablas[lugar];
+            const int indiceClave = indiceSinMayusculas(columnas, clave);
+            const QString valorClave =
+                indiceClave >= 0 ? textoDe(fila.value(origenes[size_t(indiceClave)])).trimmed() : QString();
+            const auto rechazo = [&](const QString& motivo, const QString& clase) {
+                rechaza(cuentaTabla, {{}, 0, valorClave, {}, motivo}, clase);
+            };
+            if (valorClave.isEmpty()) {
+                rechazo(QStringLiteral("La fila no tiene %1").arg(clave), QStringLiteral("sin %1").arg(clave));
+                return;
+            }
+            if (claves.contains(valorClave)) {
+                ++cuentaTabla.yaEstaban;
+                return;
+            }
+            if (firma && !claves.isEmpty()) {
+                rechazo(QStringLiteral("El destino ya tiene otra firma: «%1»").arg(*claves.begin()),
+                        QStringLiteral("otra firma"));
+                return;
+            }
+            QVariantList valores;
+            for (int i = 0; i < columnas.size(); ++i) {
+                const QVariant crudo = fila.value(origenes[size_t(i)]);
+                const QString& columna = columnas[i];
+                if (columna.startsWith(QStringLiteral("acceso"), Qt::CaseInsensitive)) {
+                    const auto flag = flagDe(crudo);
+                    if (!flag) {
+                        rechazo(QStringLiteral("%1 no es un acceso (0 o 1): «%2»").arg(columna, textoDe(crudo)),
+                                QStringLiteral("acceso ilegible"));
+                        return;
+                    }
+                    valores << *flag;
+                } else if (columna.compare(QStringLiteral("Clave"), Qt::CaseInsensitive) == 0) {
+                    valores << claveImportada(crudo, servidor);
+                } else if (i == indiceClave) {
+                    valores << valorClave;
+                } else {
+                    valores << (crudo.isNull() ? QVariant() : QVariant(textoDe(crudo)));
+                }
+            }
+            destino_.ejecuta(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(tabla, columnas.join(QStringLiteral(", ")),
+                                      QStringList(columnas.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                             valores);
+            claves.insert(valorClave);
+            ++cuentaTabla.importadas;
+        });
+}
+
+QString textoCuentas(const QString& origen, const ResumenImportacion& resumen)
+{
+    QStringList lineas = {QStringLiteral("Origen: %1").arg(origen)};
+    for (const CuentaImportacion& c : resumen.tablas) {
+        lineas << QStringLiteral("%1: leídas %2, importadas %3, ya estaban %4, renumeradas %5, rechazadas %6")
+                      .arg(c.tabla)
+                      .arg(c.leidas)
+                      .arg(c.importadas)
+                      .arg(c.yaEstaban)
+                      .arg(c.renumeradas)
+                      .arg(c.rechazadas());
+    }
+    return lineas.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+qint64 CuentaImportacion::rechazadas() const
+{
+    qint64 total = 0;
+    for (const qint64 n : rechazadasPorMotivo) {
+        total += n;
+    }
+    return total;
+}
+
+const QStringList& TablasImportadas()
+{
+    static const QStringList tablas = {Licencias, QStringLiteral("TUsuarios"), QStringLiteral("TJefe"),
+                                       QStringLiteral("TMedicos")};
+    return tablas;
+}
+
+ResumenImportacion ImportaBase(OrigenImportacion& origen, Conexion& destino, const OpcionesImportacion& opciones)
+{
+    ResumenImportacion resumen;
+    Importador importador(origen, destino, opciones, resumen);
+    Transaccion transaccion(destino);
+    SinAnotarRegistros(destino, [&] { importador.importaLicencias(); });
+    if (!resumen.tablas.front().presente) {
+        throw ErrorDatos(QStringLiteral("El origen %1 no tiene la tabla TLicencias").arg(origen.nombre()));
+    }
+    importador.importaSencilla(QStringLiteral("TUsuarios"), QStringLiteral("usuario"));
+    importador.importaSencilla(QStringLiteral("TJefe"), QStringLiteral("Usuario"));
+    importador.importaSencilla(QStringLiteral("TMedicos"), QStringLiteral("Nombres"));
+    if (CuentasDelServidor(destino)) {
+        PreparaCuentas(destino, opciones.autor);
+    }
+    AnotaBitacora(destino, opciones.autor, QStringLiteral("Importar"), {}, textoCuentas(origen.nombre(), resumen));
+    if (!opciones.simular) {
+        transaccion.confirma();
+    }
+    return resumen;
+}
