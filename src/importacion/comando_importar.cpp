@@ -86,13 +86,7 @@ void escribeResumen(QTextStream& salida, const ResumenImportacion& resumen, bool
             salida << c.tabla << ": no está en el origen\n";
             continue;
         }
-        salida << QStringLiteral("%1: leídas %2, importadas %3, ya estaban %4, renumeradas %5, rechazadas %6\n")
-                      .arg(c.tabla)
-                      .arg(c.leidas)
-                      .arg(c.importadas)
-                      .arg(c.yaEstaban)
-                      .arg(c.renumeradas)
-                      .arg(c.rechazadas());
+        salida << c.linea() << '\n';
         for (auto motivo = c.rechazadasPorMotivo.cbegin(); motivo != c.rechazadasPorMotivo.cend(); ++motivo) {
             salida << QStringLiteral("  rechazadas por %1: %2\n").arg(motivo.key()).arg(motivo.value());
         }

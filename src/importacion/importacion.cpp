@@ -690,13 +690,7 @@ QString textoCuentas(const QString& origen, const ResumenImportacion& resumen)
 {
     QStringList lineas = {QStringLiteral("Origen: %1").arg(origen)};
     for (const CuentaImportacion& c : resumen.tablas) {
-        lineas << QStringLiteral("%1: leídas %2, importadas %3, ya estaban %4, renumeradas %5, rechazadas %6")
-                      .arg(c.tabla)
-                      .arg(c.leidas)
-                      .arg(c.importadas)
-                      .arg(c.yaEstaban)
-                      .arg(c.renumeradas)
-                      .arg(c.rechazadas());
+        lineas << c.linea();
     }
     return lineas.join(QLatin1Char('\n'));
 }
@@ -710,6 +704,17 @@ qint64 CuentaImportacion::rechazadas() const
         total += n;
     }
     return total;
+}
+
+QString CuentaImportacion::linea() const
+{
+    return QStringLiteral("%1: leídas %2, importadas %3, ya estaban %4, renumeradas %5, rechazadas %6")
+        .arg(tabla)
+        .arg(leidas)
+        .arg(importadas)
+        .arg(yaEstaban)
+        .arg(renumeradas)
+        .arg(rechazadas());
 }
 
 const QStringList& TablasImportadas()

@@ -30,6 +30,9 @@ struct CuentaImportacion {
     QStringList columnasOmitidas;  // the origin's columns the destination lacks
 
     qint64 rechazadas() const;
+    // "TABLA: leídas N, importadas N, ya estaban N, renumeradas N,
+    // rechazadas N", as the summary and the audit entry say it.
+    QString linea() const;
 };
 
 struct ResumenImportacion {

@@ -6,6 +6,7 @@
 #include "entorno.h"
 #include "importacion/comando_importar.h"
 #include "linea_comandos.h"
+#include "origen_prueba.h"
 #include "prueba.h"
 #include "shell/clave.h"
 #include "shell/datos/conexion.h"
@@ -40,13 +41,6 @@ QString usuarios()
            citado("ANA ROJAS") + ",1\n";
 }
 
-void escribe(const QString& ruta, const QByteArray& bytes)
-{
-    QFile archivo(ruta);
-    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
-    archivo.write(bytes);
-}
-
 }  // namespace
 
 TEST(ImportarExportacion, CarpetaDeCsvEnUtf8YEnLaPaginaDeCodigos)
@@ -64,8 +58,8 @@ TEST(ImportarExportacion, CarpetaDeCsvEnUtf8YEnLaPaginaDeCodigos)
         QTemporaryDir carpeta;
         const QString exportada = QDir(carpeta.path()).filePath("exportada");
         QDir().mkdir(exportada);
-        escribe(QDir(exportada).filePath("TLicencias.csv"), caso.codifica(licencias()));
-        escribe(QDir(exportada).filePath("TUsuarios.csv"), caso.codifica(usuarios()));
+        EscribeArchivo(QDir(exportada).filePath("TLicencias.csv"), caso.codifica(licencias()));
+        EscribeArchivo(QDir(exportada).filePath("TUsuarios.csv"), caso.codifica(usuarios()));
         const QString destino = QDir(carpeta.path()).filePath("nueva.sqlite");
 
         const ResultadoComando r = EjecutaComando(ComandoImportar, QStringList{"importar", "--origen", exportada} +

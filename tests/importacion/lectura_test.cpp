@@ -4,6 +4,7 @@
 #include "importacion/fecha_importada.h"
 #include "importacion/lector_csv.h"
 #include "importacion/origen_importacion.h"
+#include "origen_prueba.h"
 #include "prueba.h"
 
 #include <QBuffer>
@@ -29,13 +30,6 @@ std::vector<Registro> lee(const QByteArray& texto, Codificacion codificacion = C
     }
     EXPECT_TRUE(lector.error().isEmpty()) << lector.error().toStdString();
     return registros;
-}
-
-void escribe(const QString& ruta, const QByteArray& contenido)
-{
-    QFile archivo(ruta);
-    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
-    archivo.write(contenido);
 }
 
 }  // namespace
@@ -111,7 +105,7 @@ TEST(OrigenImportacion, CadaClaseDeOrigenSeLeeSinTocarlo)
     QSqlDatabase::removeDatabase("anterior");
     const QString csv = QDir(carpeta.path()).filePath("exportado");
     QDir().mkdir(csv);
-    escribe(QDir(csv).filePath("tmedicos.CSV"), "Id,Nombres\n1,\"DR. PEDRO SOTO\"\n2,\n");
+    EscribeArchivo(QDir(csv).filePath("tmedicos.CSV"), "Id,Nombres\n1,\"DR. PEDRO SOTO\"\n2,\n");
 
     QString error;
     for (const QString& texto : {"sqlite:" + archivo, csv}) {

@@ -3,6 +3,7 @@
 #include "dominio/columnas_licencia.h"
 #include "prueba.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -67,4 +68,11 @@ void CreaOrigenSqlite(const QString& archivo, const std::vector<QMap<QString, QV
         base.close();
     }
     QSqlDatabase::removeDatabase(nombre);
+}
+
+void EscribeArchivo(const QString& ruta, const QByteArray& contenido)
+{
+    QFile archivo(ruta);
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    ASSERT_EQ(archivo.write(contenido), contenido.size());
 }

@@ -18,3 +18,6 @@ struct TablaAnterior {
 // as given. Values are stored as given: a QByteArray as the engine's bytes.
 void CreaOrigenSqlite(const QString& archivo, const std::vector<QMap<QString, QVariant>>& licencias,
                       const TablaAnterior& usuarios, const TablaAnterior& jefe, const TablaAnterior& medicos);
+
+// A file of the test's export, written whole.
+void EscribeArchivo(const QString& ruta, const QByteArray& contenido);
