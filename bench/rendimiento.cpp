@@ -98,8 +98,11 @@ void reiniciaPicoMemoria()
     }
 }
 
-// The peak memory of the last command run as a process of its own, in MB.
+// The peak memory of the last command run as a process of its own, in MB,
+// and its time from start to exit, in ms: what is then done with its output
+// (counting its lines) is not the command's time.
 qint64 picoProcesoMb = -1;
+double duracionProcesoMs = -1;
 
 struct Medida {
     double mediana = 0;
@@ -127,11 +130,12 @@ Medida mide(int veces, const Manera& manera, const std::function<void()>& antes)
         QCoreApplication::processEvents();
         reiniciaPicoMemoria();
         picoProcesoMb = -1;
+        duracionProcesoMs = -1;
         QElapsedTimer reloj;
         reloj.start();
         m.filas = manera();
         QCoreApplication::processEvents();
-        tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);
+        tiempos.push_back(duracionProcesoMs >= 0 ? duracionProcesoMs : double(reloj.nsecsElapsed()) / 1e6);
         m.picoMb = std::max(m.picoMb, picoProcesoMb >= 0 ? picoProcesoMb : picoMemoriaMb());
     }
     std::sort(tiempos.begin(), tiempos.end());
@@ -426,7 +430,8 @@ qint64 listadoLiteral(Conexion& c, int kind, bool porRut, const RangoSolicitud& 
 // Runs `programa` with `argumentos` in the folder `carpeta`, its standard
 // output into the file `salida` and its messages dropped, from its start to
 // its exit, as a scheduled monthly run starts it. Its peak memory goes to
-// picoProcesoMb. Gives its exit status, -1 when it did not exit.
+// picoProcesoMb, its time to duracionProcesoMs. Gives its exit status, -1
+// when it did not exit.
 int correComando(const QString& programa, const QStringList& argumentos, const QString& carpeta,
                  const QString& salida)
 {
@@ -442,6 +447,8 @@ int correComando(const QString& programa, const QStringList& argumentos, const Q
     argv.push_back(nullptr);
     const QByteArray donde = QFile::encodeName(carpeta);
     const QByteArray archivo = QFile::encodeName(salida);
+    QElapsedTimer reloj;
+    reloj.start();
     const pid_t hijo = fork();
     if (hijo == 0) {
         const int fd = ::open(archivo.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -458,6 +465,7 @@ int correComando(const QString& programa, const QStringList& argumentos, const Q
     if (hijo < 0 || ::wait4(hijo, &estado, 0, &uso) != hijo) {
         return -1;
     }
+    duracionProcesoMs = double(reloj.nsecsElapsed()) / 1e6;
     picoProcesoMb = uso.ru_maxrss / 1024;
     return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
 }
