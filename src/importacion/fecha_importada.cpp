@@ -1,14 +1,20 @@
 #include "importacion/fecha_importada.h"
 
+#include "dominio/clave_fecha.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
 
 namespace {
 
-QString textoPrograma(const QDate& fecha)
+// The program's date text of a date it can hold: a year of four digits.
+std::optional<QString> textoPrograma(const QDate& fecha)
 {
-    return fecha.toString(QStringLiteral("dd-MM-yyyy"));
+    if (!fecha.isValid() || fecha.year() < 1 || fecha.year() > 9999) {
+        return std::nullopt;
+    }
+    return TextoFecha(fecha);
 }
 
 // The program's own dd-mm-yyyy, when it is that and a real date.
@@ -38,8 +44,7 @@ std::optional<QString> FechaImportada(const QVariant& valor)
         return QString();
     }
     if (valor.metaType().id() == QMetaType::QDate || valor.metaType().id() == QMetaType::QDateTime) {
-        const QDate fecha = valor.toDate();
-        return fecha.isValid() ? std::optional(textoPrograma(fecha)) : std::nullopt;
+        return textoPrograma(valor.toDate());
     }
     const QString texto = valor.toString().trimmed();
     if (texto.isEmpty()) {
@@ -61,5 +66,5 @@ std::optional<QString> FechaImportada(const QVariant& valor)
     } else if (const auto a = anioPrimero.match(texto); a.hasMatch()) {
         fecha = QDate(a.captured(1).toInt(), a.captured(2).toInt(), a.captured(3).toInt());
     }
-    return fecha.isValid() ? std::optional(textoPrograma(fecha)) : std::nullopt;
+    return textoPrograma(fecha);
 }

@@ -35,6 +35,9 @@ const QString Licencias = QStringLiteral("TLicencias");
 // workstations' code page.
 QString textoDe(const QVariant& valor)
 {
+    if (valor.typeId() == QMetaType::QString) {
+        return *static_cast<const QString*>(valor.constData());
+    }
     if (valor.metaType().id() == QMetaType::QByteArray) {
         const QByteArray bytes = valor.toByteArray();
         QStringDecoder utf8(QStringDecoder::Utf8);
@@ -48,6 +51,9 @@ QString textoDe(const QVariant& valor)
 // nothing when it is not one.
 std::optional<qint64> numeroDe(const QVariant& valor)
 {
+    if (valor.typeId() == QMetaType::LongLong || valor.typeId() == QMetaType::Int) {
+        return valor.toLongLong();
+    }
     const QString texto = textoDe(valor).trimmed();
     bool leido = false;
     const qint64 entero = texto.toLongLong(&leido);
@@ -94,14 +100,16 @@ std::optional<QVariant> valorLicencia(const ColumnaLicencia& c, const QVariant& 
         if (fecha->isEmpty()) {
             return QVariant(QStringLiteral(""));
         }
-        return c.tipo == TipoColumna::Fecha ? QVariant(QDate::fromString(*fecha, QStringLiteral("dd-MM-yyyy")))
-                                            : QVariant(*fecha);
+        // The text is the program's dd-mm-yyyy: read by its places.
+        return c.tipo == TipoColumna::Fecha
+                   ? QVariant(QDate(fecha->mid(6, 4).toInt(), fecha->mid(3, 2).toInt(), fecha->mid(0, 2).toInt()))
+                   : QVariant(*fecha);
     }
     if (c.tipo == TipoColumna::Entero || c.tipo == TipoColumna::Autonumero) {
-        if (textoDe(crudo).trimmed().isEmpty()) {
+        const auto numero = numeroDe(crudo);
+        if (!numero && textoDe(crudo).trimmed().isEmpty()) {
             return QVariant();
         }
-        const auto numero = numeroDe(crudo);
         if (!numero) {
             *motivo = QStringLiteral("%1 no es un número: «%2»").arg(QLatin1String(c.nombre), textoDe(crudo));
             return std::nullopt;

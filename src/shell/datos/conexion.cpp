@@ -95,7 +95,9 @@ int ligaSqlite(sqlite3_stmt* sentencia, int i, const QVariant& valor)
     default:
         break;
     }
-    const QString texto = valor.toString();
+    // A text as it stands; anything else as its text.
+    const QString texto = valor.typeId() == QMetaType::QString ? *static_cast<const QString*>(valor.constData())
+                                                               : valor.toString();
     if (valor.isNull() || texto.isNull()) {
         return sqlite3_bind_null(sentencia, i);
     }
