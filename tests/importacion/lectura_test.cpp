@@ -83,6 +83,9 @@ TEST(FechaImportada, CadaFormaDeLosMotoresAnterioresYLoQueNoEsFecha)
         {"31-02-2010", std::nullopt},
         {"10.06.2010", std::nullopt},
         {"mañana", std::nullopt},
+        // A server's date the program's four-digit year cannot hold.
+        {QDate(10000, 1, 1), std::nullopt},
+        {QDate(999, 12, 31), "31-12-0999"},
     };
     for (const auto& caso : casos) {
         EXPECT_EQ(FechaImportada(caso.valor), caso.fecha) << caso.valor.toString().toStdString();
