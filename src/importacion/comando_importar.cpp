@@ -123,10 +123,8 @@ int ComandoImportar(ContextoComando& contexto)
     if (!InterpretaOpciones(parser, contexto)) {
         return Salida::Uso;
     }
-    const QStringList sobrantes = parser.positionalArguments().mid(1);
-    if (!sobrantes.isEmpty()) {
-        return FallaComando(contexto, QStringLiteral("Argumento no reconocido: %1").arg(sobrantes.first()),
-                            Salida::Uso);
+    if (!SinArgumentosDeMas(parser, contexto)) {
+        return Salida::Uso;
     }
     if (parser.value(origen).trimmed().isEmpty()) {
         return FallaComando(contexto, QStringLiteral("Falta la opción --origen"), Salida::Uso);

@@ -21,11 +21,8 @@ int ComandoPlanos(ContextoComando& contexto)
     if (!InterpretaOpciones(parser, contexto)) {
         return Salida::Uso;
     }
-    const QStringList sobrantes = parser.positionalArguments().mid(1);
-    if (!sobrantes.isEmpty()) {
-        return FallaComando(contexto,
-                            QStringLiteral("Argumento no reconocido: %1").arg(sobrantes.first()),
-                            Salida::Uso);
+    if (!SinArgumentosDeMas(parser, contexto)) {
+        return Salida::Uso;
     }
     for (const QCommandLineOption* obligatoria : {&tipo, &desde, &hasta}) {
         if (!parser.isSet(*obligatoria)) {

@@ -25,6 +25,16 @@ bool InterpretaOpciones(QCommandLineParser& parser, const ContextoComando& conte
     return false;
 }
 
+bool SinArgumentosDeMas(const QCommandLineParser& parser, const ContextoComando& contexto)
+{
+    const QStringList sobrantes = parser.positionalArguments().mid(1);
+    if (sobrantes.isEmpty()) {
+        return true;
+    }
+    FallaComando(contexto, QStringLiteral("Argumento no reconocido: %1").arg(sobrantes.first()), Salida::Uso);
+    return false;
+}
+
 std::optional<QDate> FechaDeOpcion(const QCommandLineParser& parser, const QCommandLineOption& opcion,
                                    const ContextoComando& contexto)
 {

@@ -52,6 +52,9 @@ private:
 // Parses the command's options and words; a fault is written to `error` in
 // Spanish and the result is false (the command then exits Salida::Uso).
 bool InterpretaOpciones(QCommandLineParser& parser, const ContextoComando& contexto);
+// False, having said which, when the line has a word after the command's
+// name that is no option's (exit 2).
+bool SinArgumentosDeMas(const QCommandLineParser& parser, const ContextoComando& contexto);
 // The date DD-MM-AAAA of an option, read as a date box reads what the clerk
 // types ("-", "/", "." or nothing between day, month and year); a text that
 // is no such date is reported as a usage fault and gives nothing. The one
