@@ -17,23 +17,35 @@ std::optional<QString> textoPrograma(const QDate& fecha)
     return TextoFecha(fecha);
 }
 
-// The program's own dd-mm-yyyy, when it is that and a real date.
-std::optional<QString> textoDelPrograma(const QString& texto)
+int cifra(QChar c)
 {
-    if (texto.size() != 10 || texto[2] != u'-' || texto[5] != u'-') {
-        return std::nullopt;
+    return c.unicode() >= u'0' && c.unicode() <= u'9' ? c.unicode() - u'0' : -1;
+}
+
+int cifra(char c)
+{
+    return c >= '0' && c <= '9' ? c - '0' : -1;
+}
+
+// The program's own dd-mm-yyyy of a real date, whatever the text's
+// characters.
+template <typename Texto>
+bool esFechaDelPrograma(const Texto& texto)
+{
+    if (texto.size() != 10 || texto[2] != '-' || texto[5] != '-') {
+        return false;
     }
     int cifras[8];
     int n = 0;
     for (const int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
-        if (!texto[i].isDigit()) {
-            return std::nullopt;
+        cifras[n] = cifra(texto[i]);
+        if (cifras[n++] < 0) {
+            return false;
         }
-        cifras[n++] = texto[i].digitValue();
     }
-    const QDate fecha(cifras[4] * 1000 + cifras[5] * 100 + cifras[6] * 10 + cifras[7], cifras[2] * 10 + cifras[3],
-                      cifras[0] * 10 + cifras[1]);
-    return fecha.isValid() ? std::optional(texto) : std::nullopt;
+    return QDate(cifras[4] * 1000 + cifras[5] * 100 + cifras[6] * 10 + cifras[7], cifras[2] * 10 + cifras[3],
+                 cifras[0] * 10 + cifras[1])
+        .isValid();
 }
 
 }  // namespace
@@ -51,8 +63,8 @@ std::optional<QString> FechaImportada(const QVariant& valor)
         return QString();
     }
     // Most dates are already the program's text: read without a pattern.
-    if (const auto programa = textoDelPrograma(texto)) {
-        return programa;
+    if (esFechaDelPrograma(texto)) {
+        return texto;
     }
     // Day first with "-" or "/", or the year first; a time after it is
     // the engine's, not the date's.
@@ -67,4 +79,9 @@ std::optional<QString> FechaImportada(const QVariant& valor)
         fecha = QDate(a.captured(1).toInt(), a.captured(2).toInt(), a.captured(3).toInt());
     }
     return textoPrograma(fecha);
+}
+
+bool EsFechaDelPrograma(QByteArrayView texto)
+{
+    return esFechaDelPrograma(texto);
 }

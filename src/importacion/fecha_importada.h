@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -9,3 +10,6 @@
 // program's date text, dd-mm-yyyy. A null or empty value stays empty;
 // nothing when the value is no date at all.
 std::optional<QString> FechaImportada(const QVariant& valor);
+
+// Whether the text is already the program's date text of a real date.
+bool EsFechaDelPrograma(QByteArrayView texto);

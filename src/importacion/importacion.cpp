@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QSqlDriver>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 #include <QStringDecoder>
 #include <optional>
 #include <string>
@@ -161,6 +162,22 @@ Correspondencia corresponde(const QStringList& origen, const QStringList& destin
     return c;
 }
 
+// The columns of TLicencias in table order, as a statement lists them.
+QString listaColumnas()
+{
+    QStringList columnas;
+    for (const ColumnaLicencia& c : ColumnasLicencia) {
+        columnas << QLatin1String(c.nombre);
+    }
+    return columnas.join(QLatin1Char(','));
+}
+
+QString insercionLicencias()
+{
+    return QStringLiteral("INSERT INTO TLicencias (%1) VALUES (%2)")
+        .arg(listaColumnas(), QStringList(NumeroColumnasLicencia, QStringLiteral("?")).join(QLatin1Char(',')));
+}
+
 class Importador {
 public:
     Importador(OrigenImportacion& origen, Conexion& destino, const OpcionesImportacion& opciones,
@@ -200,7 +217,14 @@ struct LugarFolio {
     bool deEsteOrigen;  // stored by this run
 };
 
-// The applications, streamed: each row read, checked and stored in batches,
+// One application as the destination will store it: each value made of
+// the origin's, or (talCual) the origin's as its SQLite engine holds it.
+struct LicenciaImportada {
+    QVariantList valores = QVariantList(NumeroColumnasLicencia);
+    std::array<bool, NumeroColumnasLicencia> talCual{};
+};
+
+// The applications, streamed: each row read, checked and stored,
 // holding only the destination's folios and positions.
 class ImportacionLicencias {
 public:
@@ -223,11 +247,15 @@ public:
         columnasOrigen_ = int(columnas.size());
     }
 
-    void fila(const QVariantList& crudos);
+    void fila(const FilaLeida& crudos);
 
     void termina()
     {
         guardaPendientes();
+        if (destino_.dialecto() == Conexion::Dialecto::SQLite && !indicesQuitados_.isEmpty()) {
+            // The engine sorts each index's keys with a helper thread.
+            destino_.ejecuta(QStringLiteral("PRAGMA threads = 2"));
+        }
         for (const QString& indice : indicesQuitados_) {
             destino_.ejecuta(indice);
         }
@@ -239,8 +267,11 @@ public:
 
 private:
     void leeDestino();
-    bool igualAAlmacenada(qint64 posicion, const QVariantList& valores);
-    void guarda(QVariantList valores, qint64 posicion, const QString& folio);
+    // The origin's value for the destination's column `indice`.
+    QVariant crudo(const FilaLeida& crudos, int indice) const;
+    QVariant valor(const LicenciaImportada& licencia, const FilaLeida& crudos, int indice) const;
+    bool igualAAlmacenada(qint64 posicion, const LicenciaImportada& licencia, const FilaLeida& crudos);
+    void guarda(LicenciaImportada licencia, const FilaLeida& crudos, qint64 posicion, const QString& folio);
     void vacia();
     // Every row held or streamed is in the destination, which then answers
     // other statements.
@@ -258,6 +289,9 @@ private:
     std::unordered_map<std::string, LugarFolio> folios_;
     std::unordered_set<qint64> posiciones_;
     qint64 mayor_ = 0;
+    // A SQLite file takes each row as soon as it is read; a server, in
+    // batches.
+    std::unique_ptr<SentenciaSqlite> insercion_;
     std::vector<QVariantList> lote_;
     QStringList indicesQuitados_;
     bool copiando_ = false;
@@ -291,74 +325,110 @@ void ImportacionLicencias::leeDestino()
             destino_.ejecuta(QStringLiteral("DROP INDEX %1").arg(indice));
         }
     }
+    insercion_ = destino_.preparaSqlite(insercionLicencias());
 }
 
-void ImportacionLicencias::fila(const QVariantList& crudos)
+// Whether the origin's value goes in as its SQLite engine holds it, with
+// nothing to read in it: a null; a whole number in a number column; valid
+// UTF-8 in a text column (other bytes are read as the workstations' code
+// page); the program's own date text in a date-text column.
+bool vaTalCual(const ColumnaLicencia& c, sqlite3_stmt* origen, int columna)
 {
-    QVariantList valores(NumeroColumnasLicencia);
-    const auto crudo = [&](int indice) {
-        const int o = correspondencia_.origenDe[size_t(indice)];
-        return o >= 0 ? crudos.value(o) : QVariant();
-    };
-    const QString posicionTexto = textoDe(crudo(IndicePosicion)).trimmed();
-    const QString folioTexto = textoDe(crudo(IndiceFolio));
-    if (crudos.size() > columnasOrigen_) {
+    const int tipo = sqlite3_column_type(origen, columna);
+    if (tipo == SQLITE_NULL) {
+        return true;
+    }
+    if (c.tipo == TipoColumna::Entero || c.tipo == TipoColumna::Autonumero) {
+        return tipo == SQLITE_INTEGER;
+    }
+    if (tipo != SQLITE_TEXT || c.tipo == TipoColumna::Fecha) {
+        return false;
+    }
+    const QByteArrayView texto(reinterpret_cast<const char*>(sqlite3_column_text(origen, columna)),
+                               sqlite3_column_bytes(origen, columna));
+    return esFecha(c) ? EsFechaDelPrograma(texto) : texto.isValidUtf8();
+}
+
+QVariant ImportacionLicencias::crudo(const FilaLeida& crudos, int indice) const
+{
+    const int o = correspondencia_.origenDe[size_t(indice)];
+    return o >= 0 ? crudos.valor(o) : QVariant();
+}
+
+QVariant ImportacionLicencias::valor(const LicenciaImportada& licencia, const FilaLeida& crudos, int indice) const
+{
+    return licencia.talCual[size_t(indice)] ? crudo(crudos, indice) : licencia.valores[indice];
+}
+
+void ImportacionLicencias::fila(const FilaLeida& crudos)
+{
+    // From a SQLite file into a SQLite file, what needs no reading goes
+    // across as the engine holds it.
+    sqlite3_stmt* nativa = insercion_ ? crudos.sentenciaSqlite() : nullptr;
+    LicenciaImportada licencia;
+    const QString posicionTexto = textoDe(crudo(crudos, IndicePosicion)).trimmed();
+    const QString folio = textoDe(crudo(crudos, IndiceFolio));
+    if (crudos.tamano() > columnasOrigen_) {
         rechaza(QStringLiteral("La fila tiene más campos que columnas el encabezado"), QStringLiteral("campos de más"),
-                posicionTexto, folioTexto);
+                posicionTexto, folio);
         return;
     }
     for (int i = 0; i < NumeroColumnasLicencia; ++i) {
         if (i == IndicePosicion || i == IndiceFechaActual1) {
             continue;
         }
+        const ColumnaLicencia& c = ColumnasLicencia[size_t(i)];
+        const int o = correspondencia_.origenDe[size_t(i)];
+        if (nativa && o >= 0 && vaTalCual(c, nativa, o)) {
+            licencia.talCual[size_t(i)] = true;
+            continue;
+        }
         QString motivo;
-        const auto valor = valorLicencia(ColumnasLicencia[size_t(i)], crudo(i), &motivo);
-        if (!valor) {
-            rechaza(motivo, esFecha(ColumnasLicencia[size_t(i)]) ? QStringLiteral("fecha ilegible")
-                                                                  : QStringLiteral("número ilegible"),
-                    posicionTexto, folioTexto);
+        const auto leido = valorLicencia(c, crudo(crudos, i), &motivo);
+        if (!leido) {
+            rechaza(motivo, esFecha(c) ? QStringLiteral("fecha ilegible") : QStringLiteral("número ilegible"),
+                    posicionTexto, folio);
             return;
         }
-        valores[i] = *valor;
+        licencia.valores[i] = *leido;
     }
     std::optional<qint64> posicionOrigen;
     if (!posicionTexto.isEmpty()) {
         posicionOrigen = numeroDe(posicionTexto);
         if (!posicionOrigen) {
             rechaza(QStringLiteral("Posicion no es un número: «%1»").arg(posicionTexto),
-                    QStringLiteral("número ilegible"), posicionTexto, folioTexto);
+                    QStringLiteral("número ilegible"), posicionTexto, folio);
             return;
         }
     }
     // As a register fills it, from the date it stores.
-    valores[IndiceFechaActual1] = FechaActual1De(valores[IndiceFechaActual].toString());
+    licencia.valores[IndiceFechaActual1] = FechaActual1De(valor(licencia, crudos, IndiceFechaActual).toString());
 
-    const QVariant& folio = valores[IndiceFolio];
     const QString posicionDicha = posicionOrigen ? QString::number(*posicionOrigen) : QStringLiteral("sin número");
     if (!folio.isNull()) {
-        const auto lugar = folios_.find(folio.toString().toStdString());
+        const auto lugar = folios_.find(folio.toStdString());
         if (lugar != folios_.end()) {
             const LugarFolio ya = lugar->second;
             if (ya.deEsteOrigen) {
                 rechaza(QStringLiteral("El folio %1 está dos veces en el origen: posiciones %2 y %3")
-                            .arg(folio.toString())
+                            .arg(folio)
                             .arg(ya.posicion)
                             .arg(posicionDicha),
-                        QStringLiteral("folio repetido en el origen"), posicionTexto, folioTexto);
-            } else if (igualAAlmacenada(ya.posicion, valores)) {
+                        QStringLiteral("folio repetido en el origen"), posicionTexto, folio);
+            } else if (igualAAlmacenada(ya.posicion, licencia, crudos)) {
                 ++cuenta_.yaEstaban;
             } else {
                 rechaza(QStringLiteral("El folio %1 ya está en el destino con otros datos: posición %2 del "
                                        "destino, posición %3 del origen")
-                            .arg(folio.toString())
+                            .arg(folio)
                             .arg(ya.posicion)
                             .arg(posicionDicha),
-                        QStringLiteral("folio ya registrado con otros datos"), posicionTexto, folioTexto);
+                        QStringLiteral("folio ya registrado con otros datos"), posicionTexto, folio);
             }
             return;
         }
     } else if (posicionOrigen && posiciones_.count(*posicionOrigen) != 0 &&
-               igualAAlmacenada(*posicionOrigen, valores)) {
+               igualAAlmacenada(*posicionOrigen, licencia, crudos)) {
         ++cuenta_.yaEstaban;
         return;
     }
@@ -368,10 +438,11 @@ void ImportacionLicencias::fila(const QVariantList& crudos)
     } else if (posicionOrigen) {
         ++cuenta_.renumeradas;
     }
-    guarda(std::move(valores), posicion, folio.isNull() ? QString() : folio.toString());
+    guarda(std::move(licencia), crudos, posicion, folio);
 }
 
-bool ImportacionLicencias::igualAAlmacenada(qint64 posicion, const QVariantList& valores)
+bool ImportacionLicencias::igualAAlmacenada(qint64 posicion, const LicenciaImportada& licencia,
+                                            const FilaLeida& crudos)
 {
     guardaPendientes();
     bool igual = false;
@@ -383,42 +454,38 @@ bool ImportacionLicencias::igualAAlmacenada(qint64 posicion, const QVariantList&
                                  continue;
                              }
                              const ColumnaLicencia& c = ColumnasLicencia[size_t(i)];
-                             igual = comparable(c, valores[i]) ==
+                             igual = comparable(c, valor(licencia, crudos, i)) ==
                                      comparable(c, almacenada.valor(QLatin1String(c.nombre)));
                          }
                      });
     return igual;
 }
 
-void ImportacionLicencias::guarda(QVariantList valores, qint64 posicion, const QString& folio)
+void ImportacionLicencias::guarda(LicenciaImportada licencia, const FilaLeida& crudos, qint64 posicion,
+                                  const QString& folio)
 {
-    valores[IndicePosicion] = posicion;
+    licencia.valores[IndicePosicion] = posicion;
     posiciones_.insert(posicion);
     mayor_ = std::max(mayor_, posicion);
     if (!folio.isNull()) {
         folios_.emplace(folio.toStdString(), LugarFolio{posicion, true});
     }
-    lote_.push_back(std::move(valores));
     ++cuenta_.importadas;
+    if (insercion_) {
+        for (int i = 0; i < NumeroColumnasLicencia; ++i) {
+            if (licencia.talCual[size_t(i)]) {
+                insercion_->ligaTalCual(i + 1, crudos, correspondencia_.origenDe[size_t(i)]);
+            } else {
+                insercion_->liga(i + 1, licencia.valores[i]);
+            }
+        }
+        insercion_->ejecuta();
+        return;
+    }
+    lote_.push_back(std::move(licencia.valores));
     if (lote_.size() == size_t(FilasPorLote)) {
         vacia();
     }
-}
-
-// The columns of TLicencias in table order, as a statement lists them.
-QString listaColumnas()
-{
-    QStringList columnas;
-    for (const ColumnaLicencia& c : ColumnasLicencia) {
-        columnas << QLatin1String(c.nombre);
-    }
-    return columnas.join(QLatin1Char(','));
-}
-
-QString insercionLicencias()
-{
-    return QStringLiteral("INSERT INTO TLicencias (%1) VALUES (%2)")
-        .arg(listaColumnas(), QStringList(NumeroColumnasLicencia, QStringLiteral("?")).join(QLatin1Char(',')));
 }
 
 // The server's own connection behind a native one; none through ODBC.
@@ -566,7 +633,7 @@ void Importador::importaLicencias()
     });
     c.presente = origen_.recorre(
         Licencias, [&](const QStringList& columnas) { importacion.empieza(columnas); },
-        [&](const QVariantList& fila) {
+        [&](const FilaLeida& fila) {
             ++c.leidas;
             importacion.fila(fila);
             if (opciones_.avance && c.leidas % FilasPorAviso == 0) {
@@ -643,12 +710,12 @@ void Importador::importaSencilla(const QString& tabla, const QString& clave)
                 }
             }
         },
-        [&](const QVariantList& fila) {
+        [&](const FilaLeida& fila) {
             ++c.leidas;
             auto& cuentaTabla = resumen_.tablas[lugar];
             const int indiceClave = indiceSinMayusculas(columnas, clave);
             const QString valorClave =
-                indiceClave >= 0 ? textoDe(fila.value(origenes[size_t(indiceClave)])).trimmed() : QString();
+                indiceClave >= 0 ? textoDe(fila.valor(origenes[size_t(indiceClave)])).trimmed() : QString();
             const auto rechazo = [&](const QString& motivo, const QString& clase) {
                 rechaza(cuentaTabla, {{}, 0, valorClave, {}, motivo}, clase);
             };
@@ -667,7 +734,7 @@ void Importador::importaSencilla(const QString& tabla, const QString& clave)
             }
             QVariantList valores;
             for (int i = 0; i < columnas.size(); ++i) {
-                const QVariant crudo = fila.value(origenes[size_t(i)]);
+                const QVariant crudo = fila.valor(origenes[size_t(i)]);
                 const QString& columna = columnas[i];
                 if (columna.startsWith(QStringLiteral("acceso"), Qt::CaseInsensitive)) {
                     const auto flag = flagDe(crudo);

@@ -57,7 +57,7 @@ public:
     }
 
     bool recorre(const QString& tabla, const std::function<void(const QStringList&)>& alEmpezar,
-                 const std::function<void(const QVariantList&)>& porFila) override
+                 const std::function<void(const FilaLeida&)>& porFila) override
     {
         QSqlQuery consulta(QSqlDatabase::database(conexion_, false));
         consulta.setForwardOnly(true);
@@ -79,7 +79,7 @@ public:
         }
         alEmpezar(columnas);
         QString error;
-        const auto cuenta = [&](const QVariantList& fila) {
+        const auto cuenta = [&](const FilaLeida& fila) {
             ++leidas_;
             porFila(fila);
         };
@@ -117,7 +117,7 @@ public:
     }
 
     bool recorre(const QString& tabla, const std::function<void(const QStringList&)>& alEmpezar,
-                 const std::function<void(const QVariantList&)>& porFila) override
+                 const std::function<void(const FilaLeida&)>& porFila) override
     {
         const QString ruta = archivoDe(tabla);
         if (ruta.isEmpty()) {
@@ -147,7 +147,7 @@ public:
             while (valores.size() < columnas.size()) {
                 valores << QVariant();
             }
-            porFila(valores);
+            porFila(FilaLeida(valores));
         }
         if (!lector.error().isEmpty()) {
             throw ErrorDatos(QStringLiteral("No fue posible leer %1: %2")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "importacion/lector_csv.h"
+#include "shell/datos/conexion.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,15 +20,16 @@ public:
 
     // As the command line named it.
     virtual QString nombre() const = 0;
-    // Hands `alEmpezar` the names of the table's columns, then `porFila`
-    // each of its rows, a value per column (a null stays a null QVariant).
-    // False, with nothing handed, when the origin has no such table.
-    // Throws ErrorDatos when the origin fails while it is read.
     // How much of the table being read is behind, 0 to 1; nothing when the
     // origin cannot tell (a data source that answers only SELECT *).
     virtual std::optional<double> parteLeida() const = 0;
+    // Hands `alEmpezar` the names of the table's columns, then `porFila`
+    // each of its rows, a value per column (a null stays a null QVariant;
+    // from a SQLite file, also the engine's own values).
+    // False, with nothing handed, when the origin has no such table.
+    // Throws ErrorDatos when the origin fails while it is read.
     virtual bool recorre(const QString& tabla, const std::function<void(const QStringList&)>& alEmpezar,
-                         const std::function<void(const QVariantList&)>& porFila) = 0;
+                         const std::function<void(const FilaLeida&)>& porFila) = 0;
 };
 
 // The origin the text names: sqlite:RUTA, postgresql://..., odbc:DSN, or a

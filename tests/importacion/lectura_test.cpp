@@ -118,12 +118,12 @@ TEST(OrigenImportacion, CadaClaseDeOrigenSeLeeSinTocarlo)
         QStringList columnas;
         std::vector<QVariantList> filas;
         EXPECT_TRUE(origen->recorre("TMedicos", [&](const QStringList& c) { columnas = c; },
-                                    [&](const QVariantList& f) { filas.push_back(f); }));
+                                    [&](const FilaLeida& f) { filas.push_back({f.valor(0), f.valor(1)}); }));
         EXPECT_EQ(columnas, QStringList({"Id", "Nombres"}));
         ASSERT_EQ(filas.size(), 2u);
         EXPECT_EQ(filas[0].value(1).toString(), "DR. PEDRO SOTO");
         EXPECT_TRUE(filas[1].value(1).isNull());
-        EXPECT_FALSE(origen->recorre("TJefe", [](const QStringList&) {}, [](const QVariantList&) {}));
+        EXPECT_FALSE(origen->recorre("TJefe", [](const QStringList&) {}, [](const FilaLeida&) {}));
     }
     // Read-only: no write-ahead log, no schema, nothing added beside the file.
     EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files), QStringList({"anterior.sqlite"}));

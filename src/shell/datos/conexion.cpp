@@ -76,33 +76,12 @@ void DesligaMemoriaSqlite()
     std::call_once(unaVez, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
-// Binds a value as the driver would: null (also a null text), a number,
-// bytes, or its text.
-int ligaSqlite(sqlite3_stmt* sentencia, int i, const QVariant& valor)
+// The engine's last refusal on `base`, as the connection reports a statement's.
+ErrorDatos errorSqlite(const Conexion& conexion, sqlite3* base)
 {
-    switch (valor.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::Bool:
-        return sqlite3_bind_int64(sentencia, i, valor.toLongLong());
-    case QMetaType::Double:
-        return sqlite3_bind_double(sentencia, i, valor.toDouble());
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = valor.toByteArray();
-        return sqlite3_bind_blob(sentencia, i, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-    }
-    default:
-        break;
-    }
-    // A text as it stands; anything else as its text.
-    const QString texto = valor.typeId() == QMetaType::QString ? *static_cast<const QString*>(valor.constData())
-                                                               : valor.toString();
-    if (valor.isNull() || texto.isNull()) {
-        return sqlite3_bind_null(sentencia, i);
-    }
-    const QByteArray utf8 = texto.toUtf8();
-    return sqlite3_bind_text(sentencia, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    return conexion.error(QStringLiteral("La base de datos rechazó la instrucción"),
+                          QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(base)), QSqlError::StatementError,
+                                    QString::number(sqlite3_extended_errcode(base))));
 }
 
 bool esSqliteNativo(const QSqlDatabase& base)
@@ -583,17 +562,21 @@ void Conexion::ejecutaPreparada(QSqlQuery& consulta)
     }
 }
 
-bool LeeFilas(QSqlQuery& consulta, const std::function<void(const QVariantList&)>& porFila, QString* error)
+QVariant FilaLeida::valor(int i) const
+{
+    if (i < 0 || i >= columnas_) {
+        return {};
+    }
+    return sentencia_ ? valorSqlite(sentencia_, i) : (*valores_)[i];
+}
+
+bool LeeFilas(QSqlQuery& consulta, const std::function<void(const FilaLeida&)>& porFila, QString* error)
 {
     const int columnas = consulta.record().count();
-    QVariantList valores;
     if (sqlite3_stmt* sentencia = sentenciaSqlite(consulta); sentencia && sqlite3_stmt_busy(sentencia)) {
+        const FilaLeida fila(sentencia, columnas);
         for (;;) {
-            valores.clear();
-            for (int i = 0; i < columnas; ++i) {
-                valores << valorSqlite(sentencia, i);
-            }
-            porFila(valores);
+            porFila(fila);
             const int resultado = sqlite3_step(sentencia);
             if (resultado == SQLITE_DONE) {
                 return true;
@@ -604,12 +587,13 @@ bool LeeFilas(QSqlQuery& consulta, const std::function<void(const QVariantList&)
             }
         }
     }
+    QVariantList valores;
     while (consulta.next()) {
         valores.clear();
         for (int i = 0; i < columnas; ++i) {
             valores << consulta.value(i);
         }
-        porFila(valores);
+        porFila(FilaLeida(valores));
     }
     *error = consulta.lastError().isValid() ? consulta.lastError().text() : QString();
     return error->isEmpty();
@@ -617,41 +601,123 @@ bool LeeFilas(QSqlQuery& consulta, const std::function<void(const QVariantList&)
 
 void Conexion::ejecutaPorFila(const QString& sql, const std::vector<QVariantList>& filas)
 {
-    aseguraConexion();
-    sqlite3* nativa = manejadorSqlite(base());
-    if (!nativa) {
-        QSqlQuery consulta = prepara(sql);
+    if (const auto sentencia = preparaSqlite(sql)) {
         for (const QVariantList& fila : filas) {
             for (int i = 0; i < fila.size(); ++i) {
-                consulta.bindValue(i, fila[i]);
+                sentencia->liga(i + 1, fila[i]);
             }
-            ejecutaPreparada(consulta);
+            sentencia->ejecuta();
         }
         return;
     }
-    const QByteArray texto = sql.toUtf8();
-    sqlite3_stmt* sentencia = nullptr;
-    const auto falla = [&](int codigo) {
-        const QString detalle = QString::fromUtf8(sqlite3_errmsg(nativa));
-        sqlite3_finalize(sentencia);
-        return error(QStringLiteral("La base de datos rechazó la instrucción"),
-                     QSqlError(QString(), detalle, QSqlError::StatementError, QString::number(codigo)));
-    };
-    if (sqlite3_prepare_v2(nativa, texto.constData(), int(texto.size()), &sentencia, nullptr) != SQLITE_OK) {
-        throw falla(sqlite3_extended_errcode(nativa));
-    }
+    QSqlQuery consulta = prepara(sql);
     for (const QVariantList& fila : filas) {
         for (int i = 0; i < fila.size(); ++i) {
-            if (ligaSqlite(sentencia, i + 1, fila[i]) != SQLITE_OK) {
-                throw falla(sqlite3_extended_errcode(nativa));
-            }
+            consulta.bindValue(i, fila[i]);
         }
-        if (sqlite3_step(sentencia) != SQLITE_DONE) {
-            throw falla(sqlite3_extended_errcode(nativa));
-        }
-        sqlite3_reset(sentencia);
+        ejecutaPreparada(consulta);
     }
-    sqlite3_finalize(sentencia);
+}
+
+std::unique_ptr<SentenciaSqlite> Conexion::preparaSqlite(const QString& sql)
+{
+    aseguraConexion();
+    sqlite3* nativa = manejadorSqlite(base());
+    if (!nativa) {
+        return nullptr;
+    }
+    const QByteArray texto = sql.toUtf8();
+    sqlite3_stmt* sentencia = nullptr;
+    const int codigo = sqlite3_prepare_v2(nativa, texto.constData(), int(texto.size()), &sentencia, nullptr);
+    if (codigo != SQLITE_OK) {
+        sqlite3_finalize(sentencia);
+        throw errorSqlite(*this, nativa);
+    }
+    return std::make_unique<SentenciaSqlite>(*this, nativa, sentencia);
+}
+
+SentenciaSqlite::~SentenciaSqlite()
+{
+    sqlite3_finalize(sentencia_);
+}
+
+void SentenciaSqlite::falla()
+{
+    throw errorSqlite(conexion_, base_);
+}
+
+void SentenciaSqlite::liga(int parametro, const QVariant& valor)
+{
+    int codigo = SQLITE_OK;
+    switch (valor.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        codigo = sqlite3_bind_int64(sentencia_, parametro, valor.toLongLong());
+        break;
+    case QMetaType::Double:
+        codigo = sqlite3_bind_double(sentencia_, parametro, valor.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = valor.toByteArray();
+        codigo = sqlite3_bind_blob(sentencia_, parametro, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        // A text as it stands; anything else as its text.
+        const QString texto = valor.typeId() == QMetaType::QString
+                                  ? *static_cast<const QString*>(valor.constData())
+                                  : valor.toString();
+        if (valor.isNull() || texto.isNull()) {
+            codigo = sqlite3_bind_null(sentencia_, parametro);
+        } else {
+            const QByteArray utf8 = texto.toUtf8();
+            codigo = sqlite3_bind_text(sentencia_, parametro, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+    }
+    }
+    if (codigo != SQLITE_OK) {
+        falla();
+    }
+}
+
+void SentenciaSqlite::ligaTalCual(int parametro, const FilaLeida& fila, int columna)
+{
+    // The row's own bytes, which stay where they are until its statement
+    // moves on.
+    sqlite3_stmt* origen = fila.sentenciaSqlite();
+    int codigo = SQLITE_OK;
+    switch (sqlite3_column_type(origen, columna)) {
+    case SQLITE_NULL:
+        codigo = sqlite3_bind_null(sentencia_, parametro);
+        break;
+    case SQLITE_INTEGER:
+        codigo = sqlite3_bind_int64(sentencia_, parametro, sqlite3_column_int64(origen, columna));
+        break;
+    case SQLITE_FLOAT:
+        codigo = sqlite3_bind_double(sentencia_, parametro, sqlite3_column_double(origen, columna));
+        break;
+    case SQLITE_TEXT:
+        codigo = sqlite3_bind_text(sentencia_, parametro, reinterpret_cast<const char*>(sqlite3_column_text(origen, columna)),
+                                   sqlite3_column_bytes(origen, columna), SQLITE_STATIC);
+        break;
+    default:
+        codigo = sqlite3_bind_blob(sentencia_, parametro, sqlite3_column_blob(origen, columna),
+                                   sqlite3_column_bytes(origen, columna), SQLITE_STATIC);
+    }
+    if (codigo != SQLITE_OK) {
+        falla();
+    }
+}
+
+void SentenciaSqlite::ejecuta()
+{
+    const int codigo = sqlite3_step(sentencia_);
+    sqlite3_reset(sentencia_);
+    if (codigo != SQLITE_DONE) {
+        falla();
+    }
 }
 
 void Conexion::ejecutaControl(const QString& sql, const QString& contexto)

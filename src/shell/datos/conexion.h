@@ -13,7 +13,10 @@
 #include <optional>
 #include <vector>
 
+class FilaLeida;
 class Recordset;
+class SentenciaSqlite;
+struct sqlite3;
 struct sqlite3_stmt;
 
 // One connection to the database. Values always travel as bound parameters.
@@ -55,6 +58,9 @@ public:
     // the engine: for a bulk load the driver's binding costs far more than
     // the engine's own work.
     void ejecutaPorFila(const QString& sql, const std::vector<QVariantList>& filas);
+    // `sql` prepared on the engine of a SQLite file, to be run once per row
+    // bound to it; nothing on another engine or through ODBC.
+    std::unique_ptr<SentenciaSqlite> preparaSqlite(const QString& sql);
 
     // Transactions nest: the outermost one is the database's transaction,
     // each inner one a savepoint, so an inner failure undoes only its own
@@ -125,10 +131,60 @@ private:
 // bounded wait, or the data source with a login's account.
 QSqlDatabase DefineBase(const OrigenDatos& origen, const QString& nombre);
 
+// One row of a query read forward, while it is handed on: its values and,
+// read from a SQLite file, the engine's statement standing on it, whose
+// values a SentenciaSqlite takes as they are.
+class FilaLeida {
+public:
+    explicit FilaLeida(const QVariantList& valores) : valores_(&valores), columnas_(int(valores.size())) {}
+    FilaLeida(sqlite3_stmt* sentencia, int columnas) : sentencia_(sentencia), columnas_(columnas) {}
+
+    int tamano() const { return columnas_; }
+    // Column i as the driver would give it; an invalid value past the last.
+    QVariant valor(int i) const;
+    // Null while the row is read through the driver.
+    sqlite3_stmt* sentenciaSqlite() const { return sentencia_; }
+
+private:
+    const QVariantList* valores_ = nullptr;
+    sqlite3_stmt* sentencia_ = nullptr;
+    int columnas_ = 0;
+};
+
 // Hands the rows of `consulta`, executed forward only, to `porFila` one at
-// a time, a value per column; from a SQLite file straight from the engine.
+// a time; from a SQLite file straight from the engine.
 // False, with the engine's text in `error`, when the rows stop early.
-bool LeeFilas(QSqlQuery& consulta, const std::function<void(const QVariantList&)>& porFila, QString* error);
+bool LeeFilas(QSqlQuery& consulta, const std::function<void(const FilaLeida&)>& porFila, QString* error);
+
+// A statement prepared on a SQLite file (Conexion::preparaSqlite), bound
+// and run once per row with no driver in between: for a bulk load the
+// driver's binding costs far more than the engine's own work. Parameters
+// count from 1.
+class SentenciaSqlite {
+public:
+    SentenciaSqlite(Conexion& conexion, sqlite3* base, sqlite3_stmt* sentencia)
+        : conexion_(conexion), base_(base), sentencia_(sentencia)
+    {
+    }
+    ~SentenciaSqlite();
+    SentenciaSqlite(const SentenciaSqlite&) = delete;
+    SentenciaSqlite& operator=(const SentenciaSqlite&) = delete;
+
+    // As the driver would bind it: null (also a null text), a number,
+    // bytes, or its text.
+    void liga(int parametro, const QVariant& valor);
+    // The value of `fila`'s column as its SQLite engine holds it, not
+    // copied: the row must not move on before ejecuta().
+    void ligaTalCual(int parametro, const FilaLeida& fila, int columna);
+    // Runs the statement with what is bound; throws ErrorDatos.
+    void ejecuta();
+
+private:
+    [[noreturn]] void falla();
+    Conexion& conexion_;
+    sqlite3* base_;
+    sqlite3_stmt* sentencia_;
+};
 
 // Undoes its transaction (or its savepoint, when nested) unless confirmed.
 class Transaccion {
