@@ -9,6 +9,7 @@
 #include "linea_comandos.h"
 #include "prueba.h"
 #include "dominio/columnas_licencia.h"
+#include "listings/resumen_anual.h"
 #include "shell/clave.h"
 #include "shell/comando_servidor.h"
 #include "shell/cuentas_servidor.h"
@@ -232,4 +233,33 @@ TEST(ServidorCompartido, PrepararTraeLosUsuariosDeLaVersionAnteriorConSusClavesY
     ASSERT_EQ(segunda.estado, 0) << segunda.error.toStdString();
     EXPECT_TRUE(segunda.salida.contains("Cuentas creadas con su clave anterior: ninguno")) << segunda.salida.toStdString();
     EXPECT_TRUE(IngresaCon(e, "ana", "abc123"));
+}
+
+// An account the server lets in once at a time: the year summary, which
+// counts half its months through a second session, counts them all through
+// the clerk's own when the server refuses that second session.
+TEST(ServidorCompartido, UnaCuentaDeUnaSolaSesionHaceElResumenPorSuPropiaConexion)
+{
+    Entorno e;
+    if (!enServidor(e)) {
+        GTEST_SKIP() << "el límite de sesiones de una cuenta es del servidor PostgreSQL";
+    }
+    for (const char* fecha : {"05-01-2010", "06-01-2010", "07-02-2010", "09-03-2010", "10-03-2010"}) {
+        e.agregaLicencia({{"FolioActual", QString("F") + fecha}, {"Estado", "Ok"}, {"FechaActual", fecha},
+                          {"ClaseB", "Si"}, {"Sexo", "Femenino"}});
+    }
+    e.agregaUsuario("una_sesion", Clave, "Una Sesión");
+    e.conexion().ejecuta("ALTER ROLE una_sesion CONNECTION LIMIT 1");
+    OrigenDatos suyo = e.origen();
+    suyo.usuario = "una_sesion";
+    suyo.clave = Clave;
+    const auto sesion = Conexion::abre(suyo);
+    EXPECT_THROW(Conexion::abre(suyo), ErrorDatos);
+
+    const ResumenAnual anual = CalculaResumen(*sesion, QDate(2010, 1, 1), QDate(2010, 12, 1));
+    ASSERT_EQ(anual.meses.size(), 12u);
+    const int esperadas[12] = {2, 1, 2};
+    for (int mes = 0; mes < 12; ++mes) {
+        EXPECT_EQ(anual.meses[size_t(mes)].otorgadas, esperadas[mes]) << "mes " << mes + 1;
+    }
 }
