@@ -37,6 +37,17 @@ TEST(OrigenDatos, InterpretaLasTresFormasDeNombrarUnaBase)
     EXPECT_EQ(pg->clave, "");
     EXPECT_EQ(pg->opciones, "sslmode='verify-full';application_name='O\\'Higgins \\\\x'");
 
+    // Each names itself as --db names it, and names the same database again.
+    for (const auto& origen : {*sqlite, *odbc, *pg}) {
+        const auto otra = OrigenDatos::interpreta(origen.descripcion(), &error);
+        ASSERT_TRUE(otra) << origen.descripcion().toStdString();
+        EXPECT_EQ(std::tie(otra->motor, otra->ruta, otra->servidor, otra->puerto, otra->base, otra->usuario,
+                           otra->opciones),
+                  std::tie(origen.motor, origen.ruta, origen.servidor, origen.puerto, origen.base, origen.usuario,
+                           origen.opciones))
+            << origen.descripcion().toStdString();
+    }
+
     for (const char* malo : {"", "sqlite:", "mysql://x/y", "postgresql://", "licencias.db",
                              "postgresql://transito:Secreto-1@servidor/licencias",
                              "postgresql://servidor/licencias?password=Secreto-1",

@@ -44,6 +44,25 @@ std::optional<QString> opcionesServidor(const QUrlQuery& consulta, QString* erro
     return opciones.join(QLatin1Char(';'));
 }
 
+// The options back as the address's query, "?name=value&...", or nothing.
+QString consultaDeOpciones(const QString& opciones)
+{
+    QUrlQuery consulta;
+    for (const QString& opcion : opciones.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype igual = opcion.indexOf(QLatin1Char('='));
+        // Between the quotes, each escaped character as it is.
+        QString valor;
+        for (qsizetype i = igual + 2; i < opcion.size() - 1; ++i) {
+            if (opcion[i] == QLatin1Char('\\')) {
+                ++i;
+            }
+            valor += opcion[i];
+        }
+        consulta.addQueryItem(opcion.left(igual), QString::fromLatin1(QUrl::toPercentEncoding(valor)));
+    }
+    return consulta.isEmpty() ? QString() : QLatin1Char('?') + consulta.toString(QUrl::FullyEncoded);
+}
+
 }  // namespace
 
 std::optional<OrigenDatos> OrigenDatos::interpreta(const QString& texto, QString* error)
@@ -133,8 +152,10 @@ QString OrigenDatos::descripcion() const
     case Motor::ODBC:
         return QStringLiteral("odbc:") + ruta;
     case Motor::PostgreSQL:
-        return QStringLiteral("postgresql://%1%2/%3")
-            .arg(usuario.isEmpty() ? QString() : usuario + QLatin1Char('@'), servidor, base);
+        return QStringLiteral("postgresql://%1%2%3/%4%5")
+            .arg(usuario.isEmpty() ? QString() : usuario + QLatin1Char('@'), servidor,
+                 puerto < 0 ? QString() : QLatin1Char(':') + QString::number(puerto), base,
+                 consultaDeOpciones(opciones));
     }
     return {};
 }
