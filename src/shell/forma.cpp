@@ -29,12 +29,22 @@ bool Forma::guardaArchivo(const QString& archivo, const QString& titulo,
                           const std::function<bool(QIODevice&)>& escribe)
 {
     ArchivoSalida destino(archivo, ArchivosDeLaBase(app_.conexion()));
-    if (destino.abre() && escribe(destino.dispositivo()) && destino.termina()) {
+    QString motivo;
+    if (!destino.abre()) {
+        motivo = destino.motivo();
+    } else if (!escribe(destino.dispositivo())) {
+        // The document itself could not be made (a spreadsheet has no
+        // room in the temporary folder, say): nothing is renamed over the
+        // earlier file.
+        motivo = QStringLiteral("no fue posible preparar el documento");
+    } else if (!destino.termina()) {
+        motivo = destino.motivo();
+    } else {
         return true;
     }
-    app_.mensajes().muestra(QStringLiteral("No fue posible guardar el archivo %1: %2")
-                                .arg(QDir::toNativeSeparators(archivo), destino.motivo()),
-                            titulo, Botones::Aceptar, Icono::Critico);
+    app_.mensajes().muestra(
+        QStringLiteral("No fue posible guardar el archivo %1: %2").arg(QDir::toNativeSeparators(archivo), motivo), titulo,
+        Botones::Aceptar, Icono::Critico);
     return false;
 }
 

@@ -1,4 +1,5 @@
 #include "planilla.h"
+#include "destinos_prueba.h"
 #include "fixtura.h"
 #include "listings/form_crfolios.h"
 #include "listings/informe_folios.h"
@@ -503,3 +504,38 @@ TEST_F(Informe, GuardarCsvPdfYExcel)
 }
 
 }  // namespace
+
+// A spreadsheet is first made whole in the temporary folder. When that
+// folder is full, the clerk is told so and the earlier file stays.
+TEST_F(Informe, UnaPlanillaSinLugarEnLaCarpetaTemporalLoDiceYDejaLaAnterior)
+{
+    DiscoLleno disco(4096);
+    if (!disco.montado()) {
+        GTEST_SKIP() << "llenar un disco de prueba requiere montar un tmpfs (root)";
+    }
+    agrega(solicitud("03-03-2010"));
+    Form_Listados& f = listados("LicOtorgadas");
+    f.control<CajaFecha>("DTP_FechaFolio").setDate(QDate(2010, 3, 3));
+    f.control<CajaFecha>("DTP_FechaFolioFin").setDate(QDate(2010, 3, 3));
+    const QString xlsx = QDir(e.carpeta()).filePath("listado.xlsx");
+    const QByteArray anterior = "la planilla de ayer";
+    {
+        QFile archivo(xlsx);
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly) && archivo.write(anterior) == anterior.size());
+    }
+    e.ventanas->mientrasModal["FormCRFolios"] = [&](QWidget& w) {
+        e.mensajes->esperaCriticos(1);
+        const QByteArray temporal = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(disco.ruta(".")));
+        EXPECT_FALSE(static_cast<FormCRFolios&>(w).guardaExcel(xlsx));
+        qputenv("TMPDIR", temporal);
+    };
+    f.control<QPushButton>("Cmd_AceptaFolio").click();
+    ASSERT_EQ(e.mensajes->cajas.size(), 1u);
+    EXPECT_EQ(e.mensajes->cajas[0].texto,
+              QStringLiteral("No fue posible guardar el archivo %1: no fue posible preparar el documento")
+                  .arg(QDir::toNativeSeparators(xlsx)));
+    QFile archivo(xlsx);
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(archivo.readAll(), anterior);
+}
