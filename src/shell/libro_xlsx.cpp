@@ -17,25 +17,45 @@ constexpr int AnchoMinimo = 6;
 // The longest text a cell holds.
 constexpr int LargoCelda = 32767;
 
-// A cell's date, with its time of day for a date-and-time column. Read by
-// its parts, not as a moment of the local clock: converting each cell
-// through the time zone would consult the system's zone file every time.
+// The number the two to four digits at `desde` write; -1 when any is no digit.
+int cifras(const QString& texto, int desde, int cuantas)
+{
+    int numero = 0;
+    for (int i = desde; i < desde + cuantas; ++i) {
+        const char16_t c = texto[i].unicode();
+        if (c < u'0' || c > u'9') {
+            return -1;
+        }
+        numero = numero * 10 + (c - u'0');
+    }
+    return numero;
+}
+
+// A cell's date, DD-MM-AAAA or DD/MM/AAAA, with its time of day HH:MM:SS
+// for a date-and-time column. Read by its places: a parse by pattern per
+// cell costs more than the cell's writing, and a moment of the local clock
+// would consult the system's zone file every time.
 std::optional<lxw_datetime> leeFecha(const QString& texto, TipoCelda tipo)
 {
     const bool conHora = tipo == TipoCelda::FechaHora;
-    if (texto.size() != (conHora ? 19 : 10) || (conHora && texto[10] != QLatin1Char(' '))) {
+    if (texto.size() != (conHora ? 19 : 10)) {
         return std::nullopt;
     }
-    static const QString Formas[] = {QStringLiteral("dd-MM-yyyy"), QStringLiteral("dd/MM/yyyy")};
-    for (const QString& forma : Formas) {
-        const QDate fecha = QDate::fromString(QStringView(texto).left(10), forma);
-        const QTime hora = conHora ? QTime::fromString(texto.mid(11), QStringLiteral("HH:mm:ss")) : QTime(0, 0);
-        if (fecha.isValid() && hora.isValid()) {
-            return lxw_datetime{fecha.year(), fecha.month(), fecha.day(), hora.hour(), hora.minute(),
-                                double(hora.second())};
-        }
+    const QChar separador = texto[2];
+    if ((separador != u'-' && separador != u'/') || texto[5] != separador) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const QDate fecha(cifras(texto, 6, 4), cifras(texto, 3, 2), cifras(texto, 0, 2));
+    QTime hora(0, 0);
+    if (conHora) {
+        hora = texto[10] == u' ' && texto[13] == u':' && texto[16] == u':'
+                   ? QTime(cifras(texto, 11, 2), cifras(texto, 14, 2), cifras(texto, 17, 2))
+                   : QTime();
+    }
+    if (!fecha.isValid() || !hora.isValid()) {
+        return std::nullopt;
+    }
+    return lxw_datetime{fecha.year(), fecha.month(), fecha.day(), hora.hour(), hora.minute(), double(hora.second())};
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ TEST(LibroXlsx, CadaValorConSuTipoYCadaTextoComoEs)
         libro.agregaFila({"=1+1", "7", "06-03-2010", "13-12-2026 10:11:12"});
         libro.agregaFila({"O'Higgins ñandú", "siete", "31-02-2010", ""});
         libro.agregaFila({QString(40000, 'x'), "", "06/03/2010", "no"});
+        libro.agregaFila({"y", "", "06-03/2010", "13-12-2026 24:11:12"});
+        libro.agregaFila({"z", "", "0a-03-2010", "13-12-2026T10:11:12"});
         QFile destino(archivo);
         ASSERT_TRUE(destino.open(QIODevice::WriteOnly));
         ASSERT_TRUE(libro.termina(destino)) << libro.motivo().toStdString();
@@ -33,6 +35,8 @@ TEST(LibroXlsx, CadaValorConSuTipoYCadaTextoComoEs)
                                {"t:=1+1", "n:7", "f:06-03-2010", "f:13-12-2026 10:11:12"},
                                {"t:O'Higgins ñandú", "t:siete", "t:31-02-2010", ""},
                                {"t:" + QString(32767, 'x'), "", "f:06-03-2010", "t:no"},
+                               {"t:y", "", "t:06-03/2010", "t:13-12-2026 24:11:12"},
+                               {"t:z", "", "t:0a-03-2010", "t:13-12-2026T10:11:12"},
                            }));
     // The widest a column is made, and the spreadsheet's own margin.
     EXPECT_GE(leida.anchos.value("A"), 80);
