@@ -9,8 +9,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSemaphore>
+#include <QTemporaryFile>
 #include <chrono>
+#include <cstdio>
 #include <thread>
+#include <unistd.h>
 
 TEST(OrigenDatos, InterpretaLasTresFormasDeNombrarUnaBase)
 {
@@ -396,4 +399,38 @@ TEST(OrigenDatos, UnaOpcionDeConexionNoTraeOtraConsigoAlServidor)
     const auto conTls = OrigenDatos::interpreta(prueba + separador + "sslmode=require&" + contrabando, &error);
     ASSERT_TRUE(conTls) << error.toStdString();
     EXPECT_THROW(Conexion::abre(*conTls), ErrorDatos);
+}
+
+namespace {
+
+// What the process writes on its standard error while `hace` runs.
+QByteArray errorEstandarDe(const std::function<void()>& hace)
+{
+    QTemporaryFile archivo;
+    EXPECT_TRUE(archivo.open());
+    std::fflush(stderr);
+    const int copia = dup(STDERR_FILENO);
+    dup2(archivo.handle(), STDERR_FILENO);
+    hace();
+    std::fflush(stderr);
+    dup2(copia, STDERR_FILENO);
+    close(copia);
+    archivo.seek(0);
+    return archivo.readAll();
+}
+
+}  // namespace
+
+// The server's notices of a schema step ("... does not exist, skipping")
+// reach no clerk's terminal; its warnings and errors still do.
+TEST(Conexion, ElServidorNoLlenaLaTerminalDeAvisos)
+{
+    Entorno e;
+    if (e.conexion().dialecto() != Conexion::Dialecto::PostgreSQL) {
+        GTEST_SKIP() << "los avisos son del servidor PostgreSQL";
+    }
+    const auto conexion = Conexion::abre(e.origen());
+    EXPECT_EQ(errorEstandarDe([&] { conexion->ejecuta("DROP TABLE IF EXISTS TablaQueNuncaExistio"); })
+                  .toStdString(),
+              "");
 }

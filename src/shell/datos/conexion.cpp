@@ -231,6 +231,8 @@ void Conexion::configura()
         // the whole register. The statements are too short for compiling
         // them, or for workers beside the one the clerks' sessions share
         // the server with, to pay off.
+        // The server's notices ("... does not exist, skipping" of a schema
+        // step) are not for the clerk's terminal; warnings and errors are.
         // The audit trail's moments in this workstation's time, and its
         // workstation's name.
         ejecutaControl(QStringLiteral("SELECT set_config('licencias.estacion', '%1', false)")
@@ -241,7 +243,8 @@ void Conexion::configura()
         for (const QString& ajuste : {QStringLiteral("SET lock_timeout = %1").arg(EsperaMs),
                                       QStringLiteral("SET random_page_cost = 1.1"),
                                       QStringLiteral("SET jit = off"),
-                                      QStringLiteral("SET max_parallel_workers_per_gather = 0")}) {
+                                      QStringLiteral("SET max_parallel_workers_per_gather = 0"),
+                                      QStringLiteral("SET client_min_messages = warning")}) {
             ejecutaControl(ajuste, contextoApertura(origen_));
         }
         return;
