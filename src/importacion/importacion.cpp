@@ -25,8 +25,8 @@
 
 namespace {
 
-// Rows held before they are stored: one COPY to a server, one statement
-// prepared for them on a file.
+// Rows held before a server stores them: one COPY, or through ODBC one
+// statement prepared for them.
 constexpr int FilasPorLote = 500;
 constexpr qint64 FilasPorAviso = 10000;
 
@@ -610,8 +610,8 @@ void ImportacionLicencias::vacia()
         return;
     }
     // A server's native connection takes the rows as a stream; through ODBC
-    // (whose driver loses its way with a batch's thousands of values) and
-    // on a SQLite file, one statement each.
+    // (whose driver loses its way with a batch's thousands of values), one
+    // statement each.
     if (PGconn* servidor = conexionServidor(destino_)) {
         if (!copiando_) {
             abreCopia(servidor);
