@@ -16,22 +16,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace {
-
-bool errorEsTerminal()
-{
-#ifdef _WIN32
-    return _isatty(_fileno(stderr)) != 0;
-#else
-    return isatty(STDERR_FILENO) != 0;
-#endif
-}
 
 std::optional<Codificacion> codificacionDe(const QString& nombre)
 {
@@ -156,15 +141,14 @@ int ComandoImportar(ContextoComando& contexto)
         if (parser.isSet(rechazos)) {
             archivoRechazos = std::make_unique<ArchivoSalida>(parser.value(rechazos), ArchivosDeLaBase(*destino));
             if (!archivoRechazos->abre()) {
-                return FallaComando(contexto, QStringLiteral("No fue posible escribir el archivo «%1»: %2.")
-                                                  .arg(archivoRechazos->destino(), archivoRechazos->motivo()));
+                return FallaArchivo(contexto, archivoRechazos->destino(), archivoRechazos->motivo());
             }
         }
         Avance avance(contexto.error);
         OpcionesImportacion opciones;
         opciones.simular = simula;
         opciones.autor = UsuarioDelSistema();
-        if (errorEsTerminal()) {
+        if (EsTerminal(stderr)) {
             opciones.avance = [&avance, &fuente](qint64 leidas) { avance.muestra(leidas, fuente->parteLeida()); };
         }
         const ResumenImportacion resumen = ImportaBase(*fuente, *destino, opciones);
@@ -174,8 +158,7 @@ int ComandoImportar(ContextoComando& contexto)
             (!EscribeTextoUtf8(archivoRechazos->dispositivo(),
                                [&](QTextStream& texto) { escribeRechazos(texto, resumen); }) ||
              !archivoRechazos->termina())) {
-            return FallaComando(contexto, QStringLiteral("No fue posible escribir el archivo «%1»: %2.")
-                                              .arg(archivoRechazos->destino(), archivoRechazos->motivo()));
+            return FallaArchivo(contexto, archivoRechazos->destino(), archivoRechazos->motivo());
         }
         return resumen.hayRechazos() ? Salida::SinDatos : Salida::Exito;
     } catch (const ErrorDatos& e) {

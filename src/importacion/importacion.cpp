@@ -191,6 +191,8 @@ public:
     void importaSencilla(const QString& tabla, const QString& clave);
 
 private:
+    // The table's count, which stays where it is for the whole import: room
+    // for every table is made at the start.
     CuentaImportacion& cuenta(const QString& tabla)
     {
         resumen_.tablas.push_back({});
@@ -627,9 +629,8 @@ void ImportacionLicencias::vacia()
 void Importador::importaLicencias()
 {
     CuentaImportacion& c = cuenta(Licencias);
-    const size_t lugar = resumen_.tablas.size() - 1;
-    ImportacionLicencias importacion(destino_, c, [this, lugar](RechazoImportacion r, const QString& clase) {
-        rechaza(resumen_.tablas[lugar], std::move(r), clase);
+    ImportacionLicencias importacion(destino_, c, [this, &c](RechazoImportacion r, const QString& clase) {
+        rechaza(c, std::move(r), clase);
     });
     c.presente = origen_.recorre(
         Licencias, [&](const QStringList& columnas) { importacion.empieza(columnas); },
@@ -685,7 +686,6 @@ QVariant claveImportada(const QVariant& guardada, bool servidor)
 void Importador::importaSencilla(const QString& tabla, const QString& clave)
 {
     CuentaImportacion& c = cuenta(tabla);
-    const size_t lugar = resumen_.tablas.size() - 1;
     const QStringList columnasDestino = destino_.consulta(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(tabla))
                                             .columnas();
     QSet<QString> claves;
@@ -695,13 +695,14 @@ void Importador::importaSencilla(const QString& tabla, const QString& clave)
     const bool servidor = CuentasDelServidor(destino_);
     // The destination numbers its own Id.
     const QString id = QStringLiteral("Id");
-    Correspondencia correspondencia;
     QStringList columnas;
     std::vector<int> origenes;
+    int indiceClave = -1;
+    QString insercion;
     c.presente = origen_.recorre(
         tabla,
         [&](const QStringList& nombres) {
-            correspondencia = corresponde(nombres, columnasDestino, {id});
+            const Correspondencia correspondencia = corresponde(nombres, columnasDestino, {id});
             c.columnasOmitidas = correspondencia.omitidas;
             for (int d = 0; d < columnasDestino.size(); ++d) {
                 if (correspondencia.origenDe[size_t(d)] >= 0 && columnasDestino[d].compare(id, Qt::CaseInsensitive) != 0) {
@@ -709,22 +710,24 @@ void Importador::importaSencilla(const QString& tabla, const QString& clave)
                     origenes.push_back(correspondencia.origenDe[size_t(d)]);
                 }
             }
+            indiceClave = indiceSinMayusculas(columnas, clave);
+            insercion = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(tabla, columnas.join(QStringLiteral(", ")),
+                                 QStringList(columnas.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
         },
         [&](const FilaLeida& fila) {
             ++c.leidas;
-            auto& cuentaTabla = resumen_.tablas[lugar];
-            const int indiceClave = indiceSinMayusculas(columnas, clave);
             const QString valorClave =
                 indiceClave >= 0 ? textoDe(fila.valor(origenes[size_t(indiceClave)])).trimmed() : QString();
             const auto rechazo = [&](const QString& motivo, const QString& clase) {
-                rechaza(cuentaTabla, {{}, 0, valorClave, {}, motivo}, clase);
+                rechaza(c, {{}, 0, valorClave, {}, motivo}, clase);
             };
             if (valorClave.isEmpty()) {
                 rechazo(QStringLiteral("La fila no tiene %1").arg(clave), QStringLiteral("sin %1").arg(clave));
                 return;
             }
             if (claves.contains(valorClave)) {
-                ++cuentaTabla.yaEstaban;
+                ++c.yaEstaban;
                 return;
             }
             if (firma && !claves.isEmpty()) {
@@ -752,12 +755,9 @@ void Importador::importaSencilla(const QString& tabla, const QString& clave)
                     valores << (crudo.isNull() ? QVariant() : QVariant(textoDe(crudo)));
                 }
             }
-            destino_.ejecuta(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(tabla, columnas.join(QStringLiteral(", ")),
-                                      QStringList(columnas.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                             valores);
+            destino_.ejecuta(insercion, valores);
             claves.insert(valorClave);
-            ++cuentaTabla.importadas;
+            ++c.importadas;
         });
 }
 

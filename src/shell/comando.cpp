@@ -8,6 +8,12 @@
 #include <QtGlobal>
 #include <cstdio>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 bool InterpretaOpciones(QCommandLineParser& parser, const ContextoComando& contexto)
 {
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
@@ -120,6 +126,19 @@ int DestinoComando::termina(bool escrito)
 
 int DestinoComando::falla(const QString& motivo)
 {
-    return FallaComando(contexto_, QStringLiteral("No fue posible escribir el archivo «%1»: %2.")
-                                       .arg(archivo_->destino(), motivo));
+    return FallaArchivo(contexto_, archivo_->destino(), motivo);
+}
+
+int FallaArchivo(const ContextoComando& contexto, const QString& destino, const QString& motivo)
+{
+    return FallaComando(contexto, QStringLiteral("No fue posible escribir el archivo «%1»: %2.").arg(destino, motivo));
+}
+
+bool EsTerminal(std::FILE* flujo)
+{
+#ifdef _WIN32
+    return _isatty(_fileno(flujo)) != 0;
+#else
+    return isatty(fileno(flujo)) != 0;
+#endif
 }

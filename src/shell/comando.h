@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDate>
 #include <QStringList>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,6 +64,12 @@ std::optional<QDate> FechaDeOpcion(const QCommandLineParser& parser, const QComm
                                    const ContextoComando& contexto);
 // Writes "licencias: texto" to `error` and returns `estado`.
 int FallaComando(const ContextoComando& contexto, const QString& texto, int estado = Salida::Fallo);
+// The same for an output file that could not be written: "No fue posible
+// escribir el archivo «destino»: motivo."
+int FallaArchivo(const ContextoComando& contexto, const QString& destino, const QString& motivo);
+
+// Whether the stream (stdin, stderr) is a terminal someone reads or types at.
+bool EsTerminal(std::FILE* flujo);
 
 // Qt's own warnings are English notes for the program's developers; a
 // command says what happened in its own Spanish message, so they are kept

@@ -18,7 +18,6 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <io.h>
 #include <windows.h>
 #else
 #include <termios.h>
@@ -35,11 +34,6 @@ constexpr int NumeroAccesos = int(std::tuple_size_v<FlagsAcceso>);
 // Echo stays off while the password is typed, and comes back however the
 // reading ends.
 #ifdef _WIN32
-bool entradaEsTerminal()
-{
-    return _isatty(_fileno(stdin)) != 0;
-}
-
 class EcoApagado {
 public:
     EcoApagado() : consola_(GetStdHandle(STD_INPUT_HANDLE))
@@ -60,11 +54,6 @@ private:
     bool activo_ = false;
 };
 #else
-bool entradaEsTerminal()
-{
-    return isatty(STDIN_FILENO) != 0;
-}
-
 class EcoApagado {
 public:
     EcoApagado()
@@ -308,7 +297,7 @@ int lista(Conexion& conexion, const QStringList& argumentos, bool conOpciones,
 
 bool LectorClaveTerminal::interactivo() const
 {
-    return entradaEsTerminal();
+    return EsTerminal(stdin);
 }
 
 std::optional<QString> LectorClaveTerminal::lee(const QString& indicacion)
