@@ -45,13 +45,17 @@ inline QString ClaveFecha(const QDate& fecha)
     return fecha.toString(QStringLiteral("yyyyMMdd"));
 }
 
-// FechaActual1 as it should be: the day, month and year of FechaActual
-// joined by "/"; a missing date gives "//", as joining texts that treat null
-// as empty does.
-inline QString FechaActual1Sql()
+// FechaActual1 as it should be: the day, month and year of FechaActual (or
+// of another expression of its text) joined by "/"; a missing date gives
+// "//", as joining texts that treat null as empty does.
+inline QString FechaActual1DeSql(const QString& fechaActual)
 {
     return QStringLiteral("substr(%1,1,2)||'/'||substr(%1,4,2)||'/'||substr(%1,7,4)")
-        .arg(QStringLiteral("coalesce(FechaActual,'')"));
+        .arg(QStringLiteral("coalesce(%1,'')").arg(fechaActual));
+}
+inline QString FechaActual1Sql()
+{
+    return FechaActual1DeSql(QStringLiteral("FechaActual"));
 }
 
 // FechaActual1Sql of a FechaActual text, for a row being written.

@@ -92,7 +92,7 @@ public:
     }
     bool filtraEnIndiceFecha() const override { return false; }
 
-    QString bloqueoFila() const override { return {}; }
+    bool escribeConFunciones() const override { return false; }
 
     // SQLite's ODBC driver drops the rows of an INSERT ... RETURNING; the
     // connection's last row id is the same key.
@@ -117,12 +117,14 @@ public:
     }
     QString saltoLinea() const override { return QStringLiteral("char(10)"); }
 
-    // The session the program recorded last on this connection's file.
-    QString estacionYUsuario(const QString& desconocido) const override
+    // The workstation and user of the session the program recorded last on
+    // this connection's file.
+    QString anotacionEnDisparador(const AnotacionDisparador& a) const override
     {
-        return QStringLiteral("coalesce((SELECT Estacion FROM TSesion ORDER BY rowid DESC LIMIT 1), ''), "
-                              "coalesce((SELECT Usuario FROM TSesion ORDER BY rowid DESC LIMIT 1), '%1')")
-            .arg(desconocido);
+        return QStringLiteral("INSERT INTO TBitacora (Momento, Estacion, Usuario, Accion, Folio, Cambios) "
+                              "VALUES (%1, coalesce((SELECT Estacion FROM TSesion ORDER BY rowid DESC LIMIT 1), ''), "
+                              "coalesce((SELECT Usuario FROM TSesion ORDER BY rowid DESC LIMIT 1), '%2'), %3, %4, %5)")
+            .arg(a.momento, a.desconocido, a.accion, a.folio, a.cambios);
     }
 
     QStringList disparador(const QString& nombre, const QString& evento, const QString& tabla,
@@ -187,10 +189,7 @@ public:
     }
     bool filtraEnIndiceFecha() const override { return true; }
 
-    QString bloqueoFila() const override
-    {
-        return QStringLiteral("SELECT Posicion FROM TLicencias WHERE Posicion = ? FOR UPDATE");
-    }
+    bool escribeConFunciones() const override { return true; }
 
     QString retornoClave() const override { return QStringLiteral(" RETURNING Posicion"); }
     QString ultimaClave() const override { return {}; }
@@ -220,12 +219,11 @@ public:
     }
     QString saltoLinea() const override { return QStringLiteral("chr(10)"); }
 
-    // The workstation the program set on the session, else the client's
-    // address; the server's own account.
-    QString estacionYUsuario(const QString&) const override
+    // The one function that writes every entry on a server names the
+    // session's account and address itself.
+    QString anotacionEnDisparador(const AnotacionDisparador& a) const override
     {
-        return QStringLiteral("coalesce(current_setting('licencias.estacion', true), host(inet_client_addr()), ''), "
-                              "session_user");
+        return QStringLiteral("PERFORM licencias_anota(%1, %2, %3)").arg(a.accion, a.folio, a.cambios);
     }
 
     // The entry is written by a function of the owner, whatever the account

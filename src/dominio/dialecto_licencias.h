@@ -12,6 +12,17 @@ struct RangosPrefijo {
     bool exactos = true;  // false: they hold more, the row condition sorts them out
 };
 
+// An audit entry as a trigger writes it: each part an SQL expression over
+// the trigger's rows; `momento` the database's clock and `desconocido` the
+// user named when the program named none.
+struct AnotacionDisparador {
+    QString accion;
+    QString folio;
+    QString cambios;
+    QString momento;
+    QString desconocido;
+};
+
 // Every way the register's SQL differs between the engines, in one place:
 // the rest of the register speaks the dialect SQLite and PostgreSQL share.
 class DialectoLicencias {
@@ -42,10 +53,10 @@ public:
     // its first form did not.
     virtual bool filtraEnIndiceFecha() const = 0;
 
-    // A statement that holds a stored row (its Posicion bound) against
-    // other workstations until the transaction ends; empty where the write
-    // transaction already holds the whole database.
-    virtual QString bloqueoFila() const = 0;
+    // Whether the register is written through the clerk actions' functions
+    // of the server (acciones_servidor.h) rather than by statements on its
+    // table.
+    virtual bool escribeConFunciones() const = 0;
 
     // What ends an INSERT into TLicencias for the database to hand back the
     // new Posicion; empty where it must be asked for after the insert
@@ -64,13 +75,12 @@ public:
     virtual QString quitaDisparador(const QString& nombre, const QString& tabla) const = 0;
 
     // The audit triggers: a column of the OLD or NEW row (`valor`) as the
-    // browser shows it, never null; a line break; the workstation and the
-    // user of the session that changes a row (`desconocido` when none is
-    // known); the statements that (re)make a trigger that runs `cuerpo`
-    // after `evento` on each row of `tabla`.
+    // browser shows it, never null; a line break; the statement that writes
+    // the entry of a change; the statements that (re)make a trigger that
+    // runs `cuerpo` after `evento` on each row of `tabla`.
     virtual QString textoEnDisparador(const QString& valor, TipoColumna tipo) const = 0;
     virtual QString saltoLinea() const = 0;
-    virtual QString estacionYUsuario(const QString& desconocido) const = 0;
+    virtual QString anotacionEnDisparador(const AnotacionDisparador& anotacion) const = 0;
     virtual QStringList disparador(const QString& nombre, const QString& evento, const QString& tabla,
                                    const QString& cuerpo) const = 0;
 };

@@ -1,5 +1,6 @@
 #include "dominio/esquema_licencias.h"
 
+#include "dominio/acciones_servidor.h"
 #include "dominio/columnas_licencia.h"
 #include "dominio/clave_fecha.h"
 #include "dominio/dialecto_licencias.h"
@@ -92,5 +93,9 @@ void filtraEnIndiceFecha(Conexion& conexion)
 ComponenteEsquema EsquemaLicencias()
 {
     return {QStringLiteral("licencias"),
-            {{1, creaTablas}, {2, creaIndicesConsulta}, {3, ampliaIndiceFecha}, {4, filtraEnIndiceFecha}}};
+            {{1, creaTablas},
+             {2, creaIndicesConsulta},
+             {3, ampliaIndiceFecha},
+             {4, filtraEnIndiceFecha},
+             {5, CreaAccionesServidor}}};
 }

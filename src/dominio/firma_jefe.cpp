@@ -1,10 +1,15 @@
 #include "dominio/firma_jefe.h"
 
+#include "dominio/dialecto_licencias.h"
 #include "shell/datos/conexion.h"
 #include "shell/datos/recordset.h"
 
 void GrabaFirmaJefe(Conexion& conexion, const QString& firma)
 {
+    if (DialectoLicencias::de(conexion).escribeConFunciones()) {
+        conexion.consulta(QStringLiteral("SELECT licencias_firma(?)"), {firma});
+        return;
+    }
     Transaccion t(conexion);
     const Recordset jefe = conexion.consulta(QStringLiteral("SELECT Id FROM TJefe ORDER BY Id LIMIT 1"));
     if (jefe.eof()) {

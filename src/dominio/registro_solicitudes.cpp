@@ -1,17 +1,10 @@
 #include "dominio/registro_solicitudes.h"
 
-#include "dominio/clave_fecha.h"
+#include "dominio/reglas_solicitud.h"
 #include "dominio/repositorio_solicitudes.h"
 #include "shell/datos/conexion.h"
 
 namespace {
-
-Solicitud conFechaActual1(Solicitud solicitud)
-{
-    const QDate& fecha = solicitud.actual.fecha;
-    solicitud.estado.fechaActual1 = FechaActual1De(fecha.isValid() ? TextoFecha(fecha) : QString());
-    return solicitud;
-}
 
 // FechaActual1 does not count: the statistics rewrite it on their own in
 // rows other programs wrote.
@@ -29,23 +22,23 @@ struct Almacenada {
     std::optional<Solicitud> solicitud;
 };
 
-Almacenada almacenadaParaCambiar(RepositorioSolicitudes& registro, const QString& folio,
+Almacenada almacenadaParaCambiar(RepositorioSolicitudes& registro, const QString& folio, int acceso,
                                  const std::optional<Solicitud>& cargada)
 {
-    const auto posicion = registro.posicionDelFolio(folio);
-    if (!posicion) {
-        return {DesenlaceRegistro::FolioNoRegistrado, std::nullopt};
-    }
-    registro.bloquea(*posicion);
-    auto almacenada = registro.cargaPorPosicion(*posicion);
+    auto almacenada = registro.tomaParaCambiar(folio, acceso);
     if (!almacenada) {
         return {DesenlaceRegistro::FolioNoRegistrado, std::nullopt};
     }
-    if (cargada && cargada->posicion == posicion && !igualesSalvoFechaActual1(*cargada, *almacenada)) {
+    if (cargada && cargada->posicion == almacenada->posicion && !igualesSalvoFechaActual1(*cargada, *almacenada)) {
         return {DesenlaceRegistro::ModificadaEnOtraEstacion, std::nullopt};
     }
     return {DesenlaceRegistro::Hecho, std::move(almacenada)};
 }
+
+// The access flag each change of a stored application needs.
+constexpr int AccesoModificar = 2;
+constexpr int AccesoEliminar = 3;
+constexpr int AccesoAnular = 4;
 
 }  // namespace
 
@@ -57,7 +50,7 @@ ResultadoRegistro RegistroSolicitudes::registra(Solicitud nueva)
     RepositorioSolicitudes registro(conexion_);
     const auto posicion = registro.posicionDelFolio(nueva.actual.folio)
                               ? std::nullopt
-                              : registro.inserta(conFechaActual1(nueva));
+                              : registro.inserta(nueva);
     if (!posicion) {
         return {DesenlaceRegistro::FolioYaRegistrado, std::nullopt};
     }
@@ -68,8 +61,7 @@ ResultadoRegistro RegistroSolicitudes::registra(Solicitud nueva)
 
 ResultadoRegistro RegistroSolicitudes::modifica(Solicitud nueva, const std::optional<Solicitud>& cargada)
 {
-    nueva = conFechaActual1(std::move(nueva));
-    return cambia(nueva.actual.folio, cargada,
+    return cambia(nueva.actual.folio, AccesoModificar, cargada,
                   [&nueva](RepositorioSolicitudes& registro, const Solicitud& almacenada) {
                       registro.actualizaCambios(*almacenada.posicion, almacenada, nueva);
                   });
@@ -78,17 +70,18 @@ ResultadoRegistro RegistroSolicitudes::modifica(Solicitud nueva, const std::opti
 ResultadoRegistro RegistroSolicitudes::marca(const QString& folio, const QString& estado,
                                              const std::optional<Solicitud>& cargada)
 {
-    return cambia(folio, cargada, [&estado](RepositorioSolicitudes& registro, const Solicitud& almacenada) {
+    const int acceso = estado == Estados::Anulado ? AccesoAnular : AccesoEliminar;
+    return cambia(folio, acceso, cargada, [&estado](RepositorioSolicitudes& registro, const Solicitud& almacenada) {
         registro.marcaEstado(*almacenada.posicion, estado);
     });
 }
 
-ResultadoRegistro RegistroSolicitudes::cambia(const QString& folio, const std::optional<Solicitud>& cargada,
-                                              const Cambio& cambio)
+ResultadoRegistro RegistroSolicitudes::cambia(const QString& folio, int acceso,
+                                              const std::optional<Solicitud>& cargada, const Cambio& cambio)
 {
     Transaccion t(conexion_);
     RepositorioSolicitudes registro(conexion_);
-    const Almacenada almacenada = almacenadaParaCambiar(registro, folio, cargada);
+    const Almacenada almacenada = almacenadaParaCambiar(registro, folio, acceso, cargada);
     if (!almacenada.solicitud) {
         return {almacenada.desenlace, std::nullopt};
     }

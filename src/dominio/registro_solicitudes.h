@@ -44,7 +44,8 @@ public:
 
 private:
     using Cambio = std::function<void(RepositorioSolicitudes&, const Solicitud& almacenada)>;
-    ResultadoRegistro cambia(const QString& folio, const std::optional<Solicitud>& cargada,
+    // `acceso`: the access flag the change needs.
+    ResultadoRegistro cambia(const QString& folio, int acceso, const std::optional<Solicitud>& cargada,
                              const Cambio& cambio);
 
     Conexion& conexion_;

@@ -1,10 +1,14 @@
 #include "dominio/repositorio_solicitudes.h"
 
+#include "dominio/clave_fecha.h"
 #include "dominio/columnas_licencia.h"
 #include "dominio/dialecto_licencias.h"
 #include "shell/datos/conexion.h"
 #include "shell/datos/falla_motor.h"
 #include "shell/datos/recordset.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -38,6 +42,56 @@ QVariantList valoresEscritos(const Solicitud& solicitud)
     return valores;
 }
 
+// A value for the server's functions as the database would take it bound:
+// its text, a date in ISO form, null as null.
+QJsonValue valorJson(const QVariant& valor)
+{
+    const bool nulo = !valor.isValid() || valor.isNull() ||
+                      (valor.typeId() == QMetaType::QString && valor.toString().isNull());
+    if (nulo) {
+        return QJsonValue::Null;
+    }
+    if (valor.typeId() == QMetaType::QDate) {
+        return valor.toDate().toString(Qt::ISODate);
+    }
+    return valor.toString();
+}
+
+// The columns at `indices` of a row's values as the JSON object the
+// server's functions take, keyed by the columns' names in lower case.
+QString filaJson(const QVariantList& valores, const std::vector<int>& indices)
+{
+    QJsonObject fila;
+    for (const int i : indices) {
+        fila.insert(QString::fromLatin1(ColumnasLicencia[size_t(i)].nombre).toLower(), valorJson(valores[i]));
+    }
+    return QString::fromUtf8(QJsonDocument(fila).toJson(QJsonDocument::Compact));
+}
+
+std::vector<int> indicesEscritos()
+{
+    std::vector<int> indices;
+    for (int i = 0; i < NumeroColumnasLicencia; ++i) {
+        if (seEscribe(ColumnasLicencia[size_t(i)])) {
+            indices.push_back(i);
+        }
+    }
+    return indices;
+}
+
+// Estado and the columns whose values differ between `antes` and `despues`.
+std::vector<int> indicesCambiados(const QVariantList& antes, const QVariantList& despues)
+{
+    const int estado = PosicionColumna(QStringLiteral("Estado")) - 1;
+    std::vector<int> indices;
+    for (const int i : indicesEscritos()) {
+        if (i == estado || antes[i] != despues[i]) {
+            indices.push_back(i);
+        }
+    }
+    return indices;
+}
+
 QString insercionSql(const DialectoLicencias& dialecto)
 {
     const QStringList columnas = columnasEscritas();
@@ -62,6 +116,13 @@ QString actualizacionSql()
 
 }  // namespace
 
+Solicitud ConFechaActual1(Solicitud solicitud)
+{
+    const QDate& fecha = solicitud.actual.fecha;
+    solicitud.estado.fechaActual1 = FechaActual1De(fecha.isValid() ? TextoFecha(fecha) : QString());
+    return solicitud;
+}
+
 RepositorioSolicitudes::RepositorioSolicitudes(Conexion& conexion)
     : conexion_(conexion), dialecto_(DialectoLicencias::de(conexion))
 {
@@ -80,12 +141,8 @@ std::optional<qint64> RepositorioSolicitudes::posicionDelFolio(const QString& fo
 
 std::optional<Solicitud> RepositorioSolicitudes::cargaDonde(const QString& condicion, const QVariant& valor)
 {
-    const Recordset rs = conexion_.consulta(
-        QStringLiteral("SELECT * FROM TLicencias WHERE %1 ORDER BY Posicion LIMIT 1").arg(condicion), {valor});
-    if (rs.eof()) {
-        return std::nullopt;
-    }
-    return SolicitudDeTextos(TextosLicencia(rs.fila(), IndicesLicencia(rs.fila().columnas())));
+    return primeraDe(QStringLiteral("SELECT * FROM TLicencias WHERE %1 ORDER BY Posicion LIMIT 1").arg(condicion),
+                     {valor});
 }
 
 std::optional<Solicitud> RepositorioSolicitudes::cargaPorPosicion(qint64 posicion)
@@ -98,8 +155,23 @@ std::optional<Solicitud> RepositorioSolicitudes::cargaPorFolio(const QString& fo
     return cargaDonde(QStringLiteral("FolioActual = ?"), folio);
 }
 
-std::optional<qint64> RepositorioSolicitudes::inserta(const Solicitud& solicitud)
+std::optional<Solicitud> RepositorioSolicitudes::primeraDe(const QString& sql, const QVariantList& valores)
 {
+    const Recordset rs = conexion_.consulta(sql, valores);
+    if (rs.eof()) {
+        return std::nullopt;
+    }
+    return SolicitudDeTextos(TextosLicencia(rs.fila(), IndicesLicencia(rs.fila().columnas())));
+}
+
+std::optional<qint64> RepositorioSolicitudes::inserta(const Solicitud& nueva)
+{
+    const Solicitud solicitud = ConFechaActual1(nueva);
+    if (dialecto_.escribeConFunciones()) {
+        const auto guardada = primeraDe(QStringLiteral("SELECT * FROM licencias_registra(CAST(? AS jsonb))"),
+                                        {filaJson(ValoresDeSolicitud(solicitud), indicesEscritos())});
+        return guardada ? guardada->posicion : std::nullopt;
+    }
     if (!insercion_) {
         insercion_ = conexion_.prepara(insercionSql(dialecto_));
     }
@@ -131,44 +203,60 @@ std::optional<qint64> RepositorioSolicitudes::inserta(const Solicitud& solicitud
     return clave.toLongLong();
 }
 
-void RepositorioSolicitudes::actualiza(qint64 posicion, const Solicitud& solicitud)
+void RepositorioSolicitudes::actualiza(qint64 posicion, const Solicitud& cambiada)
 {
+    const Solicitud solicitud = ConFechaActual1(cambiada);
+    if (dialecto_.escribeConFunciones()) {
+        modificaEnServidor(posicion, filaJson(ValoresDeSolicitud(solicitud), indicesEscritos()));
+        return;
+    }
     conexion_.ejecuta(actualizacionSql(), valoresEscritos(solicitud) << posicion);
 }
 
 void RepositorioSolicitudes::actualizaCambios(qint64 posicion, const Solicitud& almacenada,
                                               const Solicitud& nueva)
 {
-    const QVariantList antes = ValoresDeSolicitud(almacenada);
-    const QVariantList despues = ValoresDeSolicitud(nueva);
+    const QVariantList despues = ValoresDeSolicitud(ConFechaActual1(nueva));
+    const std::vector<int> cambiados = indicesCambiados(ValoresDeSolicitud(almacenada), despues);
+    if (dialecto_.escribeConFunciones()) {
+        modificaEnServidor(posicion, filaJson(despues, cambiados));
+        return;
+    }
     QStringList asignaciones;
     QVariantList valores;
-    for (int i = 0; i < NumeroColumnasLicencia; ++i) {
-        const ColumnaLicencia& c = ColumnasLicencia[size_t(i)];
-        const bool estado = i == PosicionColumna(QStringLiteral("Estado")) - 1;
-        if (seEscribe(c) && (estado || antes[i] != despues[i])) {
-            asignaciones << QLatin1String(c.nombre) + QStringLiteral(" = ?");
-            valores << despues[i];
-        }
+    for (const int i : cambiados) {
+        asignaciones << QLatin1String(ColumnasLicencia[size_t(i)].nombre) + QStringLiteral(" = ?");
+        valores << despues[i];
     }
     conexion_.ejecuta(QStringLiteral("UPDATE TLicencias SET %1 WHERE Posicion = ?")
                           .arg(asignaciones.join(QStringLiteral(", "))),
                       valores << posicion);
 }
 
+void RepositorioSolicitudes::modificaEnServidor(qint64 posicion, const QString& cambios)
+{
+    conexion_.consulta(QStringLiteral("SELECT Posicion FROM licencias_modifica(?, CAST(? AS jsonb))"),
+                       {posicion, cambios});
+}
+
 void RepositorioSolicitudes::marcaEstado(qint64 posicion, const QString& estado)
 {
+    if (dialecto_.escribeConFunciones()) {
+        conexion_.consulta(QStringLiteral("SELECT Posicion FROM licencias_marca(?, ?)"), {posicion, estado});
+        return;
+    }
     conexion_.ejecuta(QStringLiteral("UPDATE TLicencias SET Estado = ?, LicActual = ?, LicAnterior = ? "
                                      "WHERE Posicion = ?"),
                       {estado, estado, estado, posicion});
 }
 
-void RepositorioSolicitudes::bloquea(qint64 posicion)
+// SQLite's write transaction already holds the whole file.
+std::optional<Solicitud> RepositorioSolicitudes::tomaParaCambiar(const QString& folio, int acceso)
 {
-    const QString bloqueo = dialecto_.bloqueoFila();
-    if (!bloqueo.isEmpty()) {
-        conexion_.consulta(bloqueo, {posicion});
+    if (dialecto_.escribeConFunciones()) {
+        return primeraDe(QStringLiteral("SELECT * FROM licencias_toma(?, ?)"), {folio, acceso});
     }
+    return cargaPorFolio(folio);
 }
 
 std::unique_ptr<LecturaLicencias> RepositorioSolicitudes::donde(const QString& condicion,

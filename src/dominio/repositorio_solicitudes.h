@@ -10,10 +10,16 @@
 class Conexion;
 class DialectoLicencias;
 
+// The application as every write stores it: FechaActual1 follows
+// FechaActual (FechaActual1De), whatever the application held.
+Solicitud ConFechaActual1(Solicitud solicitud);
+
 // The stored applications of TLicencias: read whole by folio or by
 // position, read in pages and searches for the browser, and written whole,
 // every column at once, through the one statement that stores them. Values
-// travel bound; an apostrophe or an accent is stored as typed.
+// travel bound; an apostrophe or an accent is stored as typed. On a server
+// every write is the clerk action's function (acciones_servidor.h), so the
+// server holds each change to its access flag.
 class RepositorioSolicitudes {
 public:
     explicit RepositorioSolicitudes(Conexion& conexion);
@@ -24,6 +30,8 @@ public:
     std::optional<Solicitud> cargaPorPosicion(qint64 posicion);
     std::optional<Solicitud> cargaPorFolio(const QString& folio);
 
+    // Every write stores FechaActual1 as ConFechaActual1 says.
+    //
     // Stores a new application in one statement, the whole row or nothing,
     // its Posicion given by the database: that Posicion, or nothing when the
     // folio is already registered (also when another workstation registered
@@ -40,9 +48,10 @@ public:
     // Annulment and deletion: Estado, LicActual and LicAnterior become
     // `estado`; nothing else changes.
     void marcaEstado(qint64 posicion, const QString& estado);
-    // Holds a stored application against other workstations until the
-    // transaction ends.
-    void bloquea(qint64 posicion);
+    // The stored application of a folio (the first such row), held against
+    // other workstations until the transaction ends, for the change that
+    // access flag `acceso` allows: 2 modify, 3 delete, 4 annul.
+    std::optional<Solicitud> tomaParaCambiar(const QString& folio, int acceso);
 
     // The browser's reads: a window of Posicion, the applications of a RUT
     // or of a folio as typed, and those whose given names or father's
@@ -56,6 +65,8 @@ public:
 private:
     std::unique_ptr<LecturaLicencias> donde(const QString& condicion, const QVariantList& valores);
     std::optional<Solicitud> cargaDonde(const QString& condicion, const QVariant& valor);
+    std::optional<Solicitud> primeraDe(const QString& sql, const QVariantList& valores);
+    void modificaEnServidor(qint64 posicion, const QString& cambios);
 
     Conexion& conexion_;
     const DialectoLicencias& dialecto_;

@@ -1,10 +1,12 @@
 #include "listings/estadistica.h"
 
 #include "dominio/clave_fecha.h"
+#include "dominio/dialecto_licencias.h"
 #include "listings/modos_listado.h"
 #include "shell/csv.h"
 #include "shell/datos/conexion.h"
 #include "shell/datos/fila.h"
+#include "shell/datos/recordset.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -174,36 +176,14 @@ void ConteoMes::cuenta(const SolicitudContada& s, TipoEstadistica tipo, int vece
 void NormalizaFechaActual1(Conexion& conexion)
 {
     // The condition is that of the partial index holding exactly the rows
-    // to normalise. SQLite finds them through it by itself, in one
-    // statement. PostgreSQL's planner cannot tell how few those rows are
-    // and would read the whole table to update them: their Posicion is
-    // gathered first and they are rewritten by key, each still only if it
-    // differs.
-    const QString pendientes = FechaActual1PendienteSql();
-    const QString actualiza =
-        QStringLiteral("UPDATE TLicencias SET FechaActual1 = %1 WHERE ").arg(FechaActual1Sql());
-    if (conexion.dialecto() == Conexion::Dialecto::SQLite) {
-        conexion.ejecuta(actualiza + pendientes);
+    // to normalise; SQLite finds them through it by itself, in one
+    // statement. On a server the statistics' own function (flag 6) does it.
+    if (DialectoLicencias::de(conexion).escribeConFunciones()) {
+        conexion.consulta(QStringLiteral("SELECT licencias_normaliza_fechas()"));
         return;
     }
-    constexpr int PorInstruccion = 500;
-    Transaccion t(conexion);
-    std::vector<qint64> posiciones;
-    conexion.recorre(QStringLiteral("SELECT Posicion FROM TLicencias WHERE %1").arg(pendientes), {},
-                     [&](const Fila& fila) {
-                         posiciones.push_back(fila.valor(QStringLiteral("Posicion")).toLongLong());
-                     });
-    for (size_t desde = 0; desde < posiciones.size(); desde += PorInstruccion) {
-        QVariantList valores;
-        for (size_t i = desde; i < std::min(posiciones.size(), desde + PorInstruccion); ++i) {
-            valores << posiciones[i];
-        }
-        const QStringList marcas(valores.size(), QStringLiteral("?"));
-        conexion.ejecuta(actualiza + QStringLiteral("Posicion IN (%1) AND (%2)")
-                                         .arg(marcas.join(QLatin1Char(',')), pendientes),
-                         valores);
-    }
-    t.confirma();
+    conexion.ejecuta(QStringLiteral("UPDATE TLicencias SET FechaActual1 = %1 WHERE %2")
+                         .arg(FechaActual1Sql(), FechaActual1PendienteSql()));
 }
 
 std::optional<FallaMesAnio> ValidaMesAnio(int posicionMes, const QString& textoAnio)

@@ -1,5 +1,6 @@
 #include "register/auditoria_licencias.h"
 
+#include "dominio/acciones_servidor.h"
 #include "dominio/columnas_licencia.h"
 #include "dominio/dialecto_licencias.h"
 #include "dominio/reglas_solicitud.h"
@@ -58,10 +59,8 @@ QString accionSql()
 
 QString insercionSql(const Conexion& conexion, const QString& accion, const QString& folio, const QString& cambios)
 {
-    return QStringLiteral("INSERT INTO TBitacora (Momento, Estacion, Usuario, Accion, Folio, Cambios) "
-                          "VALUES (%1, %2, %3, %4, %5)")
-        .arg(MomentoBitacoraSql(conexion.dialecto()),
-             DialectoLicencias::de(conexion).estacionYUsuario(UsuarioDesconocido), accion, folio, cambios);
+    return DialectoLicencias::de(conexion).anotacionEnDisparador(
+        {accion, folio, cambios, MomentoBitacoraSql(conexion.dialecto()), UsuarioDesconocido});
 }
 
 struct Disparador {
@@ -135,68 +134,41 @@ void SinAnotarRegistros(Conexion& conexion, const std::function<void()>& trabajo
 
 namespace {
 
-// Which access flag a change needs, and how the refusal names the work.
-const char* const FuncionPermiso = R"(
-CREATE OR REPLACE FUNCTION licencias_permiso() RETURNS trigger LANGUAGE plpgsql
-SECURITY DEFINER SET search_path = public, pg_temp AS $$
-DECLARE
-  acceso int;
-  trabajo text;
-  concedido boolean;
-BEGIN
-  IF pg_has_role(session_user, (SELECT relowner FROM pg_class WHERE oid = TG_RELID), 'MEMBER') THEN
-    RETURN NEW;
-  END IF;
-  IF TG_OP = 'INSERT' THEN
-    acceso := 1; trabajo := 'registrar';
-  ELSIF trim(NEW.Estado) = '%1' AND coalesce(trim(OLD.Estado), '') <> '%1' THEN
-    acceso := 3; trabajo := 'eliminar';
-  ELSIF trim(NEW.Estado) = '%2' AND coalesce(trim(OLD.Estado), '') <> '%2' THEN
-    acceso := 4; trabajo := 'anular';
-  ELSIF NEW.FechaActual1 IS DISTINCT FROM OLD.FechaActual1
-        AND (to_jsonb(NEW) - 'fechaactual1') = (to_jsonb(OLD) - 'fechaactual1') THEN
-    acceso := 6; trabajo := 'poner al día la fecha de las estadísticas de';
-  ELSE
-    acceso := 2; trabajo := 'modificar';
-  END IF;
-  SELECT coalesce((to_jsonb(u) ->> ('acceso' || lpad(acceso::text, 2, '0')))::int, 0) <> 0
-    INTO concedido FROM TUsuarios u WHERE u.usuario = session_user;
-  IF NOT coalesce(concedido, false) THEN
-    RAISE EXCEPTION 'La cuenta % no tiene el acceso %, que se necesita para % solicitudes',
-      session_user, acceso, trabajo USING ERRCODE = 'insufficient_privilege';
-  END IF;
-  RETURN NEW;
-END $$)";
-
-void creaPermisos(Conexion& conexion)
+// A clerk's account reads the register and writes it only through the
+// clerk actions' functions: with no INSERT or UPDATE of its own, no
+// statement makes a change its flags forbid, and none takes a lock on a
+// table that would hold the other clerks.
+void concedeAcciones(Conexion& conexion)
 {
     if (!CuentasDelServidor(conexion)) {
         return;
     }
-    const QString instrucciones[] = {
-        QString::fromUtf8(FuncionPermiso).arg(Estados::Eliminado, Estados::Anulado),
+    QStringList instrucciones{
         QStringLiteral("DROP TRIGGER IF EXISTS TLicencias_Permiso ON TLicencias"),
-        QStringLiteral("CREATE TRIGGER TLicencias_Permiso BEFORE INSERT OR UPDATE ON TLicencias "
-                       "FOR EACH ROW EXECUTE FUNCTION licencias_permiso()"),
-        QStringLiteral("REVOKE ALL ON TLicencias, AuxTLicencias, TJefe, TMedicos FROM PUBLIC"),
-        QStringLiteral("GRANT SELECT, INSERT, UPDATE ON TLicencias TO {grupo}"),
-        QStringLiteral("GRANT SELECT, INSERT, UPDATE ON TJefe TO {grupo}"),
-        QStringLiteral("GRANT SELECT ON AuxTLicencias, TMedicos TO {grupo}"),
-        QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO {grupo}"),
+        QStringLiteral("DROP FUNCTION IF EXISTS licencias_permiso()"),
+        QStringLiteral("REVOKE ALL ON TLicencias, AuxTLicencias, TJefe, TMedicos FROM PUBLIC, {grupo}"),
+        QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM PUBLIC, {grupo}"),
+        QStringLiteral("GRANT SELECT ON TLicencias, AuxTLicencias, TJefe, TMedicos TO {grupo}"),
     };
+    for (const QString& accion : AccionesDelFuncionario()) {
+        instrucciones << QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO {grupo}").arg(accion);
+    }
+    const QString grupo = ComoIdentificador(GrupoUsuarios(conexion));
     for (const QString& sql : instrucciones) {
-        conexion.ejecuta(QString(sql).replace(QLatin1String("{grupo}"), RolUsuarios));
+        conexion.ejecuta(QString(sql).replace(QLatin1String("{grupo}"), grupo));
     }
 }
-
 }  // namespace
 
 ComponenteEsquema EsquemaAuditoriaLicencias()
 {
-    return {QStringLiteral("auditoria"), {{1, creaDisparadores}}};
+    // Step 1 made the triggers write their entries themselves; on a server
+    // they now go through the trail's one function.
+    return {QStringLiteral("auditoria"), {{2, creaDisparadores}}};
 }
 
 ComponenteEsquema EsquemaPermisosLicencias()
 {
-    return {QStringLiteral("permisos"), {{1, creaPermisos}}};
+    // Step 1 held each statement of a clerk's to a flag with a trigger.
+    return {QStringLiteral("permisos"), {{2, concedeAcciones}}};
 }

@@ -22,9 +22,8 @@ ComponenteEsquema EsquemaAuditoriaLicencias();
 void SinAnotarRegistros(Conexion& conexion, const std::function<void()>& trabajo);
 
 // On a shared server, what each account may do with the register, decided
-// by the server whatever program the clerk connects with: registering needs
-// access flag 1, modifying flag 2, deleting flag 3, annulling flag 4, the
-// statistics' rewrite of FechaActual1 flag 6, each read from the account's
-// row of TUsuarios; no account but the owner removes a row. On SQLite it
-// takes no step: there the file's modes guard it.
+// by the server whatever program the clerk connects with: a clerk's group
+// reads the register and writes it only through the clerk actions'
+// functions, each held to its access flag (acciones_servidor.h). On SQLite
+// it takes no step: there the file's modes guard it.
 ComponenteEsquema EsquemaPermisosLicencias();

@@ -19,32 +19,52 @@ void creaBitacora(Conexion& conexion)
     conexion.ejecuta(QStringLiteral("CREATE INDEX IF NOT EXISTS TBitacora_Folio ON TBitacora (Folio)"));
 }
 
+// On a server every entry is written by a function of the owner, that only
+// the owner's work and the triggers call: it names the session's account
+// and the address the session came from, which no session chooses. A
+// clerk's session may only say that it logged in.
+void anotaEnServidor(Conexion& conexion)
+{
+    if (conexion.dialecto() != Conexion::Dialecto::PostgreSQL) {
+        return;
+    }
+    const QString instrucciones[] = {
+        QStringLiteral("CREATE OR REPLACE FUNCTION licencias_anota(accion text, folio text, cambios text) "
+                       "RETURNS void LANGUAGE sql SECURITY DEFINER SET search_path = public, pg_temp AS $$ "
+                       "INSERT INTO TBitacora (Momento, Estacion, Usuario, Accion, Folio, Cambios) "
+                       "VALUES (%1, coalesce(host(inet_client_addr()), 'local'), session_user, accion, folio, "
+                       "cambios) $$")
+            .arg(MomentoBitacoraSql(Conexion::Dialecto::PostgreSQL)),
+        QStringLiteral("REVOKE ALL ON FUNCTION licencias_anota(text, text, text) FROM PUBLIC"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION licencias_anota_ingreso() RETURNS void LANGUAGE sql "
+                       "SECURITY DEFINER SET search_path = public, pg_temp AS $$ "
+                       "SELECT licencias_anota('%1', NULL, NULL) $$")
+            .arg(AccionIngreso),
+        QStringLiteral("REVOKE ALL ON FUNCTION licencias_anota_ingreso() FROM PUBLIC"),
+    };
+    for (const QString& sql : instrucciones) {
+        conexion.ejecuta(sql);
+    }
+}
+
 // Who writes, for the database to stamp its entries with. On a server the
 // session's account says it; a SQLite file learns it from the program,
 // which names its user in TSesion inside each of its write transactions
-// (Conexion::fijaSesion). An entry is written by a function of the owner,
-// so a clerk's account may add entries only through it, and only as itself.
+// (Conexion::fijaSesion).
 void preparaAutoria(Conexion& conexion)
 {
     if (conexion.dialecto() == Conexion::Dialecto::SQLite) {
         conexion.ejecuta(QStringLiteral("CREATE TABLE IF NOT EXISTS TSesion (Usuario TEXT, Estacion TEXT)"));
         return;
     }
-    conexion.ejecuta(QStringLiteral(
-        "CREATE OR REPLACE FUNCTION licencias_anota(accion text, folio text, cambios text) "
-        "RETURNS void LANGUAGE sql SECURITY DEFINER SET search_path = public, pg_temp AS $$ "
-        "INSERT INTO TBitacora (Momento, Estacion, Usuario, Accion, Folio, Cambios) "
-        "VALUES (%1, coalesce(current_setting('licencias.estacion', true), host(inet_client_addr()), ''), "
-        "session_user, accion, folio, cambios) $$")
-                         .arg(MomentoBitacoraSql(Conexion::Dialecto::PostgreSQL)));
-    conexion.ejecuta(QStringLiteral("REVOKE ALL ON FUNCTION licencias_anota(text, text, text) FROM PUBLIC"));
+    anotaEnServidor(conexion);
 }
 
 }  // namespace
 
 ComponenteEsquema EsquemaBitacora()
 {
-    return {QStringLiteral("bitacora"), {{1, creaBitacora}, {2, preparaAutoria}}};
+    return {QStringLiteral("bitacora"), {{1, creaBitacora}, {2, preparaAutoria}, {3, anotaEnServidor}}};
 }
 
 QString MomentoBitacoraSql(Conexion::Dialecto dialecto)
@@ -65,6 +85,11 @@ void AnotaBitacora(Conexion& conexion, const QString& usuario, const QString& ac
                                     "Cambios) VALUES (%1, ?, ?, ?, ?, ?)")
                          .arg(MomentoBitacoraSql(conexion.dialecto())),
                      {conexion.estacion(), usuario, accion, folio, cambios});
+}
+
+void AnotaIngresoEnServidor(Conexion& conexion)
+{
+    conexion.consulta(QStringLiteral("SELECT licencias_anota_ingreso()"));
 }
 
 void LeeBitacora(Conexion& conexion, const QDate& desde, const QDate& hasta, const QString& folio,

@@ -33,11 +33,17 @@ inline const QString UsuarioDesconocido = QStringLiteral("(otro programa)");
 // The database's clock as the trail writes its moments.
 QString MomentoBitacoraSql(Conexion::Dialecto dialecto);
 
+inline const QString AccionIngreso = QStringLiteral("Ingreso");
+
 // Records an event that is no row of the register: a login, a refused one,
 // a change of the users. On a server the entry carries the session's own
 // account, whatever `usuario` says.
 void AnotaBitacora(Conexion& conexion, const QString& usuario, const QString& accion,
                    const QString& folio = {}, const QString& cambios = {});
+
+// A clerk's login to a server, the one entry a clerk's own session may
+// write: the server names the account and where it came from.
+void AnotaIngresoEnServidor(Conexion& conexion);
 
 // The entries of the days from `desde` to `hasta` (an invalid date leaves
 // that end open) and of `folio` when given, oldest first, one at a time.

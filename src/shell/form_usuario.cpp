@@ -325,7 +325,7 @@ void Form_Usuario::validaEnServidor()
         close();
         return;
     }
-    AnotaIngreso(app().conexion(), usuario);
+    AnotaIngreso(app().conexion());
     aceptaIngreso(*fila);
 }
 

@@ -278,15 +278,15 @@ Ingreso CompruebaIngreso(Conexion& conexion, const QString& usuario, const QStri
             conexion.ejecuta(QStringLiteral("UPDATE TUsuarios SET Clave = ? WHERE usuario = ?"),
                              {ProtegeClave(clave), usuario});
         }
-        AnotaBitacora(conexion, usuario, QStringLiteral("Ingreso"));
+        AnotaBitacora(conexion, usuario, AccionIngreso);
     });
     ingreso.resultado = Ingreso::Resultado::Aceptado;
     return ingreso;
 }
 
-void AnotaIngreso(Conexion& conexion, const QString& usuario)
+void AnotaIngreso(Conexion& conexion)
 {
-    anotaSiSePuede(conexion, [&] { AnotaBitacora(conexion, usuario, QStringLiteral("Ingreso")); });
+    anotaSiSePuede(conexion, [&] { AnotaIngresoEnServidor(conexion); });
 }
 
 QString MensajeSinUsuarios(const OrigenDatos& origen)

@@ -82,8 +82,8 @@ struct Ingreso {
 Ingreso CompruebaIngreso(Conexion& conexion, const QString& usuario, const QString& clave,
                          const QDateTime& ahora);
 // The audit trail's entry of a login to a server, whose account the server
-// checked.
-void AnotaIngreso(Conexion& conexion, const QString& usuario);
+// checked and names.
+void AnotaIngreso(Conexion& conexion);
 
 // The users' part of the schema: TUsuarios, with the count of refused
 // passwords in a row (FallasSeguidas) and the moment of the last one.

@@ -24,8 +24,11 @@ OrigenDatos origenDePrueba(const QString& carpeta)
 BasePrueba::BasePrueba() : conexion_(Conexion::abre(origenDePrueba(carpeta.path())))
 {
     if (conexion_->origen().motor != OrigenDatos::Motor::SQLite) {
+        // On a server the clerk actions' functions go with the table.
+        const QString dependientes =
+            conexion_->dialecto() == Conexion::Dialecto::PostgreSQL ? QStringLiteral(" CASCADE") : QString();
         for (const char* tabla : {"TLicencias", "AuxTLicencias", "TJefe", "TMedicos", "TVersion"}) {
-            conexion_->ejecuta(QStringLiteral("DROP TABLE IF EXISTS %1").arg(tabla));
+            conexion_->ejecuta(QStringLiteral("DROP TABLE IF EXISTS %1%2").arg(tabla, dependientes));
         }
     }
     AplicaEsquema(*conexion_, {EsquemaLicencias()});

@@ -85,7 +85,8 @@ class Columnas : public BasePrueba {};
 
 TEST_F(Columnas, CadaColumnaSeGuardaEnSuLugarYSeLeeIgual)
 {
-    const Solicitud s = conCadaColumna();
+    // FechaActual1 follows FechaActual on every write.
+    const Solicitud s = ConFechaActual1(conCadaColumna());
     RepositorioSolicitudes registro(conexion());
     const auto posicion = registro.inserta(s);
     ASSERT_TRUE(posicion);
@@ -119,7 +120,8 @@ TEST_F(Columnas, LoQueNoTieneValorSeGuardaNulo)
         EXPECT_TRUE(nula("CA1", columna)) << columna;
     }
     EXPECT_EQ(columna("CA1", "ClaseB"), "No");
-    Solicitud esperada = s;
+    EXPECT_EQ(columna("CA1", "FechaActual1"), "//");
+    Solicitud esperada = ConFechaActual1(s);
     esperada.posicion = posicion;
     EXPECT_TRUE(registro.cargaPorPosicion(*posicion) == esperada);
 }

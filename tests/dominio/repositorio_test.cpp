@@ -42,6 +42,7 @@ TEST_F(Repositorio, ActualizarReescribeCadaColumnaYMarcarSoloElEstado)
     cambiada.pruebas.fill("R");
     cambiada.posicion = 999;  // the key is the database's
     registro.actualiza(*posicion, cambiada);
+    cambiada = ConFechaActual1(cambiada);
     cambiada.posicion = posicion;
     EXPECT_TRUE(registro.cargaPorPosicion(*posicion) == cambiada);
 

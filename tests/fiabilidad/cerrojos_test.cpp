@@ -121,10 +121,7 @@ TEST(DosEstaciones, EmpiezanALaVezEnUnaBaseNuevaYLasDosEntran)
         if (esSqlite(e)) {
             base = QStringLiteral("sqlite:%1/nueva-%2.sqlite").arg(e.carpeta()).arg(ronda);
         } else {
-            for (const char* tabla : {"TLicencias", "AuxTLicencias", "TUsuarios", "TJefe", "TMedicos",
-                                      "TBitacora", "TVersion"}) {
-                e.conexion().ejecuta(QStringLiteral("DROP TABLE IF EXISTS %1").arg(tabla));
-            }
+            BorraTablasDelPrograma(e.conexion());
         }
         std::array<QProcess, 2> estaciones;
         for (QProcess& estacion : estaciones) {

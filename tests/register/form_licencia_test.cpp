@@ -273,7 +273,7 @@ TEST_F(FormaLicencia, UnaBaseQueFallaAlDesplazarseSeInformaYLaGrillaSigue)
     pulsa("Cmd_BuscaTexto");
     Grilla& g = forma().MSHF_Licencias();
     const int leidas = g.model()->rowCount();
-    e.conexion().ejecuta("DROP TABLE TLicencias");
+    BorraTabla(e.conexion(), "TLicencias");
     e.mensajes->esperaCriticos();
     g.scrollToBottom();
     QCoreApplication::processEvents();

@@ -207,7 +207,7 @@ TEST_F(Panel, UnaFallaDeLaBaseDejaLosArchivosAnterioresEnteros)
     e.mensajes->esperaCriticos(1);
     agregaUnaDeCada();
     escribe(en(trabajo, "LPVN000"), "Pelvarin\r\nanterior\r\n");
-    e.conexion().ejecuta("DROP TABLE TLicencias");
+    BorraTabla(e.conexion(), "TLicencias");
     generaJunio(MenuLicencias, salida.path());
 
     ASSERT_EQ(e.mensajes->cajas.size(), 1u);

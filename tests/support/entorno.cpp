@@ -36,25 +36,40 @@ OrigenDatos origenDePrueba(const QString& carpeta)
 // database's: those of an earlier test go with its tables.
 void quitaCuentas(Conexion& conexion)
 {
-    if (!CuentasDelServidor(conexion) || !ExisteCuenta(conexion, RolUsuarios)) {
+    if (!CuentasDelServidor(conexion) || !ExisteCuenta(conexion, GrupoUsuarios(conexion))) {
         return;
     }
     QStringList cuentas;
     conexion.recorre("SELECT r.rolname FROM pg_roles r JOIN pg_auth_members m ON m.member = r.oid "
                      "JOIN pg_roles g ON g.oid = m.roleid WHERE g.rolname = ? AND NOT r.rolsuper",
-                     {RolUsuarios}, [&](const Fila& f) { cuentas << f.texto("rolname"); });
+                     {GrupoUsuarios(conexion)}, [&](const Fila& f) { cuentas << f.texto("rolname"); });
     for (const QString& cuenta : cuentas) {
         QuitaCuenta(conexion, cuenta);
     }
 }
 
+}  // namespace
+
+void BorraTabla(Conexion& conexion, const QString& tabla)
+{
+    const QString dependientes = CuentasDelServidor(conexion) ? QStringLiteral(" CASCADE") : QString();
+    conexion.ejecuta(QStringLiteral("DROP TABLE IF EXISTS %1%2").arg(tabla, dependientes));
+}
+
+void BorraTablasDelPrograma(Conexion& conexion)
+{
+    for (const char* tabla :
+         {"TLicencias", "AuxTLicencias", "TUsuarios", "TJefe", "TMedicos", "TBitacora", "TVersion"}) {
+        BorraTabla(conexion, QLatin1String(tabla));
+    }
+}
+
+namespace {
+
 void vaciaBase(Conexion& conexion)
 {
     quitaCuentas(conexion);
-    for (const char* tabla :
-         {"TLicencias", "AuxTLicencias", "TUsuarios", "TJefe", "TMedicos", "TBitacora", "TVersion"}) {
-        conexion.ejecuta(QStringLiteral("DROP TABLE IF EXISTS %1").arg(tabla));
-    }
+    BorraTablasDelPrograma(conexion);
 }
 
 }  // namespace

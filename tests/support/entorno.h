@@ -55,6 +55,10 @@ private:
 // Stores rows of TLicencias as another program would, in one transaction:
 // each row's 115 values in table order, Posicion left to the database.
 void AgregaFilasLicencias(Conexion& conexion, const std::vector<QVariantList>& filas);
+// Drops a table, and on a server the clerk actions' functions that take and
+// give its rows with it; the second drops every table of the program.
+void BorraTabla(Conexion& conexion, const QString& tabla);
+void BorraTablasDelPrograma(Conexion& conexion);
 
 // Whether `usuario` gets in with `clave`: a server says so by opening that
 // account's session; a SQLite file's stored form of the password accepts

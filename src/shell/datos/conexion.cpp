@@ -233,11 +233,7 @@ void Conexion::configura()
         // the server with, to pay off.
         // The server's notices ("... does not exist, skipping" of a schema
         // step) are not for the clerk's terminal; warnings and errors are.
-        // The audit trail's moments in this workstation's time, and its
-        // workstation's name.
-        ejecutaControl(QStringLiteral("SELECT set_config('licencias.estacion', '%1', false)")
-                           .arg(QString(estacion()).replace(QLatin1Char('\''), QLatin1String("''"))),
-                       contextoApertura(origen_));
+        // The audit trail's moments in this workstation's time.
         QSqlQuery(base()).exec(QStringLiteral("SET TIME ZONE '%1'")
                                    .arg(QString::fromLatin1(QTimeZone::systemTimeZoneId())));
         for (const QString& ajuste : {QStringLiteral("SET lock_timeout = %1").arg(EsperaMs),

@@ -105,9 +105,9 @@ private:
     void modifica(const Guardada& g)
     {
         static const int ColumnaFolio = PosicionColumna(QStringLiteral("FolioActual"));
+        constexpr int AccesoModificar = 2;
         Transaccion t(conexion_);
-        repositorio_.bloquea(g.posicion);
-        const std::optional<Solicitud> almacenada = repositorio_.cargaPorPosicion(g.posicion);
+        const std::optional<Solicitud> almacenada = repositorio_.tomaParaCambiar(g.folio, AccesoModificar);
         if (!almacenada) {
             throw ErrorDatos(QStringLiteral("El folio %1 ya no está").arg(g.folio));
         }
@@ -119,6 +119,8 @@ private:
                 FijaTextoColumna(nueva, posicion, otros.at(posicion - 1));
             }
         }
+        // FechaActual1 follows FechaActual, as on every write of the register.
+        nueva = ConFechaActual1(nueva);
         repositorio_.actualiza(g.posicion, nueva);
         anota(false, g.folio, escritos(nueva));
         t.confirma();
