@@ -53,6 +53,17 @@ int VersionEsquema(Conexion& conexion, const QString& componente)
     return rs.eof() ? 0 : rs.valor(QStringLiteral("Version")).toInt();
 }
 
+std::map<QString, int> VersionesEsquema(Conexion& conexion)
+{
+    std::map<QString, int> versiones;
+    if (ExisteTabla(conexion, QStringLiteral("TVersion"))) {
+        conexion.recorre(QStringLiteral("SELECT Componente, Version FROM TVersion"), {}, [&versiones](const Fila& f) {
+            versiones[f.texto(QStringLiteral("Componente"))] = f.valor(QStringLiteral("Version")).toInt();
+        });
+    }
+    return versiones;
+}
+
 namespace {
 
 bool alDia(Conexion& conexion, const std::vector<ComponenteEsquema>& componentes)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 #include <vector>
 
 class Conexion;
@@ -26,6 +27,9 @@ struct ComponenteEsquema {
 void AplicaEsquema(Conexion& conexion, const std::vector<ComponenteEsquema>& componentes);
 // The last step of a component that the database has taken; 0 for none.
 int VersionEsquema(Conexion& conexion, const QString& componente);
+// Every component's last step taken, by name; empty for a database that
+// has taken none.
+std::map<QString, int> VersionesEsquema(Conexion& conexion);
 
 bool ExisteTabla(const Conexion& conexion, const QString& tabla);
 bool ExisteColumna(Conexion& conexion, const QString& tabla, const QString& columna);
