@@ -207,7 +207,7 @@ TEST_F(Comando, UnaLineaMalaSeRechazaSinEscribirNada)
         {completa.mid(2), "licencias: Falta la opción --tipo"},
         {completa.mid(0, 4), "licencias: Falta la opción --hasta"},
         {cambia(1, "restricciones"),
-         "licencias: --tipo debe ser 'licencias' o 'denegaciones', no «restricciones»"},
+         "licencias: --tipo debe ser licencias o denegaciones, no «restricciones»"},
         {cambia(3, "31-02-2010"),
          "licencias: La fecha de --desde no es una fecha válida (DD-MM-AAAA): «31-02-2010»"},
         {cambia(5, "2010-06-30"),
