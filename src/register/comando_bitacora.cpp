@@ -25,10 +25,24 @@ std::vector<ColumnaXlsx> columnasXlsx()
     return columnas;
 }
 
+// The changes, one a line, each line made visible.
+QStringList lineasCambios(const EntradaBitacora& e)
+{
+    QStringList lineas = e.cambios.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString& linea : lineas) {
+        linea = TextoVisible(linea);
+    }
+    return lineas;
+}
+
 QStringList campos(const EntradaBitacora& e)
 {
-    return {e.momento.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")), e.estacion, e.usuario, e.accion,
-            e.folio, e.cambios};
+    return {e.momento.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")),
+            TextoVisible(e.estacion),
+            TextoVisible(e.usuario),
+            TextoVisible(e.accion),
+            TextoVisible(e.folio),
+            lineasCambios(e).join(QLatin1Char('\n'))};
 }
 
 // One line per entry, each change below it, indented.
@@ -37,7 +51,7 @@ void escribeTexto(QTextStream& salida, const EntradaBitacora& e)
     QStringList cabeza = campos(e);
     cabeza.removeLast();
     salida << cabeza.join(QStringLiteral("  ")) << "\n";
-    for (const QString& cambio : e.cambios.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString& cambio : lineasCambios(e)) {
         salida << "    " << cambio << "\n";
     }
 }

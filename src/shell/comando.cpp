@@ -134,6 +134,26 @@ std::optional<RangoFechas> RangoDeOpciones(const QCommandLineParser& parser, con
     return rango;
 }
 
+QString TextoVisible(const QString& texto)
+{
+    QString escrito;
+    escrito.reserve(texto.size());
+    for (const QChar c : texto) {
+        switch (c.category()) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            escrito += c.unicode() < 0x100 ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                                           : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            break;
+        default:
+            escrito += c;
+        }
+    }
+    return escrito;
+}
+
 int FallaComando(const ContextoComando& contexto, const QString& texto, int estado)
 {
     contexto.error << "licencias: " << texto << "\n";

@@ -85,6 +85,11 @@ struct RangoFechas {
 };
 std::optional<RangoFechas> RangoDeOpciones(const QCommandLineParser& parser, const ContextoComando& contexto,
                                            bool obligatorio = true);
+// A text as a command shows it to whoever reads its output: each control
+// character or invisible formatting one (an escape sequence for the reader's
+// terminal, a NUL, a mark that turns the text's direction) written as its
+// code, \x1b or \u202e, never acted on.
+QString TextoVisible(const QString& texto);
 // Writes "licencias: texto" to `error` and returns `estado`.
 int FallaComando(const ContextoComando& contexto, const QString& texto, int estado = Salida::Fallo);
 // The same for an output file that could not be written: "No fue posible
