@@ -1,5 +1,7 @@
 #include "importacion/lector_csv.h"
 
+#include "shell/archivo_salida.h"
+
 #include <algorithm>
 #include <array>
 
@@ -42,7 +44,7 @@ bool LectorCsv::leeMas()
     const qint64 leidos = entrada_.read(bufer_.data() + antes, Bloque);
     bufer_.resize(antes + std::max<qint64>(leidos, 0));
     if (leidos < 0) {
-        error_ = entrada_.errorString();
+        error_ = MotivoArchivo(entrada_);
     }
     fin_ = leidos <= 0;
     return leidos > 0;

@@ -1,5 +1,6 @@
 #include "importacion/origen_importacion.h"
 
+#include "shell/archivo_salida.h"
 #include "shell/datos/conexion.h"
 #include "shell/datos/error_datos.h"
 #include "shell/datos/falla_motor.h"
@@ -126,7 +127,7 @@ public:
         QFile archivo(ruta);
         if (!archivo.open(QIODevice::ReadOnly)) {
             throw ErrorDatos(QStringLiteral("No fue posible leer %1: %2")
-                                 .arg(QDir::toNativeSeparators(ruta), archivo.errorString()));
+                                 .arg(QDir::toNativeSeparators(ruta), MotivoArchivo(archivo)));
         }
         archivo_ = &archivo;
         const auto olvida = qScopeGuard([this] { archivo_ = nullptr; });

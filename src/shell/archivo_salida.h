@@ -76,6 +76,13 @@ QStringList ArchivosDeLaBase(Conexion& conexion);
 bool EscribeTextoUtf8(QIODevice& destino, const std::function<void(QTextStream&)>& escribe);
 QStringList ArchivosDeLaBase(const QString& archivoSqlite);
 
+// Why the system refused a file operation, in Spanish, from its error number
+// (errno): the one table of the system's reasons a clerk reads. A full disk
+// is always "el disco se llenó".
+QString MotivoSistema(int numero);
+// The same for the last failure of a file or device as Qt reports it.
+QString MotivoArchivo(const QIODevice& dispositivo);
+
 // Why a folder cannot be made where `carpeta` says: the part of its path
 // that is a file, a folder the user may not write into, or the system's
 // cause. In Spanish, as a clause.

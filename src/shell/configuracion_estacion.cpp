@@ -1,5 +1,6 @@
 #include "shell/configuracion_estacion.h"
 
+#include "shell/archivo_salida.h"
 #include "shell/datos/origen_datos.h"
 
 #include <QDir>
@@ -72,7 +73,7 @@ std::optional<ConfiguracionEstacion> ConfiguracionEstacion::lee(const QString& a
         *error = QStringLiteral("No se puede leer el archivo de configuración «%1»: %2")
                      .arg(archivo, info.isDir() ? QStringLiteral("es una carpeta")
                                    : !info.exists() ? QStringLiteral("no existe")
-                                                    : entrada.errorString());
+                                                    : MotivoArchivo(entrada));
         return std::nullopt;
     }
     ConfiguracionEstacion configuracion;
