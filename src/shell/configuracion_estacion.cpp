@@ -9,6 +9,10 @@
 #include <QSet>
 #include <cmath>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 const QString ArchivoPredeterminado = QStringLiteral("/etc/licencias/licencias.conf");
@@ -36,6 +40,23 @@ QString rutaAbsoluta(const QString& valor)
         return QDir::home().filePath(valor.mid(2));
     }
     return QDir::isAbsolutePath(valor) ? QDir::cleanPath(valor) : QString();
+}
+
+// Why a file others may write into cannot be trusted: whoever could change
+// it could point every clerk of the workstation at another database. The
+// mode as `ls -l` and `chmod` give it, or nothing when only its owner may
+// write it.
+std::optional<QString> modoInseguro(const QString& archivo)
+{
+#ifndef _WIN32
+    struct stat datos {};
+    if (::stat(QFile::encodeName(archivo).constData(), &datos) == 0 && (datos.st_mode & (S_IWGRP | S_IWOTH))) {
+        return QStringLiteral("0%1").arg(datos.st_mode & 07777, 3, 8, QLatin1Char('0'));
+    }
+#else
+    Q_UNUSED(archivo);
+#endif
+    return std::nullopt;
 }
 
 std::optional<double> milimetros(QString valor)
@@ -76,6 +97,12 @@ std::optional<ConfiguracionEstacion> ConfiguracionEstacion::lee(const QString& a
                                                     : MotivoArchivo(entrada));
         return std::nullopt;
     }
+    if (const auto modo = modoInseguro(archivo)) {
+        *error = QStringLiteral("El archivo de configuración «%1» tiene permisos %2: otros usuarios pueden "
+                                "modificarlo. Solo su dueño puede escribirlo (sudo chmod go-w %1).")
+                     .arg(archivo, *modo);
+        return std::nullopt;
+    }
     ConfiguracionEstacion configuracion;
     QSet<QString> vistas;
     int numero = 0;
@@ -109,6 +136,12 @@ std::optional<ConfiguracionEstacion> ConfiguracionEstacion::lee(const QString& a
         QString motivo;
         if (valor.isEmpty()) {
             return falla(QStringLiteral("falta el valor de «%1»").arg(clave));
+        }
+        // A note after a value would become part of a file's name.
+        if (valor.contains(QLatin1Char('#'))) {
+            return falla(QStringLiteral("el valor de «%1» lleva «#»; un comentario va en una línea propia "
+                                        "que empieza con # o ;")
+                             .arg(clave));
         }
         if (!configuracion.asigna(clave, valor, &motivo)) {
             return falla(motivo);

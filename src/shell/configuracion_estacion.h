@@ -10,7 +10,8 @@
 // LICENCIAS_DB come before the file's database.
 //
 // The file holds lines "clave = valor"; blank lines and lines starting
-// with "#" or ";" are comments. Every key is optional.
+// with "#" or ";" are comments, and a value never holds "#". Every key is
+// optional. Only its owner may write it.
 class ConfiguracionEstacion {
 public:
     // The file LICENCIAS_CONF names, else /etc/licencias/licencias.conf.
@@ -18,9 +19,9 @@ public:
 
     // Reads `archivo`. A file that does not exist gives an empty
     // configuration, unless `debeExistir` (a file named on purpose). A file
-    // that cannot be read, a line that is not "clave = valor", an unknown or
-    // repeated key and a bad value give nothing, with `error` naming the
-    // file and the line.
+    // that cannot be read or that its group or others may write, a line that
+    // is not "clave = valor", an unknown or repeated key and a bad value give
+    // nothing, with `error` naming the file (and the line, or the mode).
     static std::optional<ConfiguracionEstacion> lee(const QString& archivo, bool debeExistir,
                                                     QString* error);
     // The workstation's own file, as the program reads it at start.
