@@ -33,15 +33,6 @@ ConfiguracionEstacion& instalada()
     return configuracion;
 }
 
-// "~/x" is the folder x in the home of whoever runs the program.
-QString rutaAbsoluta(const QString& valor)
-{
-    if (valor.startsWith(QLatin1String("~/"))) {
-        return QDir::home().filePath(valor.mid(2));
-    }
-    return QDir::isAbsolutePath(valor) ? QDir::cleanPath(valor) : QString();
-}
-
 // Why a file others may write into cannot be trusted: whoever could change
 // it could point every clerk of the workstation at another database. The
 // mode as `ls -l` and `chmod` give it, or nothing when only its owner may
@@ -168,7 +159,7 @@ bool ConfiguracionEstacion::asigna(const QString& clave, const QString& valor, Q
         return true;
     }
     if (clave == QLatin1String("carpeta_planos")) {
-        carpetaPlanos_ = rutaAbsoluta(valor);
+        carpetaPlanos_ = RutaAbsoluta(valor);
         if (carpetaPlanos_.isEmpty()) {
             *motivo = QStringLiteral("«carpeta_planos» debe ser una ruta completa (/srv/planos) o "
                                      "empezar por ~/, y dice «%1»")
@@ -207,4 +198,15 @@ QString EligeConexion(const QString& opcionDb, const QString& variableEntorno,
         return variableEntorno;
     }
     return demo ? QString() : configuracion.conexion();
+}
+
+QString RutaAbsoluta(const QString& valor)
+{
+    if (valor == QLatin1String("~")) {
+        return QDir::homePath();
+    }
+    if (valor.startsWith(QLatin1String("~/"))) {
+        return QDir::cleanPath(QDir::home().filePath(valor.mid(2)));
+    }
+    return QDir::isAbsolutePath(valor) ? QDir::cleanPath(valor) : QString();
 }

@@ -54,3 +54,9 @@ private:
 // empty (the embedded database, or the demo's).
 QString EligeConexion(const QString& opcionDb, const QString& variableEntorno,
                       const ConfiguracionEstacion& configuracion, bool demo);
+
+// A folder as the department names it: a full path, or "~" and "~/x" for
+// the home of whoever runs the program and the folder x in it; empty for a
+// path relative to the working folder, which would mean another folder to
+// every program started elsewhere.
+QString RutaAbsoluta(const QString& valor);
