@@ -31,10 +31,9 @@ QString visible(const QString& ruta)
     return QStringLiteral("«%1»").arg(QDir::toNativeSeparators(ruta));
 }
 
-// Whether two paths name the same file: the same file on disk when both
-// exist (also through a link), else the same place once both folders are
-// resolved.
-bool mismoArchivo(const QString& a, const QString& b)
+}  // namespace
+
+bool MismoArchivo(const QString& a, const QString& b)
 {
     std::error_code error;
     if (fs::exists(rutaDe(a), error) && fs::exists(rutaDe(b), error)) {
@@ -47,6 +46,8 @@ bool mismoArchivo(const QString& a, const QString& b)
     };
     return lugar(a) == lugar(b);
 }
+
+namespace {
 
 // The nearest part of a path that exists, which says why the rest of it
 // cannot be made.
@@ -221,7 +222,7 @@ std::optional<QString> ArchivoSalida::rechazo(const QString& destino, const QStr
         return QStringLiteral("falta el nombre del archivo");
     }
     for (const QString& propio : protegidos) {
-        if (mismoArchivo(destino, propio)) {
+        if (MismoArchivo(destino, propio)) {
             return QStringLiteral("%1 es un archivo de la base de datos en uso y no se reemplaza")
                 .arg(visible(destino));
         }

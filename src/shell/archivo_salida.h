@@ -75,6 +75,10 @@ QStringList ArchivosDeLaBase(Conexion& conexion);
 // Writes text into a device as UTF-8; false when not all of it went.
 bool EscribeTextoUtf8(QIODevice& destino, const std::function<void(QTextStream&)>& escribe);
 QStringList ArchivosDeLaBase(const QString& archivoSqlite);
+// Whether two paths name the same file: the same file on disk when both
+// exist (also through a link), else the same place once both folders are
+// resolved.
+bool MismoArchivo(const QString& a, const QString& b);
 
 // Why the system refused a file operation, in Spanish, from its error number
 // (errno): the one table of the system's reasons a clerk reads. A full disk

@@ -98,6 +98,27 @@ TEST(OrigenDatos, UnaClaveNoEntraEnNingunaFormaDeDireccionNiSeMuestra)
     EXPECT_EQ(cadena->ruta, "DRIVER={SQLite3};Database={/tmp/a;PWD=b.sqlite};Timeout=1");
 }
 
+// SQLite says "full" when a table has handed out its greatest key, as when
+// the disk is full: the clerk and IT hear the real cause, never a full disk
+// on a disk with room.
+TEST(Conexion, UnaNumeracionAgotadaNoSeDiceComoDiscoLleno)
+{
+    Entorno e;
+    if (e.conexion().dialecto() != Conexion::Dialecto::SQLite || e.origen().motor != OrigenDatos::Motor::SQLite) {
+        GTEST_SKIP() << "la numeración de SQLite";
+    }
+    e.conexion().ejecuta("INSERT INTO TLicencias (Posicion, FolioActual) VALUES (9223372036854775807, 'ENORME')");
+    try {
+        e.conexion().ejecuta("INSERT INTO TLicencias (FolioActual) VALUES ('SIGUIENTE')");
+        ADD_FAILURE() << "se guardó una fila tras el mayor número";
+    } catch (const ErrorDatos& error) {
+        EXPECT_TRUE(error.texto().contains("no admite más solicitudes: la numeración de Posicion llegó al mayor número "
+                                           "posible"))
+            << error.texto().toStdString();
+        EXPECT_FALSE(error.texto().contains("se llenó")) << error.texto().toStdString();
+    }
+}
+
 TEST(Esquema, CreaLasTablasYLas115ColumnasEnOrdenYAnotaSuVersion)
 {
     Entorno e;
