@@ -43,18 +43,24 @@ struct LineaComandos {
     QString genera;
 };
 
-std::optional<LineaComandos> separa(const QStringList& argumentos)
+std::optional<LineaComandos> separa(const QStringList& argumentos, QString* error)
 {
     LineaComandos linea;
+    bool conDb = false;
     for (int i = 1; i < argumentos.size(); ++i) {
         const QString& a = argumentos[i];
-        if (a == QLatin1String("--db")) {
-            if (i + 1 >= argumentos.size()) {
+        if (a == QLatin1String("--db") || a.startsWith(QLatin1String("--db="))) {
+            // Two databases on one line are a mistake, never the last one.
+            if (conDb) {
+                *error = OpcionRepetida(QStringLiteral("db"));
                 return std::nullopt;
             }
-            linea.db = argumentos[++i];
-        } else if (a.startsWith(QLatin1String("--db="))) {
-            linea.db = a.mid(5);
+            conDb = true;
+            if (a == QLatin1String("--db") && i + 1 >= argumentos.size()) {
+                *error = QStringLiteral("Falta el valor de la opción --db");
+                return std::nullopt;
+            }
+            linea.db = a == QLatin1String("--db") ? argumentos[++i] : a.mid(5);
         } else if (a == QLatin1String("--demo")) {
             linea.demo = true;
         } else if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
@@ -215,9 +221,10 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i) {
         argumentos << QString::fromLocal8Bit(argv[i]);
     }
-    const auto linea = separa(argumentos);
+    QString error;
+    const auto linea = separa(argumentos, &error);
     if (!linea) {
-        return errorDeUso(QStringLiteral("Falta el valor de la opción --db"));
+        return errorDeUso(error);
     }
     if (const auto texto = textoInformativo(*linea)) {
         QTextStream(stdout) << *texto;

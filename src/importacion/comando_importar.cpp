@@ -9,6 +9,7 @@
 #include "shell/usuarios.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -128,6 +129,15 @@ int ComandoImportar(ContextoComando& contexto)
         if (!fuente) {
             return FallaComando(contexto, problema);
         }
+        // The rejects of a run must never take the place of what it reads.
+        for (const QString& leido : fuente->archivos()) {
+            if (parser.isSet(rechazos) && MismoArchivo(parser.value(rechazos), leido)) {
+                return FallaArchivo(contexto, parser.value(rechazos),
+                                    QStringLiteral("«%1» es un archivo del origen de la importación y no se "
+                                                   "reemplaza")
+                                        .arg(QDir::toNativeSeparators(parser.value(rechazos))));
+            }
+        }
         // A simulation into a file not yet made runs on a throwaway one.
         const bool simula = parser.isSet(simular);
         QTemporaryDir ensayo;
@@ -163,6 +173,8 @@ int ComandoImportar(ContextoComando& contexto)
         return resumen.hayRechazos() ? Salida::SinDatos : Salida::Exito;
     } catch (const ErrorDatos& e) {
         return FallaComando(contexto, e.texto() + QStringLiteral("\nEl destino quedó como estaba."));
+    } catch (const DestinoPerdido& e) {
+        return FallaComando(contexto, QString::fromStdString(e.what()));
     } catch (const std::invalid_argument& e) {
         return FallaComando(contexto, QString::fromStdString(e.what()) +
                                           QStringLiteral("\nEl destino quedó como estaba."));

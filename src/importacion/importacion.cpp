@@ -9,10 +9,13 @@
 #include "register/auditoria_licencias.h"
 #include "shell/bitacora.h"
 #include "shell/clave.h"
+#include "shell/comando.h"
 #include "shell/cuentas_servidor.h"
 #include "shell/datos/conexion.h"
 #include "shell/datos/recordset.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSet>
 #include <QSqlDriver>
 #include <libpq-fe.h>
@@ -23,7 +26,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <sys/stat.h>
+
 namespace {
+
+// The greatest Posicion an application keeps: the earlier system's own
+// counter never went past it, and the register numbers on from the greatest
+// one stored, which a number near the engines' limit would leave no room.
+constexpr qint64 MayorPosicionImportada = 2147483647;
 
 // Rows held before a server stores them: one COPY, or through ODBC one
 // statement prepared for them.
@@ -47,6 +57,48 @@ QString textoDe(const QVariant& valor)
     }
     return valor.toString();
 }
+
+// Whether a text is one the register can hold: a control character other
+// than a tab or a line break (a NUL that would cut it, an escape that would
+// act on a reader's terminal, a byte of no code page) says the value is no
+// text.
+bool esTextoLegible(const QString& texto)
+{
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || (u >= 0x7f && u < 0xa0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The same for the engine's UTF-8 bytes, read in place: C1 controls are the
+// two bytes C2 80 to C2 9F.
+bool esTextoLegible(QByteArrayView utf8)
+{
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7f ||
+            (b == 0xc2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xa0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Why a value of a text column is refused, if it is.
+std::optional<QString> rechazoTexto(const QString& columna, const QVariant& crudo)
+{
+    const QString texto = textoDe(crudo);
+    if (esTextoLegible(texto)) {
+        return std::nullopt;
+    }
+    return QStringLiteral("%1 no es texto: lleva caracteres de control o bytes que no son letras: «%2»")
+        .arg(columna, TextoVisible(texto));
+}
+
+const QString TextoIlegible = QStringLiteral("texto ilegible");
 
 // A whole number from a number or its text ("12", " 12 ", "12.0");
 // nothing when it is not one.
@@ -85,8 +137,9 @@ bool esFecha(const ColumnaLicencia& c)
 
 // The value a column of TLicencias stores of what the origin holds: as
 // stored, but a date in the program's date text and a number as a number.
-// Nothing, with the reason, when it cannot be read.
-std::optional<QVariant> valorLicencia(const ColumnaLicencia& c, const QVariant& crudo, QString* motivo)
+// Nothing, with the reason and its kind, when it cannot be read.
+std::optional<QVariant> valorLicencia(const ColumnaLicencia& c, const QVariant& crudo, QString* motivo,
+                                      QString* clase)
 {
     if (crudo.isNull()) {
         return QVariant();
@@ -95,7 +148,8 @@ std::optional<QVariant> valorLicencia(const ColumnaLicencia& c, const QVariant& 
         const auto fecha = FechaImportada(crudo);
         if (!fecha) {
             *motivo = QStringLiteral("La fecha de %1 no se puede leer: «%2»")
-                          .arg(QLatin1String(c.nombre), textoDe(crudo));
+                          .arg(QLatin1String(c.nombre), TextoVisible(textoDe(crudo)));
+            *clase = QStringLiteral("fecha ilegible");
             return std::nullopt;
         }
         if (fecha->isEmpty()) {
@@ -112,10 +166,16 @@ std::optional<QVariant> valorLicencia(const ColumnaLicencia& c, const QVariant& 
             return QVariant();
         }
         if (!numero) {
-            *motivo = QStringLiteral("%1 no es un número: «%2»").arg(QLatin1String(c.nombre), textoDe(crudo));
+            *motivo = QStringLiteral("%1 no es un número: «%2»").arg(QLatin1String(c.nombre), TextoVisible(textoDe(crudo)));
+            *clase = QStringLiteral("número ilegible");
             return std::nullopt;
         }
         return QVariant(*numero);
+    }
+    if (const auto rechazo = rechazoTexto(QLatin1String(c.nombre), crudo)) {
+        *motivo = *rechazo;
+        *clase = TextoIlegible;
+        return std::nullopt;
     }
     return QVariant(textoDe(crudo));
 }
@@ -191,6 +251,24 @@ public:
     void importaSencilla(const QString& tabla, const QString& clave);
 
 private:
+    // Refuses a row with fewer or more values than the table's columns: a
+    // line of an export cut short would lose the values of its last columns.
+    bool camposCompletos(CuentaImportacion& cuenta, const FilaLeida& fila, int columnas)
+    {
+        if (fila.tamano() == columnas) {
+            return true;
+        }
+        const std::optional<qint64> linea = origen_.lineaDeFila();
+        rechaza(cuenta,
+                {{}, 0, {}, {},
+                 QStringLiteral("La fila tiene %1 campos y el encabezado %2 columnas%3")
+                     .arg(fila.tamano())
+                     .arg(columnas)
+                     .arg(linea ? QStringLiteral(" (línea %1 del archivo)").arg(*linea) : QString())},
+                fila.tamano() > columnas ? QStringLiteral("campos de más") : QStringLiteral("campos de menos"));
+        return false;
+    }
+
     // The table's count, which stays where it is for the whole import: room
     // for every table is made at the start.
     CuentaImportacion& cuenta(const QString& tabla)
@@ -199,10 +277,13 @@ private:
         resumen_.tablas.back().tabla = tabla;
         return resumen_.tablas.back();
     }
+    // A row's key and folio as the rejects list shows them.
     void rechaza(CuentaImportacion& cuenta, RechazoImportacion rechazo, const QString& clase)
     {
         rechazo.tabla = cuenta.tabla;
         rechazo.fila = cuenta.leidas;
+        rechazo.clave = TextoVisible(rechazo.clave);
+        rechazo.folio = TextoVisible(rechazo.folio);
         ++cuenta.rechazadasPorMotivo[clase];
         resumen_.rechazos.push_back(std::move(rechazo));
     }
@@ -246,7 +327,6 @@ public:
         }
         correspondencia_ = corresponde(columnas, nombres, {});
         cuenta_.columnasOmitidas = correspondencia_.omitidas;
-        columnasOrigen_ = int(columnas.size());
     }
 
     void fila(const FilaLeida& crudos);
@@ -287,7 +367,6 @@ private:
     CuentaImportacion& cuenta_;
     std::function<void(RechazoImportacion, const QString&)> rechaza_;
     Correspondencia correspondencia_;
-    int columnasOrigen_ = 0;
     std::unordered_map<std::string, LugarFolio> folios_;
     std::unordered_set<qint64> posiciones_;
     qint64 mayor_ = 0;
@@ -348,7 +427,7 @@ bool vaTalCual(const ColumnaLicencia& c, sqlite3_stmt* origen, int columna)
     }
     const QByteArrayView texto(reinterpret_cast<const char*>(sqlite3_column_text(origen, columna)),
                                sqlite3_column_bytes(origen, columna));
-    return esFecha(c) ? EsFechaDelPrograma(texto) : texto.isValidUtf8();
+    return esFecha(c) ? EsFechaDelPrograma(texto) : texto.isValidUtf8() && esTextoLegible(texto);
 }
 
 QVariant ImportacionLicencias::crudo(const FilaLeida& crudos, int indice) const
@@ -370,8 +449,8 @@ void ImportacionLicencias::fila(const FilaLeida& crudos)
     LicenciaImportada licencia;
     const QString posicionTexto = textoDe(crudo(crudos, IndicePosicion)).trimmed();
     const QString folio = textoDe(crudo(crudos, IndiceFolio));
-    if (crudos.tamano() > columnasOrigen_) {
-        rechaza(QStringLiteral("La fila tiene más campos que columnas el encabezado"), QStringLiteral("campos de más"),
+    if (folio.trimmed().isEmpty()) {
+        rechaza(QStringLiteral("La fila no tiene folio (FolioActual está vacío)"), QStringLiteral("sin folio"),
                 posicionTexto, folio);
         return;
     }
@@ -386,10 +465,10 @@ void ImportacionLicencias::fila(const FilaLeida& crudos)
             continue;
         }
         QString motivo;
-        const auto leido = valorLicencia(c, crudo(crudos, i), &motivo);
+        QString clase;
+        const auto leido = valorLicencia(c, crudo(crudos, i), &motivo, &clase);
         if (!leido) {
-            rechaza(motivo, esFecha(c) ? QStringLiteral("fecha ilegible") : QStringLiteral("número ilegible"),
-                    posicionTexto, folio);
+            rechaza(motivo, clase, posicionTexto, folio);
             return;
         }
         licencia.valores[i] = *leido;
@@ -398,8 +477,16 @@ void ImportacionLicencias::fila(const FilaLeida& crudos)
     if (!posicionTexto.isEmpty()) {
         posicionOrigen = numeroDe(posicionTexto);
         if (!posicionOrigen) {
-            rechaza(QStringLiteral("Posicion no es un número: «%1»").arg(posicionTexto),
+            rechaza(QStringLiteral("Posicion no es un número: «%1»").arg(TextoVisible(posicionTexto)),
                     QStringLiteral("número ilegible"), posicionTexto, folio);
+            return;
+        }
+        if (*posicionOrigen < 1 || *posicionOrigen > MayorPosicionImportada) {
+            rechaza(QStringLiteral("Posicion %1 está fuera de los números que el registro puede seguir "
+                                   "dando (de 1 a %2)")
+                        .arg(*posicionOrigen)
+                        .arg(MayorPosicionImportada),
+                    QStringLiteral("posición fuera de rango"), posicionTexto, folio);
             return;
         }
     }
@@ -632,11 +719,18 @@ void Importador::importaLicencias()
     ImportacionLicencias importacion(destino_, c, [this, &c](RechazoImportacion r, const QString& clase) {
         rechaza(c, std::move(r), clase);
     });
+    int columnasOrigen = 0;
     c.presente = origen_.recorre(
-        Licencias, [&](const QStringList& columnas) { importacion.empieza(columnas); },
+        Licencias,
+        [&](const QStringList& columnas) {
+            columnasOrigen = int(columnas.size());
+            importacion.empieza(columnas);
+        },
         [&](const FilaLeida& fila) {
             ++c.leidas;
-            importacion.fila(fila);
+            if (camposCompletos(c, fila, columnasOrigen)) {
+                importacion.fila(fila);
+            }
             if (opciones_.avance && c.leidas % FilasPorAviso == 0) {
                 opciones_.avance(c.leidas);
             }
@@ -698,10 +792,12 @@ void Importador::importaSencilla(const QString& tabla, const QString& clave)
     QStringList columnas;
     std::vector<int> origenes;
     int indiceClave = -1;
+    int columnasOrigen = 0;
     QString insercion;
     c.presente = origen_.recorre(
         tabla,
         [&](const QStringList& nombres) {
+            columnasOrigen = int(nombres.size());
             const Correspondencia correspondencia = corresponde(nombres, columnasDestino, {id});
             c.columnasOmitidas = correspondencia.omitidas;
             for (int d = 0; d < columnasDestino.size(); ++d) {
@@ -717,6 +813,9 @@ void Importador::importaSencilla(const QString& tabla, const QString& clave)
         },
         [&](const FilaLeida& fila) {
             ++c.leidas;
+            if (!camposCompletos(c, fila, columnasOrigen)) {
+                return;
+            }
             const QString valorClave =
                 indiceClave >= 0 ? textoDe(fila.valor(origenes[size_t(indiceClave)])).trimmed() : QString();
             const auto rechazo = [&](const QString& motivo, const QString& clase) {
@@ -749,6 +848,9 @@ void Importador::importaSencilla(const QString& tabla, const QString& clave)
                     valores << *flag;
                 } else if (columna.compare(QStringLiteral("Clave"), Qt::CaseInsensitive) == 0) {
                     valores << claveImportada(crudo, servidor);
+                } else if (const auto rechazado = rechazoTexto(columna, crudo)) {
+                    rechazo(*rechazado, TextoIlegible);
+                    return;
                 } else if (i == indiceClave) {
                     valores << valorClave;
                 } else {
@@ -759,6 +861,30 @@ void Importador::importaSencilla(const QString& tabla, const QString& clave)
             claves.insert(valorClave);
             ++c.importadas;
         });
+}
+
+// The file on disk a SQLite destination's path names: its device and
+// number. Nothing for a server, or when no file is there.
+std::optional<std::pair<quint64, quint64>> archivoDelDestino(Conexion& destino)
+{
+    struct stat datos {};
+    const QString ruta = destino.archivoSqlite();
+    if (ruta.isEmpty() || ::stat(QFile::encodeName(ruta).constData(), &datos) != 0) {
+        return std::nullopt;
+    }
+    return std::pair<quint64, quint64>(datos.st_dev, datos.st_ino);
+}
+
+// A SQLite file deleted or replaced while the import wrote into it keeps
+// nothing of the import: the rows went into a file nobody opens any more.
+void compruebaDestino(Conexion& destino, const std::optional<std::pair<quint64, quint64>>& alEmpezar)
+{
+    if (alEmpezar && archivoDelDestino(destino) != alEmpezar) {
+        throw DestinoPerdido(
+            QStringLiteral("El archivo de destino «%1» se borró o se reemplazó mientras la importación corría: "
+                           "lo importado no quedó en él. Revise qué pasó con el archivo y vuelva a importar.")
+                .arg(QDir::toNativeSeparators(destino.archivoSqlite())));
+    }
 }
 
 QString textoCuentas(const QString& origen, const ResumenImportacion& resumen)
@@ -802,6 +928,7 @@ const QStringList& TablasImportadas()
 ResumenImportacion ImportaBase(OrigenImportacion& origen, Conexion& destino, const OpcionesImportacion& opciones)
 {
     ResumenImportacion resumen;
+    const auto archivo = archivoDelDestino(destino);
     Importador importador(origen, destino, opciones, resumen);
     Transaccion transaccion(destino);
     SinAnotarRegistros(destino, [&] { importador.importaLicencias(); });
@@ -815,8 +942,10 @@ ResumenImportacion ImportaBase(OrigenImportacion& origen, Conexion& destino, con
         PreparaCuentas(destino, opciones.autor);
     }
     AnotaBitacora(destino, opciones.autor, QStringLiteral("Importar"), {}, textoCuentas(origen.nombre(), resumen));
+    compruebaDestino(destino, archivo);
     if (!opciones.simular) {
         transaccion.confirma();
     }
+    compruebaDestino(destino, archivo);
     return resumen;
 }

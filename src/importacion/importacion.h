@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 class Conexion;
@@ -49,13 +50,21 @@ struct OpcionesImportacion {
     std::function<void(qint64 leidas)> avance;
 };
 
+// The SQLite destination was deleted or replaced while the import ran.
+class DestinoPerdido : public std::runtime_error {
+public:
+    explicit DestinoPerdido(const QString& texto) : std::runtime_error(texto.toStdString()) {}
+};
+
 // Brings the applications, users, physicians and signer of an earlier
 // database into `destino`, in one transaction: every row whose folio is not
 // there yet, with its values as stored (its dates in the program's date
 // text), its Posicion kept where free; users with their flags and their
 // earlier password protected (on a server, made accounts); no duplicates.
 // One entry in the audit trail records the import. Throws ErrorDatos when
-// the origin or the destination fails: the destination is then as it was.
+// the origin or the destination fails: the destination is then as it was;
+// DestinoPerdido when the destination's file is no longer the one it wrote
+// into.
 ResumenImportacion ImportaBase(OrigenImportacion& origen, Conexion& destino, const OpcionesImportacion& opciones);
 
 // The tables an import reads, in its order.

@@ -1,5 +1,7 @@
 #include "importacion/lector_csv.h"
 
+#include "shell/archivo_salida.h"
+
 #include <algorithm>
 #include <array>
 
@@ -42,7 +44,7 @@ bool LectorCsv::leeMas()
     const qint64 leidos = entrada_.read(bufer_.data() + antes, Bloque);
     bufer_.resize(antes + std::max<qint64>(leidos, 0));
     if (leidos < 0) {
-        error_ = entrada_.errorString();
+        error_ = MotivoArchivo(entrada_);
     }
     fin_ = leidos <= 0;
     return leidos > 0;
@@ -74,11 +76,16 @@ std::optional<std::vector<std::optional<QString>>> LectorCsv::siguiente()
     if (mira() < 0) {
         return std::nullopt;
     }
+    // A file another program saved as UTF-8 may start with its mark.
+    if (lineaRegistro_ == 0 && codificacion_ == Codificacion::Utf8 && bufer_.startsWith("\xEF\xBB\xBF")) {
+        posicion_ = 3;
+    }
     lineaRegistro_ = linea_;
     std::vector<std::optional<QString>> campos;
     for (;;) {
         QByteArray campo;
         bool citado = false;
+        const qint64 lineaCampo = linea_;
         int c = mira();
         if (c == '"') {
             citado = true;
@@ -108,6 +115,17 @@ std::optional<std::vector<std::optional<QString>>> LectorCsv::siguiente()
             resto.chop(1);
         }
         campo += resto;
+        if (codificacion_ == Codificacion::Utf8 && !QByteArrayView(campo).isValidUtf8()) {
+            error_ = QStringLiteral("la línea %1 tiene bytes que no son UTF-8 (en la página de códigos de "
+                                    "Windows dirían «%2»): si el archivo se escribió así, indique "
+                                    "--codificacion windows-1252")
+                         .arg(lineaCampo)
+                         .arg(DecodificaWindows1252(campo.left(60)));
+            fin_ = true;
+            bufer_.clear();
+            posicion_ = 0;
+            return std::nullopt;
+        }
         if (!campo.isEmpty()) {
             campos.emplace_back(decodifica(campo));
         } else if (citado) {

@@ -20,7 +20,9 @@ public:
 
     // The next record, a value per field (nothing for a null); nothing at
     // the end of the file. A record left open by an unclosed quote is read
-    // to the end of the file and said by error().
+    // to the end of the file and said by error(). In UTF-8, a field of other
+    // bytes ends the reading, said by error() with its line: a file in
+    // another encoding is never read as broken letters.
     std::optional<std::vector<std::optional<QString>>> siguiente();
     // The line where the last record began, from 1.
     qint64 linea() const { return lineaRegistro_; }

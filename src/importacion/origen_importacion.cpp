@@ -1,5 +1,7 @@
 #include "importacion/origen_importacion.h"
 
+#include "importacion/importacion.h"
+#include "shell/archivo_salida.h"
 #include "shell/datos/conexion.h"
 #include "shell/datos/error_datos.h"
 #include "shell/datos/falla_motor.h"
@@ -47,6 +49,11 @@ public:
     }
 
     QString nombre() const override { return datos_.descripcion(); }
+
+    QStringList archivos() const override
+    {
+        return datos_.motor == OrigenDatos::Motor::SQLite ? ArchivosDeLaBase(datos_.ruta) : QStringList();
+    }
 
     std::optional<double> parteLeida() const override
     {
@@ -108,6 +115,21 @@ public:
 
     QString nombre() const override { return QDir::toNativeSeparators(carpeta_); }
 
+    std::optional<qint64> lineaDeFila() const override
+    {
+        return lector_ ? std::optional(lector_->linea()) : std::nullopt;
+    }
+
+    QStringList archivos() const override
+    {
+        QStringList rutas;
+        for (const QString& tabla : TablasImportadas()) {
+            const QString leido = archivoDe(tabla);
+            rutas << (leido.isEmpty() ? QDir(carpeta_).filePath(tabla + QStringLiteral(".csv")) : leido);
+        }
+        return rutas;
+    }
+
     std::optional<double> parteLeida() const override
     {
         if (!archivo_ || archivo_->size() <= 0) {
@@ -126,11 +148,15 @@ public:
         QFile archivo(ruta);
         if (!archivo.open(QIODevice::ReadOnly)) {
             throw ErrorDatos(QStringLiteral("No fue posible leer %1: %2")
-                                 .arg(QDir::toNativeSeparators(ruta), archivo.errorString()));
+                                 .arg(QDir::toNativeSeparators(ruta), MotivoArchivo(archivo)));
         }
-        archivo_ = &archivo;
-        const auto olvida = qScopeGuard([this] { archivo_ = nullptr; });
         LectorCsv lector(archivo, codificacion_);
+        archivo_ = &archivo;
+        lector_ = &lector;
+        const auto olvida = qScopeGuard([this] {
+            archivo_ = nullptr;
+            lector_ = nullptr;
+        });
         const auto encabezado = lector.siguiente();
         QStringList columnas;
         for (const auto& campo : encabezado.value_or(std::vector<std::optional<QString>>{})) {
@@ -143,10 +169,7 @@ public:
             for (const auto& campo : *registro) {
                 valores << (campo ? QVariant(*campo) : QVariant());
             }
-            // A short line gives nulls; a line longer than the header is refused with its row.
-            while (valores.size() < columnas.size()) {
-                valores << QVariant();
-            }
+            // A line shorter or longer than the header is refused with its row.
             porFila(FilaLeida(valores));
         }
         if (!lector.error().isEmpty()) {
@@ -171,6 +194,7 @@ private:
     QString carpeta_;
     Codificacion codificacion_;
     const QFile* archivo_ = nullptr;
+    const LectorCsv* lector_ = nullptr;
 };
 
 }  // namespace

@@ -23,6 +23,13 @@ public:
     // How much of the table being read is behind, 0 to 1; nothing when the
     // origin cannot tell (a data source that answers only SELECT *).
     virtual std::optional<double> parteLeida() const = 0;
+    // The line of its file where the row just handed begins; nothing for a
+    // database.
+    virtual std::optional<qint64> lineaDeFila() const { return std::nullopt; }
+    // The files the origin is read from, which nothing the import writes
+    // may replace: a SQLite file with its journals, a folder's table files
+    // (also those it does not have yet, which a later import would read).
+    virtual QStringList archivos() const = 0;
     // Hands `alEmpezar` the names of the table's columns, then `porFila`
     // each of its rows, a value per column (a null stays a null QVariant;
     // from a SQLite file, also the engine's own values).

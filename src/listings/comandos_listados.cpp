@@ -39,24 +39,20 @@ struct OpcionesComunes {
 bool leeComunes(const QCommandLineParser& parser, const ContextoComando& contexto, OpcionesComunes* opciones,
                 const QList<Formato>& admitidos = FormatosListado)
 {
-    const QString pedido = parser.value(QStringLiteral("formato")).toLower();
     QStringList nombres;
-    bool leido = pedido.isEmpty();
     for (const auto& f : NombresFormato) {
         if (admitidos.contains(f.formato)) {
             nombres << QLatin1String(f.nombre);
-            if (pedido == QLatin1String(f.nombre)) {
-                opciones->formato = f.formato;
-                leido = true;
-            }
         }
     }
-    if (!leido) {
-        const QString ultimo = nombres.takeLast();
-        FallaComando(contexto,
-                     QStringLiteral("--formato debe ser %1 o %2").arg(nombres.join(QStringLiteral(", ")), ultimo),
-                     Salida::Uso);
+    const auto pedido = ValorDeLista(parser, QStringLiteral("formato"), nombres, contexto, QStringLiteral("csv"));
+    if (!pedido) {
         return false;
+    }
+    for (const auto& f : NombresFormato) {
+        if (*pedido == QLatin1String(f.nombre)) {
+            opciones->formato = f.formato;
+        }
     }
     if (!parser.positionalArguments().value(1).isEmpty()) {
         FallaComando(contexto,
@@ -85,33 +81,6 @@ bool leeOpciones(QCommandLineParser& parser, const ContextoComando& contexto, co
 {
     parser.addOptions(opcionesDe(propias + QStringList{QStringLiteral("formato"), QStringLiteral("salida")}));
     return InterpretaOpciones(parser, contexto) && leeComunes(parser, contexto, comunes, admitidos);
-}
-
-// The dates of --desde and --hasta, read as every command reads a date.
-std::optional<std::pair<QDate, QDate>> leeRango(const QCommandLineParser& parser, const ContextoComando& contexto)
-{
-    const auto fecha = [&](const char* nombre) {
-        return FechaDeOpcion(parser, QCommandLineOption(QLatin1String(nombre), QString(), QStringLiteral("valor")),
-                             contexto);
-    };
-    const auto desde = fecha("desde");
-    const auto hasta = desde ? fecha("hasta") : std::nullopt;
-    if (!hasta) {
-        return std::nullopt;
-    }
-    return std::pair{*desde, *hasta};
-}
-
-// An empty value is the month and year checks' to refuse, with their own
-// message.
-bool faltaOpcion(const QCommandLineParser& parser, const ContextoComando& contexto,
-                 const QString& nombre, const QString& ejemplo)
-{
-    if (parser.isSet(nombre)) {
-        return false;
-    }
-    FallaComando(contexto, QStringLiteral("Falta --%1 %2").arg(nombre, ejemplo), Salida::Uso);
-    return true;
 }
 
 // Makes the document into the destination (the --salida file or standard
@@ -224,20 +193,17 @@ int ComandoEstadistica(ContextoComando& contexto)
                      &comunes)) {
         return Salida::Uso;
     }
-    const QString pedido = parser.value(QStringLiteral("tipo")).toLower();
-    if (pedido != QLatin1String("otorgadas") && pedido != QLatin1String("denegadas")) {
-        return FallaComando(contexto, QStringLiteral("--tipo debe ser otorgadas o denegadas"),
-                            Salida::Uso);
-    }
-    for (const auto& [nombre, ejemplo] :
-         {std::pair{QStringLiteral("mes"), QStringLiteral("MES (1 a 12 o el nombre del mes)")},
-          std::pair{QStringLiteral("anio"), QStringLiteral("AAAA")}}) {
-        if (faltaOpcion(parser, contexto, nombre, ejemplo)) {
-            return Salida::Uso;
-        }
+    const auto pedido = ValorDeLista(parser, QStringLiteral("tipo"),
+                                     {QStringLiteral("otorgadas"), QStringLiteral("denegadas")}, contexto);
+    // An empty value is the month and year checks' to refuse, with their
+    // own message.
+    if (!pedido || !TieneOpciones(parser, {QStringLiteral("mes")}, contexto,
+                                  QStringLiteral("MES (1 a 12 o el nombre del mes)")) ||
+        !TieneOpciones(parser, {QStringLiteral("anio")}, contexto, QStringLiteral("AAAA"))) {
+        return Salida::Uso;
     }
     const TipoEstadistica tipo =
-        pedido == QLatin1String("otorgadas") ? TipoEstadistica::Otorgadas : TipoEstadistica::Denegadas;
+        *pedido == QLatin1String("otorgadas") ? TipoEstadistica::Otorgadas : TipoEstadistica::Denegadas;
     const int mes = posicionMes(parser.value(QStringLiteral("mes")));
     const QString anio = parser.value(QStringLiteral("anio"));
     // A month or a year the sheet refuses is a mistake of the line, told
@@ -271,28 +237,17 @@ int ComandoListado(ContextoComando& contexto)
                      &comunes)) {
         return Salida::Uso;
     }
-    const TipoListado* tipo = nullptr;
-    for (const QString& m : ModosFolios()) {
-        if (parser.value(QStringLiteral("tipo")).trimmed().compare(m, Qt::CaseInsensitive) == 0) {
-            tipo = BuscaTipoListado(m);
-        }
-    }
-    if (!tipo) {
-        return FallaComando(contexto,
-                            QStringLiteral("--tipo debe ser uno de: %1")
-                                .arg(ModosFolios().join(QStringLiteral(", "))),
-                            Salida::Uso);
-    }
-    const auto rango = leeRango(parser, contexto);
-    if (!rango) {
+    const auto modo = ValorDeLista(parser, QStringLiteral("tipo"), ModosFolios(), contexto);
+    const auto rango = modo ? RangoDeOpciones(parser, contexto) : std::nullopt;
+    const auto orden = rango ? ValorDeLista(parser, QStringLiteral("orden"), {QStringLiteral("folio"), QStringLiteral("rut")},
+                                            contexto, QStringLiteral("folio"))
+                             : std::nullopt;
+    if (!orden) {
         return Salida::Uso;
     }
-    const QString orden = parser.value(QStringLiteral("orden")).toLower();
-    if (!orden.isEmpty() && orden != QLatin1String("folio") && orden != QLatin1String("rut")) {
-        return FallaComando(contexto, QStringLiteral("--orden debe ser folio o rut"), Salida::Uso);
-    }
-    const PeticionFolios peticion{QLatin1String(tipo->modo), rango->first, rango->second,
-                                  orden == QLatin1String("rut") ? OrdenFolios::PorRut : OrdenFolios::PorFolio};
+    const TipoListado* tipo = BuscaTipoListado(*modo);
+    const PeticionFolios peticion{QLatin1String(tipo->modo), rango->desde, rango->hasta,
+                                  *orden == QLatin1String("rut") ? OrdenFolios::PorRut : OrdenFolios::PorFolio};
     return escribeListado(contexto, comunes, *tipo, peticion);
 }
 
@@ -303,16 +258,12 @@ int ComandoVencimientos(ContextoComando& contexto)
     if (!leeOpciones(parser, contexto, {QStringLiteral("desde"), QStringLiteral("hasta")}, &comunes)) {
         return Salida::Uso;
     }
-    const auto rango = leeRango(parser, contexto);
+    const auto rango = RangoDeOpciones(parser, contexto);
     if (!rango) {
         return Salida::Uso;
     }
-    if (rango->first > rango->second) {
-        return FallaComando(contexto, QStringLiteral("La fecha de --desde es posterior a la de --hasta"),
-                            Salida::Uso);
-    }
     return escribeListado(contexto, comunes, *BuscaTipoListado(ModoPorVencer),
-                          PeticionFolios{ModoPorVencer, rango->first, rango->second});
+                          PeticionFolios{ModoPorVencer, rango->desde, rango->hasta});
 }
 
 int ComandoResumen(ContextoComando& contexto)
@@ -328,6 +279,10 @@ int ComandoResumen(ContextoComando& contexto)
     if (porAnio == porMeses) {
         return FallaComando(contexto, QStringLiteral("Indique --anio AAAA o --desde MM-AAAA --hasta MM-AAAA"),
                             Salida::Uso);
+    }
+    if (porMeses && !TieneOpciones(parser, {QStringLiteral("desde"), QStringLiteral("hasta")}, contexto,
+                                   QStringLiteral("MM-AAAA"))) {
+        return Salida::Uso;
     }
     QString error;
     const auto rango = porAnio ? RangoDeAnio(parser.value(QStringLiteral("anio")), &error)

@@ -3,7 +3,9 @@
 #include <QString>
 
 // A message box: text, title, buttons and icon; returns the button pressed.
-enum class Botones { Aceptar, SiNo };
+// SiNoPorDefectoNo: a question whose Yes undoes work, which Enter alone
+// must not answer.
+enum class Botones { Aceptar, SiNo, SiNoPorDefectoNo };
 enum class Icono { Ninguno, Informacion, Critico };
 enum class Respuesta { Aceptar, Si, No };
 

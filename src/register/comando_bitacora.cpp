@@ -25,10 +25,24 @@ std::vector<ColumnaXlsx> columnasXlsx()
     return columnas;
 }
 
+// The changes, one a line, each line made visible.
+QStringList lineasCambios(const EntradaBitacora& e)
+{
+    QStringList lineas = e.cambios.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString& linea : lineas) {
+        linea = TextoVisible(linea);
+    }
+    return lineas;
+}
+
 QStringList campos(const EntradaBitacora& e)
 {
-    return {e.momento.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")), e.estacion, e.usuario, e.accion,
-            e.folio, e.cambios};
+    return {e.momento.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")),
+            TextoVisible(e.estacion),
+            TextoVisible(e.usuario),
+            TextoVisible(e.accion),
+            TextoVisible(e.folio),
+            lineasCambios(e).join(QLatin1Char('\n'))};
 }
 
 // One line per entry, each change below it, indented.
@@ -37,7 +51,7 @@ void escribeTexto(QTextStream& salida, const EntradaBitacora& e)
     QStringList cabeza = campos(e);
     cabeza.removeLast();
     salida << cabeza.join(QStringLiteral("  ")) << "\n";
-    for (const QString& cambio : e.cambios.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString& cambio : lineasCambios(e)) {
         salida << "    " << cambio << "\n";
     }
 }
@@ -47,32 +61,23 @@ void escribeTexto(QTextStream& salida, const EntradaBitacora& e)
 int ComandoBitacora(ContextoComando& contexto)
 {
     QCommandLineParser parser;
-    const QCommandLineOption desde(QStringLiteral("desde"), QString(), QStringLiteral("FECHA"));
-    const QCommandLineOption hasta(QStringLiteral("hasta"), QString(), QStringLiteral("FECHA"));
     const QCommandLineOption folio(QStringLiteral("folio"), QString(), QStringLiteral("FOLIO"));
-    const QCommandLineOption formato(QStringLiteral("formato"), QString(), QStringLiteral("FORMATO"));
     const QCommandLineOption archivo(QStringLiteral("salida"), QString(), QStringLiteral("ARCHIVO"));
-    parser.addOptions({desde, hasta, folio, formato, archivo});
+    parser.addOptions({QCommandLineOption(QStringLiteral("desde"), QString(), QStringLiteral("FECHA")),
+                       QCommandLineOption(QStringLiteral("hasta"), QString(), QStringLiteral("FECHA")), folio,
+                       QCommandLineOption(QStringLiteral("formato"), QString(), QStringLiteral("FORMATO")),
+                       archivo});
     if (!InterpretaOpciones(parser, contexto)) {
         return Salida::Uso;
     }
-    const QString pedido = parser.value(formato).toLower();
-    const bool csv = pedido == QLatin1String("csv");
-    const bool xlsx = pedido == QLatin1String("xlsx");
-    if (parser.isSet(formato) && !csv && !xlsx) {
-        return FallaComando(contexto, QStringLiteral("--formato debe ser csv o xlsx"), Salida::Uso);
+    const auto pedido = ValorDeLista(parser, QStringLiteral("formato"), {QStringLiteral("csv"), QStringLiteral("xlsx")},
+                                     contexto, QStringLiteral("texto"));
+    const auto rango = pedido ? RangoDeOpciones(parser, contexto, false) : std::nullopt;
+    if (!rango) {
+        return Salida::Uso;
     }
-    QDate inicio;
-    QDate termino;
-    for (const auto& [opcion, fecha] : {std::pair{&desde, &inicio}, {&hasta, &termino}}) {
-        if (parser.isSet(*opcion)) {
-            const auto leida = FechaDeOpcion(parser, *opcion, contexto);
-            if (!leida) {
-                return Salida::Uso;
-            }
-            *fecha = *leida;
-        }
-    }
+    const bool csv = *pedido == QLatin1String("csv");
+    const bool xlsx = *pedido == QLatin1String("xlsx");
     try {
         const auto conexion = contexto.abre();
         DestinoComando destino(contexto, parser.value(archivo), ArchivosDeLaBase(*conexion));
@@ -81,7 +86,7 @@ int ComandoBitacora(ContextoComando& contexto)
         }
         if (xlsx) {
             LibroXlsx libro(QStringLiteral("Bitácora"), columnasXlsx());
-            LeeBitacora(*conexion, inicio, termino, parser.value(folio),
+            LeeBitacora(*conexion, rango->desde, rango->hasta, parser.value(folio),
                         [&](const EntradaBitacora& e) { libro.agregaFila(campos(e)); });
             return destino.termina(libro.termina(destino.dispositivo()));
         }
@@ -90,7 +95,7 @@ int ComandoBitacora(ContextoComando& contexto)
         if (csv) {
             salida << LineaCsv(Encabezado);
         }
-        LeeBitacora(*conexion, inicio, termino, parser.value(folio), [&](const EntradaBitacora& e) {
+        LeeBitacora(*conexion, rango->desde, rango->hasta, parser.value(folio), [&](const EntradaBitacora& e) {
             if (csv) {
                 salida << LineaCsv(campos(e));
             } else {

@@ -36,7 +36,7 @@ bool CopiaPlano(const QString& origen, const QString& carpeta, QString* motivo,
     }
     QFile lectura(origen);
     if (!lectura.open(QIODevice::ReadOnly)) {
-        *motivo = QStringLiteral("no se pudo leer el archivo (%1)").arg(lectura.errorString());
+        *motivo = MotivoArchivo(lectura);
         return false;
     }
     ArchivoSalida copia(destino, protegidos);
@@ -47,7 +47,7 @@ bool CopiaPlano(const QString& origen, const QString& carpeta, QString* motivo,
     while (!lectura.atEnd()) {
         const QByteArray bloque = lectura.read(1 << 16);
         if (bloque.isEmpty() && lectura.error() != QFileDevice::NoError) {
-            *motivo = QStringLiteral("no se pudo leer el archivo (%1)").arg(lectura.errorString());
+            *motivo = MotivoArchivo(lectura);
             return false;
         }
         copia.dispositivo().write(bloque);

@@ -4,12 +4,14 @@
 #include "registry_files/carpeta_planos.h"
 #include "registry_files/generacion_planos.h"
 #include "shell/aplicacion.h"
+#include "shell/configuracion_estacion.h"
 
 #include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -132,17 +134,26 @@ void Frm_Planos::Cmd_Generar_Click()
         DTP_FechaFolio->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const QString carpeta = Text_CarpetaPlanos->text().trimmed();
+    const QString escrita = Text_CarpetaPlanos->text().trimmed();
+    // A folder named relative to the program's working folder ("~",
+    // "planos") would be made there and remembered so.
+    const QString carpeta = RutaAbsoluta(QDir::fromNativeSeparators(escrita));
     if (carpeta.isEmpty()) {
         app().mensajes().muestra(
-            QStringLiteral("Indique la carpeta donde se copian los archivos planos"),
+            escrita.isEmpty()
+                ? QStringLiteral("Indique la carpeta donde se copian los archivos planos")
+                : QStringLiteral("Indique la carpeta con su ruta completa (%1) o a partir de su carpeta "
+                                 "personal (~/planos), no «%2»")
+                      .arg(QDir::toNativeSeparators(CarpetaPlanosPredeterminada()), escrita),
             windowTitle());
         Text_CarpetaPlanos->setFocus();
+        Text_CarpetaPlanos->selectAll();
         return;
     }
-    GuardaCarpetaPlanos(QDir::fromNativeSeparators(carpeta));
+    Text_CarpetaPlanos->setText(QDir::toNativeSeparators(carpeta));
+    GuardaCarpetaPlanos(carpeta);
     const RangoSolicitud rango{desde, hasta};
-    const CarpetasPlanos carpetas{QDir::currentPath(), QDir::fromNativeSeparators(carpeta)};
+    const CarpetasPlanos carpetas{QDir::currentPath(), carpeta};
     CursorEspera espera;
     const Avisa avisa = [this, &espera](const AvisoPlano& aviso) {
         espera.sinEspera([&] {
@@ -168,12 +179,23 @@ bool Frm_Planos::confirmaRangoVacio(const QDate& desde, const QDate& hasta, bool
                QStringLiteral("La fecha de inicio (%1) es posterior a la de término (%2): ninguna "
                               "solicitud cabe en ese rango y %3 de todos modos?")
                    .arg(CajaFecha::formatea(desde), CajaFecha::formatea(hasta), texto),
-               windowTitle(), Botones::SiNo) == Respuesta::Si;
+               windowTitle(), Botones::SiNoPorDefectoNo) == Respuesta::Si;
 }
 
 void Frm_Planos::Cmd_AbortaFolio_Click()
 {
     close();
+}
+
+// Escape leaves the panel as "Salir" does.
+void Frm_Planos::keyPressEvent(QKeyEvent* evento)
+{
+    if (evento->key() == Qt::Key_Escape) {
+        evento->accept();
+        Cmd_AbortaFolio_Click();
+        return;
+    }
+    Forma::keyPressEvent(evento);
 }
 
 void MuestraPlanos(Aplicacion& app, QWidget* menu, OpcionPlanos opcion)

@@ -25,6 +25,7 @@ public:
 private:
     void Cmd_Generar_Click();
     void Cmd_AbortaFolio_Click();
+    void keyPressEvent(QKeyEvent* evento) override;
     bool confirmaRangoVacio(const QDate& desde, const QDate& hasta, bool licencias);
 
     QRadioButton* Opt_LicenciasDuplicadosSinAnotaciones;

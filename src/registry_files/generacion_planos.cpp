@@ -9,8 +9,10 @@
 #include "shell/datos/trabajo_aparte.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <deque>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -195,35 +197,83 @@ std::optional<qint64> GeneraPlano(Conexion& conexion, TipoPlano tipo, const Rang
 
 namespace {
 
-// Runs `tipos` in turn with any other run into the same output folder: its
-// lock file there is held for the whole run. A folder that cannot be made
-// cannot take the copies either, and the copy then says why.
+// The folders a run writes into, each once, in one order for every run, so
+// that two runs never wait for each other's second folder.
+QStringList carpetasDeLaCorrida(const CarpetasPlanos& carpetas)
+{
+    QStringList rutas;
+    for (const QString& carpeta : {carpetas.trabajo, carpetas.salida}) {
+        const QString canonica = QFileInfo(carpeta).canonicalFilePath();
+        const QString ruta = canonica.isEmpty() ? QDir::cleanPath(QDir(carpeta).absolutePath()) : canonica;
+        if (!rutas.contains(ruta)) {
+            rutas << ruta;
+        }
+    }
+    rutas.sort();
+    return rutas;
+}
+
+// The run's turn on each of its folders: the lock file of each, held as long
+// as the run, readable by its owner only. Nothing, after saying who holds
+// it, when another run kept one longer than the wait. A folder where no lock
+// can be made takes no file either, and the write or the copy then says why.
+std::optional<std::vector<std::unique_ptr<QLockFile>>> tomaTurno(const CarpetasPlanos& carpetas,
+                                                                 const Avisa& avisa)
+{
+    std::vector<std::unique_ptr<QLockFile>> turnos;
+    for (const QString& carpeta : carpetasDeLaCorrida(carpetas)) {
+        const QString ruta = QDir(carpeta).filePath(QStringLiteral(".planos.lock"));
+        auto turno = std::make_unique<QLockFile>(ruta);
+        // Held as long as its program runs, however long the run takes.
+        turno->setStaleLockTime(0);
+        // Made with the outputs' mode, never open to others for a moment.
+        const bool tomado = [&] {
+            const MascaraSalida mascara;
+            return turno->tryLock(carpetas.esperaTurnoMs);
+        }();
+        if (tomado) {
+            QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        } else if (turno->error() == QLockFile::LockFailedError) {
+            qint64 proceso = 0;
+            QString equipo;
+            turno->getLockInfo(&proceso, &equipo, nullptr);
+            avisa(falla(QStringLiteral("Otra generación de archivos planos (proceso %1 del equipo %2) "
+                                       "está usando la carpeta %3 y no terminó en %4 segundos. "
+                                       "Vuelva a generar cuando termine.")
+                            .arg(proceso)
+                            .arg(equipo, QDir::toNativeSeparators(carpeta))
+                            .arg(carpetas.esperaTurnoMs / 1000),
+                        QStringLiteral("Error al generar el archivo plano")));
+            return std::nullopt;
+        }
+        turnos.push_back(std::move(turno));
+    }
+    return turnos;
+}
+
+// Runs `tipos` in turn with any other run that writes into the same working
+// folder or copies into the same output folder, so that the files a run
+// copies are its own and the files of an output folder come from one run.
+// Its messages are said once its folders are free again: a message box the
+// clerk leaves open holds no other run.
 std::optional<qint64> enSuTurno(Conexion& conexion, std::span<const TipoPlano> tipos,
                                 const RangoSolicitud& rango, const CarpetasPlanos& carpetas,
                                 const Avisa& avisa)
 {
-    QLockFile turno(QDir(carpetas.salida).filePath(QStringLiteral(".planos.lock")));
-    // Held as long as its program runs, however long the run takes.
-    turno.setStaleLockTime(0);
-    if (CreaCarpetaSalida(carpetas.salida) && !turno.tryLock(carpetas.esperaTurnoMs) &&
-        turno.error() == QLockFile::LockFailedError) {
-        qint64 proceso = 0;
-        QString equipo;
-        turno.getLockInfo(&proceso, &equipo, nullptr);
-        avisa(falla(QStringLiteral("Otra generación de archivos planos (proceso %1 del equipo %2) "
-                                   "está usando la carpeta %3 y no terminó en %4 segundos. "
-                                   "Vuelva a generar cuando termine.")
-                        .arg(proceso)
-                        .arg(equipo, QDir::toNativeSeparators(carpetas.salida))
-                        .arg(carpetas.esperaTurnoMs / 1000),
-                    QStringLiteral("Error al generar el archivo plano")));
-        return std::nullopt;
+    std::vector<AvisoPlano> avisos;
+    const Avisa guarda = [&avisos](const AvisoPlano& aviso) { avisos.push_back(aviso); };
+    std::optional<qint64> filas;
+    CreaCarpetaSalida(carpetas.salida);
+    if (const auto turnos = tomaTurno(carpetas, guarda)) {
+        const QStringList protegidos = ArchivosDeLaBase(conexion);
+        filas = 0;
+        for (const PlanoEscrito& plano : escribeALaVez(conexion, tipos, rango, carpetas.trabajo, protegidos)) {
+            const auto escritas = entregaPlano(plano, carpetas, protegidos, guarda);
+            filas = filas && escritas ? std::optional(*filas + *escritas) : std::nullopt;
+        }
     }
-    const QStringList protegidos = ArchivosDeLaBase(conexion);
-    std::optional<qint64> filas = 0;
-    for (const PlanoEscrito& plano : escribeALaVez(conexion, tipos, rango, carpetas.trabajo, protegidos)) {
-        const auto escritas = entregaPlano(plano, carpetas, protegidos, avisa);
-        filas = filas && escritas ? std::optional(*filas + *escritas) : std::nullopt;
+    for (const AvisoPlano& aviso : avisos) {
+        avisa(aviso);
     }
     return filas;
 }

@@ -76,9 +76,11 @@ ResultadoPlano EscribePlano(const QString& ruta, const QByteArray& encabezado,
 std::optional<qint64> GeneraPlano(Conexion& conexion, TipoPlano tipo, const RangoSolicitud& rango,
                                   const CarpetasPlanos& carpetas, const Avisa& avisa);
 // A run: LPVN000, then RPVN000 whatever became of the first; or DPVN000.
-// Two runs into the same output folder take turns, so that the files there
-// always come from one run. The applications the run's files hold, nothing
-// when a file was not written or not copied.
+// Two runs that share the working folder or the output folder take turns,
+// so that a run copies only its own files and the files of an output folder
+// always come from one run. `avisa` hears the run's messages once its turn
+// is over. The applications the run's files hold, nothing when a file was
+// not written or not copied.
 std::optional<qint64> GeneraPlanoLicencias(Conexion& conexion, const RangoSolicitud& rango,
                                            const CarpetasPlanos& carpetas, const Avisa& avisa);
 std::optional<qint64> GeneraPlanoDenegaciones(Conexion& conexion, const RangoSolicitud& rango,

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -29,10 +31,9 @@ QString visible(const QString& ruta)
     return QStringLiteral("«%1»").arg(QDir::toNativeSeparators(ruta));
 }
 
-// Whether two paths name the same file: the same file on disk when both
-// exist (also through a link), else the same place once both folders are
-// resolved.
-bool mismoArchivo(const QString& a, const QString& b)
+}  // namespace
+
+bool MismoArchivo(const QString& a, const QString& b)
 {
     std::error_code error;
     if (fs::exists(rutaDe(a), error) && fs::exists(rutaDe(b), error)) {
@@ -45,6 +46,8 @@ bool mismoArchivo(const QString& a, const QString& b)
     };
     return lugar(a) == lugar(b);
 }
+
+namespace {
 
 // The nearest part of a path that exists, which says why the rest of it
 // cannot be made.
@@ -67,22 +70,82 @@ QString archivoEnLugarDeCarpeta(const QString& archivo)
         .arg(visible(archivo));
 }
 
-// Why a file could not be written, from what the system said.
+// What the system's error numbers mean for the clerk who reads the message.
+struct MotivoNumero {
+    int numero;
+    const char* motivo;
+};
+const MotivoNumero MotivosSistema[] = {
+    {ENOSPC, "el disco se llenó"},
+#ifdef EDQUOT
+    {EDQUOT, "el disco se llenó: se agotó el espacio que este usuario tiene en él"},
+#endif
+    {EFBIG, "el archivo es más grande de lo que ese disco admite"},
+    {EROFS, "el disco es de solo lectura"},
+    {EACCES, "no tiene permiso para escribir ahí"},
+    {EPERM, "el sistema no permite esa operación en ese archivo o carpeta"},
+    {ENOENT, "no existe la carpeta o el archivo"},
+    {ENOTDIR, "una parte de la ruta es un archivo y no una carpeta"},
+    {EISDIR, "es una carpeta, no un archivo"},
+    {ENAMETOOLONG, "el nombre del archivo o de la ruta es demasiado largo"},
+    {EEXIST, "ya existe un archivo con ese nombre"},
+    {ELOOP, "la ruta da vueltas entre enlaces"},
+    {EBUSY, "el archivo está en uso"},
+    {ETXTBSY, "el archivo está en uso"},
+    {EMFILE, "el programa tiene demasiados archivos abiertos"},
+    {ENFILE, "el sistema tiene demasiados archivos abiertos"},
+    {EIO, "el disco falló al leer o escribir (puede estar dañado o desconectado)"},
+    {ENXIO, "el dispositivo no está disponible"},
+    {ENODEV, "el dispositivo no está disponible"},
+    {EXDEV, "el archivo y su destino están en discos distintos"},
+    {EINVAL, "ese disco no admite el nombre o la operación"},
+    {ENOMEM, "falta memoria"},
+#ifdef ESTALE
+    {ESTALE, "el disco de red dejó de responder"},
+#endif
+    {ETIMEDOUT, "el disco de red no respondió a tiempo"},
+    {EAGAIN, "el archivo está ocupado; vuelva a intentarlo"},
+};
+
+// The reason of the table for the system's error behind a file's failure.
+// Qt words that error (in the language of its translations); the same
+// words name the number.
+std::optional<QString> motivoNumerado(const QFileDevice& archivo)
+{
+    if (archivo.error() == QFileDevice::NoError) {
+        return std::nullopt;
+    }
+    const QString dicho = archivo.errorString();
+    for (const MotivoNumero& m : MotivosSistema) {
+        if (dicho == qt_error_string(m.numero)) {
+            return QString::fromUtf8(m.motivo);
+        }
+    }
+    return std::nullopt;
+}
+
+// A disk with less room than this took the last write only in part.
+constexpr qint64 EspacioDeDiscoLleno = 64 * 1024;
+
+bool discoLleno(const QString& ruta)
+{
+    const QStorageInfo disco(QFileInfo(ruta).absolutePath());
+    return disco.isValid() && disco.bytesAvailable() < EspacioDeDiscoLleno;
+}
+
+// Why a file could not be written, from what the system said. A write the
+// disk took only in part says no number: the disk then says whether it is
+// full.
 QString causaEscritura(const QFileDevice& archivo)
 {
-    const QString detalle = archivo.error() == QFileDevice::NoError
-                                ? QString()
-                                : QStringLiteral(" (%1)").arg(archivo.errorString());
-    switch (archivo.error()) {
-    case QFileDevice::ResourceError:
-        return QStringLiteral("el disco se llenó o no admite más datos") + detalle;
-    case QFileDevice::PermissionsError:
-        return QStringLiteral("no tiene permiso para escribir ahí") + detalle;
-    case QFileDevice::OpenError:
-        return QStringLiteral("no se pudo crear el archivo") + detalle;
-    default:
-        return QStringLiteral("no se pudo escribir el archivo completo") + detalle;
+    if (const auto motivo = motivoNumerado(archivo)) {
+        return *motivo;
     }
+    if (discoLleno(archivo.fileName())) {
+        return MotivoSistema(ENOSPC);
+    }
+    return archivo.error() == QFileDevice::OpenError ? QStringLiteral("no se pudo crear el archivo")
+                                                     : QStringLiteral("no se pudo escribir el archivo completo");
 }
 
 // Everything written reaches the disk before the file takes the
@@ -95,7 +158,9 @@ bool sincroniza(const QString& ruta)
         return false;
     }
     const bool hecho = ::fsync(fd) == 0;
+    const int causa = errno;
     ::close(fd);
+    errno = causa;
     return hecho;
 #else
     Q_UNUSED(ruta);
@@ -157,7 +222,7 @@ std::optional<QString> ArchivoSalida::rechazo(const QString& destino, const QStr
         return QStringLiteral("falta el nombre del archivo");
     }
     for (const QString& propio : protegidos) {
-        if (mismoArchivo(destino, propio)) {
+        if (MismoArchivo(destino, propio)) {
             return QStringLiteral("%1 es un archivo de la base de datos en uso y no se reemplaza")
                 .arg(visible(destino));
         }
@@ -237,16 +302,16 @@ bool ArchivoSalida::termina(const std::function<bool(const QString& ruta)>& comp
         }
     }
     if (completo && !completo(temporal_.fileName())) {
-        return falla(QStringLiteral("el archivo no quedó completo (el disco puede estar lleno)"));
+        return falla(discoLleno(temporal_.fileName()) ? MotivoSistema(ENOSPC)
+                                                      : QStringLiteral("el archivo no quedó completo"));
     }
     if (!sincroniza(temporal_.fileName())) {
-        return falla(QStringLiteral("el archivo no llegó entero al disco"));
+        return falla(QStringLiteral("el archivo no llegó entero al disco (%1)").arg(MotivoSistema(errno)));
     }
     std::error_code error;
     fs::rename(rutaDe(temporal_.fileName()), rutaDe(destino_), error);
     if (error) {
-        return falla(QStringLiteral("no se pudo reemplazar %1 (%2)")
-                         .arg(visible(destino_), QString::fromStdString(error.message())));
+        return falla(QStringLiteral("no se pudo reemplazar %1: %2").arg(visible(destino_), MotivoSistema(error.value())));
     }
     sincroniza(QFileInfo(destino_).absolutePath());
     terminado_ = true;
@@ -304,4 +369,27 @@ bool EscribeTextoUtf8(QIODevice& destino, const std::function<void(QTextStream&)
     escribe(salida);
     salida.flush();
     return salida.status() == QTextStream::Ok;
+}
+
+QString MotivoSistema(int numero)
+{
+    for (const MotivoNumero& m : MotivosSistema) {
+        if (m.numero == numero) {
+            return QString::fromUtf8(m.motivo);
+        }
+    }
+    return QStringLiteral("el sistema respondió con el error número %1").arg(numero);
+}
+
+QString MotivoArchivo(const QIODevice& dispositivo)
+{
+    const auto* archivo = qobject_cast<const QFileDevice*>(&dispositivo);
+    if (const auto motivo = archivo ? motivoNumerado(*archivo) : std::nullopt) {
+        return *motivo;
+    }
+    if (archivo && archivo->error() == QFileDevice::OpenError) {
+        return QStringLiteral("no se pudo abrir el archivo");
+    }
+    return dispositivo.isWritable() ? QStringLiteral("no se pudo escribir el archivo")
+                                    : QStringLiteral("no se pudo leer el archivo");
 }

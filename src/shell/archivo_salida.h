@@ -75,6 +75,17 @@ QStringList ArchivosDeLaBase(Conexion& conexion);
 // Writes text into a device as UTF-8; false when not all of it went.
 bool EscribeTextoUtf8(QIODevice& destino, const std::function<void(QTextStream&)>& escribe);
 QStringList ArchivosDeLaBase(const QString& archivoSqlite);
+// Whether two paths name the same file: the same file on disk when both
+// exist (also through a link), else the same place once both folders are
+// resolved.
+bool MismoArchivo(const QString& a, const QString& b);
+
+// Why the system refused a file operation, in Spanish, from its error number
+// (errno): the one table of the system's reasons a clerk reads. A full disk
+// is always "el disco se llenó".
+QString MotivoSistema(int numero);
+// The same for the last failure of a file or device as Qt reports it.
+QString MotivoArchivo(const QIODevice& dispositivo);
 
 // Why a folder cannot be made where `carpeta` says: the part of its path
 // that is a file, a folder the user may not write into, or the system's

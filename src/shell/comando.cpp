@@ -18,17 +18,65 @@ bool InterpretaOpciones(QCommandLineParser& parser, const ContextoComando& conte
 {
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     // The parser expects the program's name first.
-    if (parser.parse(QStringList{QStringLiteral("licencias")} + contexto.argumentos)) {
-        return true;
+    if (!parser.parse(QStringList{QStringLiteral("licencias")} + contexto.argumentos)) {
+        const QStringList desconocidas = parser.unknownOptionNames();
+        FallaComando(contexto,
+                     desconocidas.isEmpty()
+                         ? QStringLiteral("Falta el valor de una opción")
+                         : QStringLiteral("Opción desconocida: %1").arg(desconocidas.join(", ")),
+                     Salida::Uso);
+        contexto.error << "Use 'licencias --help' para ver las opciones.\n";
+        return false;
     }
-    const QStringList desconocidas = parser.unknownOptionNames();
+    const QStringList nombres = parser.optionNames();
+    for (const QString& nombre : nombres) {
+        if (nombres.count(nombre) > 1) {
+            FallaComando(contexto, OpcionRepetida(nombre), Salida::Uso);
+            return false;
+        }
+    }
+    return true;
+}
+
+QString OpcionRepetida(const QString& nombre)
+{
+    return QStringLiteral("La opción --%1 se indicó más de una vez: indíquela una sola vez").arg(nombre);
+}
+
+bool TieneOpciones(const QCommandLineParser& parser, const QStringList& nombres, const ContextoComando& contexto,
+                   const QString& uso)
+{
+    for (const QString& nombre : nombres) {
+        if (!parser.isSet(nombre)) {
+            FallaComando(contexto,
+                         QStringLiteral("Falta la opción --%1%2").arg(nombre, uso.isEmpty() ? QString() : QLatin1Char(' ') + uso),
+                         Salida::Uso);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<QString> ValorDeLista(const QCommandLineParser& parser, const QString& nombre, const QStringList& valores,
+                                    const ContextoComando& contexto, const QString& predeterminado)
+{
+    if (!parser.isSet(nombre) && !predeterminado.isEmpty()) {
+        return predeterminado;
+    }
+    if (!TieneOpciones(parser, {nombre}, contexto)) {
+        return std::nullopt;
+    }
+    const QString pedido = parser.value(nombre).trimmed();
+    for (const QString& valor : valores) {
+        if (valor.compare(pedido, Qt::CaseInsensitive) == 0) {
+            return valor;
+        }
+    }
     FallaComando(contexto,
-                 desconocidas.isEmpty()
-                     ? QStringLiteral("Falta el valor de una opción")
-                     : QStringLiteral("Opción desconocida: %1").arg(desconocidas.join(", ")),
+                 QStringLiteral("--%1 debe ser %2 o %3, no «%4»")
+                     .arg(nombre, valores.mid(0, valores.size() - 1).join(QStringLiteral(", ")), valores.last(), pedido),
                  Salida::Uso);
-    contexto.error << "Use 'licencias --help' para ver las opciones.\n";
-    return false;
+    return std::nullopt;
 }
 
 bool SinArgumentosDeMas(const QCommandLineParser& parser, const ContextoComando& contexto)
@@ -41,21 +89,69 @@ bool SinArgumentosDeMas(const QCommandLineParser& parser, const ContextoComando&
     return false;
 }
 
-std::optional<QDate> FechaDeOpcion(const QCommandLineParser& parser, const QCommandLineOption& opcion,
+std::optional<QDate> FechaDeOpcion(const QCommandLineParser& parser, const QString& nombre,
                                    const ContextoComando& contexto)
 {
+    if (!TieneOpciones(parser, {nombre}, contexto)) {
+        return std::nullopt;
+    }
     // The clerk's own way of writing a date in a date box, so that a date
     // the program takes is taken by every command.
-    const QString texto = parser.value(opcion).trimmed();
+    const QString texto = parser.value(nombre).trimmed();
     const std::optional<QDate> valor = CajaFecha::leeEscrita(texto);
     if (!valor) {
         FallaComando(contexto,
-                     QStringLiteral("La fecha de --%1 no es una fecha válida (DD-MM-AAAA): «%2»")
-                         .arg(opcion.names().first(), texto),
+                     QStringLiteral("La fecha de --%1 no es una fecha válida (DD-MM-AAAA): «%2»").arg(nombre, texto),
                      Salida::Uso);
         return std::nullopt;
     }
     return valor;
+}
+
+std::optional<RangoFechas> RangoDeOpciones(const QCommandLineParser& parser, const ContextoComando& contexto,
+                                           bool obligatorio)
+{
+    RangoFechas rango;
+    for (const auto& [nombre, fecha] : {std::pair{QStringLiteral("desde"), &rango.desde},
+                                        std::pair{QStringLiteral("hasta"), &rango.hasta}}) {
+        if (!obligatorio && !parser.isSet(nombre)) {
+            continue;
+        }
+        const auto leida = FechaDeOpcion(parser, nombre, contexto);
+        if (!leida) {
+            return std::nullopt;
+        }
+        *fecha = *leida;
+    }
+    if (rango.desde.isValid() && rango.hasta.isValid() && rango.desde > rango.hasta) {
+        FallaComando(contexto,
+                     QStringLiteral("--desde (%1) es posterior a --hasta (%2): el rango no tiene días")
+                         .arg(parser.value(QStringLiteral("desde")).trimmed(),
+                              parser.value(QStringLiteral("hasta")).trimmed()),
+                     Salida::Uso);
+        return std::nullopt;
+    }
+    return rango;
+}
+
+QString TextoVisible(const QString& texto)
+{
+    QString escrito;
+    escrito.reserve(texto.size());
+    for (const QChar c : texto) {
+        switch (c.category()) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            escrito += c.unicode() < 0x100 ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                                           : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            break;
+        default:
+            escrito += c;
+        }
+    }
+    return escrito;
 }
 
 int FallaComando(const ContextoComando& contexto, const QString& texto, int estado)

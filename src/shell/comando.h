@@ -51,17 +51,45 @@ private:
 };
 
 // Parses the command's options and words; a fault is written to `error` in
-// Spanish and the result is false (the command then exits Salida::Uso).
+// Spanish and the result is false (the command then exits Salida::Uso). An
+// option given twice is a fault: no command takes the last one silently.
 bool InterpretaOpciones(QCommandLineParser& parser, const ContextoComando& contexto);
+// "La opción --nombre se indicó más de una vez...", for every command line.
+QString OpcionRepetida(const QString& nombre);
+// False, having said "Falta la opción --nombre" (and `uso` after it), when
+// one of `nombres` is not on the line.
+bool TieneOpciones(const QCommandLineParser& parser, const QStringList& nombres, const ContextoComando& contexto,
+                   const QString& uso = {});
+// The value of --nombre as the one of `valores` it names in any case
+// ("Licencias" is "licencias"); `predeterminado` when the option is absent,
+// or, when that is empty, "Falta la opción --nombre". Nothing after saying
+// which values there are.
+std::optional<QString> ValorDeLista(const QCommandLineParser& parser, const QString& nombre, const QStringList& valores,
+                                    const ContextoComando& contexto, const QString& predeterminado = {});
 // False, having said which, when the line has a word after the command's
 // name that is no option's (exit 2).
 bool SinArgumentosDeMas(const QCommandLineParser& parser, const ContextoComando& contexto);
 // The date DD-MM-AAAA of an option, read as a date box reads what the clerk
-// types ("-", "/", "." or nothing between day, month and year); a text that
-// is no such date is reported as a usage fault and gives nothing. The one
-// reader of dates for every command.
-std::optional<QDate> FechaDeOpcion(const QCommandLineParser& parser, const QCommandLineOption& opcion,
+// types ("-", "/", "." or nothing between day, month and year); a missing
+// option, or a text that is no such date, is reported as a usage fault and
+// gives nothing. The one reader of dates for every command.
+std::optional<QDate> FechaDeOpcion(const QCommandLineParser& parser, const QString& nombre,
                                    const ContextoComando& contexto);
+// The application dates of --desde and --hasta, both days included. When
+// not `obligatorio` a missing end is an invalid date (the range is open on
+// that side). A start after the end is a mistyped date, never an empty
+// result: a usage fault, as a date that is no date.
+struct RangoFechas {
+    QDate desde;
+    QDate hasta;
+};
+std::optional<RangoFechas> RangoDeOpciones(const QCommandLineParser& parser, const ContextoComando& contexto,
+                                           bool obligatorio = true);
+// A text as a command shows it to whoever reads its output: each control
+// character or invisible formatting one (an escape sequence for the reader's
+// terminal, a NUL, a mark that turns the text's direction) written as its
+// code, \x1b or \u202e, never acted on.
+QString TextoVisible(const QString& texto);
 // Writes "licencias: texto" to `error` and returns `estado`.
 int FallaComando(const ContextoComando& contexto, const QString& texto, int estado = Salida::Fallo);
 // The same for an output file that could not be written: "No fue posible

@@ -1,5 +1,6 @@
 #include "shell/configuracion_estacion.h"
 
+#include "shell/archivo_salida.h"
 #include "shell/datos/origen_datos.h"
 
 #include <QDir>
@@ -7,6 +8,10 @@
 #include <QFileInfo>
 #include <QSet>
 #include <cmath>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -28,13 +33,21 @@ ConfiguracionEstacion& instalada()
     return configuracion;
 }
 
-// "~/x" is the folder x in the home of whoever runs the program.
-QString rutaAbsoluta(const QString& valor)
+// Why a file others may write into cannot be trusted: whoever could change
+// it could point every clerk of the workstation at another database. The
+// mode as `ls -l` and `chmod` give it, or nothing when only its owner may
+// write it.
+std::optional<QString> modoInseguro(const QString& archivo)
 {
-    if (valor.startsWith(QLatin1String("~/"))) {
-        return QDir::home().filePath(valor.mid(2));
+#ifndef _WIN32
+    struct stat datos {};
+    if (::stat(QFile::encodeName(archivo).constData(), &datos) == 0 && (datos.st_mode & (S_IWGRP | S_IWOTH))) {
+        return QStringLiteral("0%1").arg(datos.st_mode & 07777, 3, 8, QLatin1Char('0'));
     }
-    return QDir::isAbsolutePath(valor) ? QDir::cleanPath(valor) : QString();
+#else
+    Q_UNUSED(archivo);
+#endif
+    return std::nullopt;
 }
 
 std::optional<double> milimetros(QString valor)
@@ -72,7 +85,13 @@ std::optional<ConfiguracionEstacion> ConfiguracionEstacion::lee(const QString& a
         *error = QStringLiteral("No se puede leer el archivo de configuración «%1»: %2")
                      .arg(archivo, info.isDir() ? QStringLiteral("es una carpeta")
                                    : !info.exists() ? QStringLiteral("no existe")
-                                                    : entrada.errorString());
+                                                    : MotivoArchivo(entrada));
+        return std::nullopt;
+    }
+    if (const auto modo = modoInseguro(archivo)) {
+        *error = QStringLiteral("El archivo de configuración «%1» tiene permisos %2: otros usuarios pueden "
+                                "modificarlo. Solo su dueño puede escribirlo (sudo chmod go-w %1).")
+                     .arg(archivo, *modo);
         return std::nullopt;
     }
     ConfiguracionEstacion configuracion;
@@ -109,6 +128,12 @@ std::optional<ConfiguracionEstacion> ConfiguracionEstacion::lee(const QString& a
         if (valor.isEmpty()) {
             return falla(QStringLiteral("falta el valor de «%1»").arg(clave));
         }
+        // A note after a value would become part of a file's name.
+        if (valor.contains(QLatin1Char('#'))) {
+            return falla(QStringLiteral("el valor de «%1» lleva «#»; un comentario va en una línea propia "
+                                        "que empieza con # o ;")
+                             .arg(clave));
+        }
         if (!configuracion.asigna(clave, valor, &motivo)) {
             return falla(motivo);
         }
@@ -134,7 +159,7 @@ bool ConfiguracionEstacion::asigna(const QString& clave, const QString& valor, Q
         return true;
     }
     if (clave == QLatin1String("carpeta_planos")) {
-        carpetaPlanos_ = rutaAbsoluta(valor);
+        carpetaPlanos_ = RutaAbsoluta(valor);
         if (carpetaPlanos_.isEmpty()) {
             *motivo = QStringLiteral("«carpeta_planos» debe ser una ruta completa (/srv/planos) o "
                                      "empezar por ~/, y dice «%1»")
@@ -173,4 +198,15 @@ QString EligeConexion(const QString& opcionDb, const QString& variableEntorno,
         return variableEntorno;
     }
     return demo ? QString() : configuracion.conexion();
+}
+
+QString RutaAbsoluta(const QString& valor)
+{
+    if (valor == QLatin1String("~")) {
+        return QDir::homePath();
+    }
+    if (valor.startsWith(QLatin1String("~/"))) {
+        return QDir::cleanPath(QDir::home().filePath(valor.mid(2)));
+    }
+    return QDir::isAbsolutePath(valor) ? QDir::cleanPath(valor) : QString();
 }

@@ -10,7 +10,8 @@
 // LICENCIAS_DB come before the file's database.
 //
 // The file holds lines "clave = valor"; blank lines and lines starting
-// with "#" or ";" are comments. Every key is optional.
+// with "#" or ";" are comments, and a value never holds "#". Every key is
+// optional. Only its owner may write it.
 class ConfiguracionEstacion {
 public:
     // The file LICENCIAS_CONF names, else /etc/licencias/licencias.conf.
@@ -18,9 +19,9 @@ public:
 
     // Reads `archivo`. A file that does not exist gives an empty
     // configuration, unless `debeExistir` (a file named on purpose). A file
-    // that cannot be read, a line that is not "clave = valor", an unknown or
-    // repeated key and a bad value give nothing, with `error` naming the
-    // file and the line.
+    // that cannot be read or that its group or others may write, a line that
+    // is not "clave = valor", an unknown or repeated key and a bad value give
+    // nothing, with `error` naming the file (and the line, or the mode).
     static std::optional<ConfiguracionEstacion> lee(const QString& archivo, bool debeExistir,
                                                     QString* error);
     // The workstation's own file, as the program reads it at start.
@@ -53,3 +54,9 @@ private:
 // empty (the embedded database, or the demo's).
 QString EligeConexion(const QString& opcionDb, const QString& variableEntorno,
                       const ConfiguracionEstacion& configuracion, bool demo);
+
+// A folder as the department names it: a full path, or "~" and "~/x" for
+// the home of whoever runs the program and the folder x in it; empty for a
+// path relative to the working folder, which would mean another folder to
+// every program started elsewhere.
+QString RutaAbsoluta(const QString& valor);

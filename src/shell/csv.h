@@ -5,17 +5,19 @@
 #include <QStringView>
 
 // Appends a field of a comma-separated line: quoted, with its quotes
-// doubled, when it holds a comma, a quote or a line break. A field a
-// spreadsheet would take for a formula (it starts with "=", "+", "-", "@", a
-// tab or a carriage return) starts with an apostrophe, so that it shows as
-// the text it is. One pass over the field: a listing writes a busy month's
-// fields by the million.
+// doubled, when it holds a comma, a quote, a line break, a semicolon or a
+// tab, so that a reader that splits on any of them (a spreadsheet set to
+// ";", as Spanish ones are) keeps it one cell and never meets a formula at
+// the start of a piece of it. A field a spreadsheet would take for a formula
+// (it starts with "=", "+", "-", "@", a tab or a carriage return) starts
+// with an apostrophe, so that it shows as the text it is. One pass over the
+// field: a listing writes a busy month's fields by the million.
 inline void AnadeCampoCsv(QString& linea, QStringView campo)
 {
     const bool formula = !campo.isEmpty() && QStringView(u"=+-@\t\r").contains(campo.front());
     bool citado = false;
     for (const QChar c : campo) {
-        if (c == u',' || c == u'"' || c == u'\n' || c == u'\r') {
+        if (c == u',' || c == u'"' || c == u'\n' || c == u'\r' || c == u';' || c == u'\t') {
             citado = true;
             break;
         }

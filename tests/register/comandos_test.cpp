@@ -406,6 +406,36 @@ TEST_F(Comandos, LaBitacoraAnotaCadaCambioEnSuTransaccion)
     EXPECT_EQ(EjecutaComando(ComandoBitacora, {"bitacora", "--desde", "31-02-2026"}, e.origen()).estado, 2);
 }
 
+// What an entry holds reaches its reader's terminal, file or spreadsheet
+// only as text: an escape sequence, a bell or a mark that turns the text's
+// direction is shown by its code, never acted on.
+TEST_F(Comandos, LaBitacoraMuestraLosCaracteresDeControlPorSuCodigo)
+{
+    AnotaBitacora(e.conexion(), "ana", "Eliminar", "CA04354520\x1b[8m",
+                  QString::fromUtf8("Nombres: «\x1b[8mOCULTO» → «\u202eX»\nEstado: «\x07\u0085»"));
+    const QString folio = "CA04354520\\x1b[8m";
+    const QString cambio = QString::fromUtf8("Nombres: «\\x1b[8mOCULTO» → «\\u202eX»");
+    const QString estado = QString::fromUtf8("Estado: «\\x07\\x85»");
+    for (const QStringList& formato : {QStringList{}, QStringList{"--formato", "csv"}}) {
+        SCOPED_TRACE(formato.join(' ').toStdString());
+        const ResultadoComando r = EjecutaComando(ComandoBitacora, QStringList{"bitacora"} + formato, e.origen());
+        ASSERT_EQ(r.estado, 0) << r.error.toStdString();
+        for (const QChar oculto : {QChar(0x1b), QChar(0x07), QChar(0x85), QChar(0x202e)}) {
+            EXPECT_FALSE(r.salida.contains(oculto)) << r.salida.toStdString();
+        }
+        for (const QString& visible : {folio, cambio, estado}) {
+            EXPECT_TRUE(r.salida.contains(visible)) << visible.toStdString() << "\n" << r.salida.toStdString();
+        }
+    }
+    const QString planilla = QDir(e.carpeta()).filePath("bitacora.xlsx");
+    ASSERT_EQ(EjecutaComando(ComandoBitacora, {"bitacora", "--formato", "xlsx", "--salida", planilla}, e.origen()).estado,
+              0);
+    const PlanillaLeida leida = LeePlanilla(planilla);
+    ASSERT_EQ(leida.filas.size(), 2);
+    EXPECT_EQ(leida.filas[1][4], "t:" + folio);
+    EXPECT_EQ(leida.filas[1][5], "t:" + cambio + "\n" + estado);
+}
+
 TEST_F(Comandos, OtroProgramaQueCambiaElRegistroQuedaEnLaBitacora)
 {
     pulsaYResponde("Cmd_Registrar", Respuesta::No);

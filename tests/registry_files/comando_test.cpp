@@ -5,8 +5,10 @@
 #include "shell/comando.h"
 
 #include <QLockFile>
+#include <QProcess>
 #include <QTextStream>
 #include <QThread>
+#include <iostream>
 #include <thread>
 
 namespace {
@@ -207,7 +209,7 @@ TEST_F(Comando, UnaLineaMalaSeRechazaSinEscribirNada)
         {completa.mid(2), "licencias: Falta la opción --tipo"},
         {completa.mid(0, 4), "licencias: Falta la opción --hasta"},
         {cambia(1, "restricciones"),
-         "licencias: --tipo debe ser 'licencias' o 'denegaciones', no «restricciones»"},
+         "licencias: --tipo debe ser licencias o denegaciones, no «restricciones»"},
         {cambia(3, "31-02-2010"),
          "licencias: La fecha de --desde no es una fecha válida (DD-MM-AAAA): «31-02-2010»"},
         {cambia(5, "2010-06-30"),
@@ -228,4 +230,87 @@ TEST_F(Comando, UnaLineaMalaSeRechazaSinEscribirNada)
     }
     EXPECT_TRUE(QDir(trabajo.path()).isEmpty());
     EXPECT_TRUE(QDir(salida.path()).isEmpty());
+}
+
+// Two runs started together from one working folder, each for its own month
+// into its own output folder: each folder gets its own month's files, every
+// round, and neither run calls the other's files its own.
+TEST_F(Comando, DosProcesosDesdeLaMismaCarpetaDeTrabajoEntreganCadaUnoSuMes)
+{
+    for (int i = 0; i < 60; ++i) {
+        SolicitudDePrueba(QString("CB%1").arg(i, 8, 10, QChar('0')))
+            .con("FechaActual", i % 2 ? "12-07-2010" : "12-06-2010")
+            .con("Nombres", i % 2 ? "JULIO" : "JUNIO")
+            .con("RestriccionActual", i % 3 ? "" : "1-2")
+            .agregaEn(e);
+    }
+    const QString base = e.origen().motor == OrigenDatos::Motor::SQLite ? "sqlite:" + e.origen().ruta
+                                                                        : qEnvironmentVariable("LICENCIAS_PRUEBA_DB");
+    const struct {
+        const char* desde;
+        const char* hasta;
+        QString carpeta;
+    } meses[] = {{"01-06-2010", "30-06-2010", en(salida, "junio")}, {"01-07-2010", "31-07-2010", en(salida, "julio")}};
+    // Each month's files as a run alone writes them.
+    QMap<QString, QByteArray> propios;
+    for (const auto& mes : meses) {
+        ASSERT_EQ(planos({"--tipo", "licencias", "--desde", mes.desde, "--hasta", mes.hasta, "--planos", mes.carpeta})
+                      .estado,
+                  0);
+        for (const char* nombre : {"LPVN000", "RPVN000"}) {
+            propios[QDir(mes.carpeta).filePath(nombre)] = lee(QDir(mes.carpeta).filePath(nombre));
+        }
+    }
+    ASSERT_NE(propios.first(), propios.last());
+
+    constexpr int Rondas = 20;
+    int ajenos = 0;
+    for (int ronda = 0; ronda < Rondas; ++ronda) {
+        SCOPED_TRACE(ronda);
+        for (const auto& mes : meses) {
+            QDir(mes.carpeta).removeRecursively();
+        }
+        QProcess corridas[2];
+        for (int i = 0; i < 2; ++i) {
+            corridas[i].setWorkingDirectory(trabajo.path());
+            corridas[i].start(PROGRAMA_LICENCIAS, {"--db", base, "planos", "--tipo", "licencias", "--desde",
+                                                   meses[i].desde, "--hasta", meses[i].hasta, "--planos",
+                                                   meses[i].carpeta});
+        }
+        for (QProcess& corrida : corridas) {
+            ASSERT_TRUE(corrida.waitForFinished(120000));
+            EXPECT_EQ(corrida.exitCode(), 0) << corrida.readAllStandardError().toStdString();
+        }
+        for (auto i = propios.cbegin(); i != propios.cend(); ++i) {
+            ajenos += lee(i.key()) == i.value() ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(ajenos, 0);
+    std::cout << "[cifras] planos desde una carpeta de trabajo: " << Rondas << " rondas de dos procesos, " << ajenos
+              << " archivos con el mes de la otra corrida\n";
+}
+
+// The lock of a folder is its owner's alone, and each folder of the run has
+// one: a run holds the working folder while it waits for an output folder
+// another run uses.
+TEST_F(Comando, LaCorridaTomaLaCarpetaDeTrabajoYSuCerrojoEsSoloDeSuDueno)
+{
+    // Named after the working folder, the output folder comes second in
+    // every run's order.
+    const QString carpeta = en(trabajo, "zz-salida");
+    QDir().mkpath(carpeta);
+    QLockFile otra(QDir(carpeta).filePath(".planos.lock"));
+    ASSERT_TRUE(otra.lock());
+    Corrida r{-1, {}, {}};
+    std::thread corrida([&] { r = junio("licencias", carpeta); });
+    const QString cerrojo = en(trabajo, ".planos.lock");
+    for (int i = 0; i < 100 && !QFile::exists(cerrojo); ++i) {
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(QFile::permissions(cerrojo), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                               QFileDevice::WriteUser);
+    otra.unlock();
+    corrida.join();
+    EXPECT_EQ(r.estado, 0) << r.error.toStdString();
+    EXPECT_FALSE(QFile::exists(cerrojo));
 }

@@ -1,6 +1,11 @@
 #include "entorno_planos.h"
+#include "platform/mensajes.h"
+#include "registry_files/carpeta_planos.h"
 
+#include <QLockFile>
+#include <QMessageBox>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace {
 
@@ -319,7 +324,7 @@ TEST_F(Panel, UnRangoInvertidoSeAdviertePrimeroYSoloConSiSeGeneraVacio)
     e.mensajes->responde(Respuesta::No);
     generaEnPanel(MenuDenegaciones, QDate(2010, 6, 30), QDate(2010, 6, 1), salida.path());
     EXPECT_EQ(textos(), QStringList({pregunta}));
-    EXPECT_EQ(e.mensajes->cajas.at(0).botones, Botones::SiNo);
+    EXPECT_EQ(e.mensajes->cajas.at(0).botones, Botones::SiNoPorDefectoNo);
     EXPECT_EQ(lee(en(salida, "DPVN000")), "anterior\r\n");
     EXPECT_TRUE(QDir(trabajo.path()).isEmpty());
 
@@ -329,4 +334,89 @@ TEST_F(Panel, UnRangoInvertidoSeAdviertePrimeroYSoloConSiSeGeneraVacio)
     generaEnPanel(MenuDenegaciones, QDate(2010, 6, 30), QDate(2010, 6, 1), salida.path());
     EXPECT_EQ(textos(), QStringList({pregunta, "No hay información para la selección solicitada (DPVN000)"}));
     EXPECT_EQ(lee(en(salida, "DPVN000")), " \r\n");
+}
+
+// While the clerk reads "Archivo generado", no folder of the run is held:
+// a scheduled run into the same folders goes on at once.
+TEST_F(Panel, LosMensajesSeMuestranConLasCarpetasLibres)
+{
+    agregaUnaDeCada();
+    int libres = 0;
+    e.mensajes->alMostrar = [&](const MensajesFalsos::Caja&) {
+        for (const QTemporaryDir* carpeta : {&trabajo, &salida}) {
+            QLockFile otra(en(*carpeta, ".planos.lock"));
+            libres += otra.tryLock(0) ? 1 : 0;
+        }
+    };
+    generaJunio(MenuLicencias, salida.path());
+    EXPECT_EQ(textos(), QStringList({ExitoL, ExitoR}));
+    EXPECT_EQ(libres, 4);
+}
+
+// Enter alone never answers Yes to writing empty files over good ones.
+TEST_F(Panel, EnterEnLaPreguntaDelRangoInvertidoRespondeNo)
+{
+    MensajesQt mensajes;
+    QTimer::singleShot(0, [] {
+        QWidget* caja = QApplication::activeModalWidget();
+        ASSERT_TRUE(caja);
+        QTest::keyClick(caja, Qt::Key_Return);
+    });
+    EXPECT_EQ(mensajes.muestra("¿Desea generarlo de todos modos?", "Archivos Planos", Botones::SiNoPorDefectoNo,
+                               Icono::Ninguno),
+              Respuesta::No);
+}
+
+// The folder box takes a full path, or one from the clerk's home ("~"); a
+// folder relative to the program's working folder is refused, never made
+// there nor remembered.
+TEST_F(Panel, LaCarpetaSeIndicaCompletaOAPartirDeLaCarpetaPersonal)
+{
+    agregaUnaDeCada();
+    QTemporaryDir casa;
+    const QByteArray casaAnterior = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(casa.path()));
+    const struct {
+        const char* escrita;
+        QString carpeta;  // empty: refused
+    } casos[] = {
+        {"~", casa.path()},
+        {"~/planos del mes", QDir(casa.path()).filePath("planos del mes")},
+        {"planos", {}},
+        {"~otro/planos", {}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.escrita);
+        e.mensajes->cajas.clear();
+        abrePanel(MenuDenegaciones, [&](Frm_Planos& panel) {
+            panel.control<CajaFecha>("DTP_FechaFolio").setDate(QDate(2010, 6, 1));
+            panel.control<CajaFecha>("DTP_FechaFolioFin").setDate(QDate(2010, 6, 30));
+            panel.control<QLineEdit>("Text_CarpetaPlanos").setText(caso.escrita);
+            panel.control<QPushButton>("Cmd_Generar").click();
+        });
+        if (caso.carpeta.isEmpty()) {
+            EXPECT_EQ(textos(), QStringList{QStringLiteral("Indique la carpeta con su ruta completa (%1) o a partir de "
+                                                           "su carpeta personal (~/planos), no «%2»")
+                                                .arg(QDir::toNativeSeparators(QDir(casa.path()).filePath("planos")),
+                                                     QString::fromUtf8(caso.escrita))});
+            EXPECT_NE(CarpetaPlanosEstacion(), QString::fromUtf8(caso.escrita));
+        } else {
+            EXPECT_EQ(textos(), QStringList{ExitoD});
+            EXPECT_EQ(lee(QDir(caso.carpeta).filePath("DPVN000")), lee(en(trabajo, "DPVN000")));
+            EXPECT_EQ(CarpetaPlanosEstacion(), caso.carpeta);
+        }
+    }
+    EXPECT_EQ(QDir(trabajo.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+    qputenv("HOME", casaAnterior);
+}
+
+TEST_F(Panel, EscapeCierraElPanel)
+{
+    abrePanel(MenuLicencias, [&](Frm_Planos& panel) {
+        muestraActivo(panel);
+        panel.control<QLineEdit>("Text_CarpetaPlanos").setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(panel.isVisible());
+    });
+    EXPECT_TRUE(QDir(trabajo.path()).isEmpty());
 }

@@ -14,8 +14,10 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <cstdio>
-#include <unistd.h>
+#include <cerrno>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -98,7 +100,7 @@ TEST_F(Salidas, EscribeEnteroOMantieneElAnteriorSinDejarRestos)
         ASSERT_TRUE(salida.abre());
         salida.dispositivo().write("a medias");
         EXPECT_FALSE(salida.termina([](const QString&) { return false; }));
-        EXPECT_EQ(salida.motivo(), "el archivo no quedó completo (el disco puede estar lleno)");
+        EXPECT_EQ(salida.motivo(), "el archivo no quedó completo");
     }
     {
         ArchivoSalida abandonada(en("informe.csv"));
@@ -120,12 +122,88 @@ TEST_F(Salidas, UnDiscoLlenoSeDiceYMantieneElAnterior)
     ASSERT_TRUE(salida.abre());
     salida.dispositivo().write(QByteArray(64 * 1024, 'x'));
     EXPECT_FALSE(salida.termina());
-    EXPECT_TRUE(salida.motivo().startsWith("el disco se llenó o no admite más datos ("))
-        << salida.motivo().toStdString();
+    EXPECT_EQ(salida.motivo(), "el disco se llenó");
     QFile anterior(disco.ruta("informe.csv"));
     ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
     EXPECT_EQ(anterior.readAll(), "anterior\n");
     EXPECT_EQ(QDir(disco.ruta(".")).entryList(QDir::Files), QStringList{"informe.csv"});
+}
+
+// However much room is left and however the writer's blocks fall (a last
+// write the disk takes only in part, one it refuses whole), a full disk is
+// said as such.
+TEST_F(Salidas, UnDiscoLlenoSiempreDiceQueSeLleno)
+{
+    for (const qint64 libres : {0, 100, 4096, 10000}) {
+        for (const qint64 bloque : {7, 700, 16 * 1024, 300 * 1024}) {
+            SCOPED_TRACE(std::to_string(libres) + " libres, bloques de " + std::to_string(bloque));
+            DiscoLleno disco(libres);
+            if (!disco.montado()) {
+                GTEST_SKIP() << "llenar un disco de prueba requiere montar un tmpfs (root)";
+            }
+            ArchivoSalida salida(disco.ruta("informe.csv"));
+            if (!salida.abre()) {
+                EXPECT_EQ(salida.motivo(), "el disco se llenó");
+                continue;
+            }
+            for (qint64 escritos = 0; escritos < 300 * 1024; escritos += bloque) {
+                salida.dispositivo().write(QByteArray(int(bloque), 'x'));
+            }
+            EXPECT_FALSE(salida.termina());
+            EXPECT_EQ(salida.motivo(), "el disco se llenó");
+        }
+    }
+}
+
+// What the system says of a file that cannot be written reaches the clerk
+// in Spanish, one reason for each cause.
+TEST_F(Salidas, CadaMotivoDelSistemaSeDiceEnCastellano)
+{
+    escribe("archivo", "x");
+    const struct {
+        QString destino;
+        QString motivo;
+    } casos[] = {
+        {en("no/existe.csv"), "no existe la carpeta " + entre(en("no"))},
+        {en(QString(300, 'n')), "el nombre del archivo o de la ruta es demasiado largo"},
+    };
+    for (const auto& c : casos) {
+        ArchivoSalida salida(c.destino);
+        EXPECT_FALSE(salida.abre());
+        EXPECT_EQ(salida.motivo(), c.motivo);
+    }
+    QFile carpetaComoArchivo(carpeta.path());
+    EXPECT_FALSE(carpetaComoArchivo.open(QIODevice::WriteOnly));
+    EXPECT_EQ(MotivoArchivo(carpetaComoArchivo), "es una carpeta, no un archivo");
+    QFile dentroDeUnArchivo(en("archivo/a.csv"));
+    EXPECT_FALSE(dentroDeUnArchivo.open(QIODevice::WriteOnly));
+    EXPECT_EQ(MotivoArchivo(dentroDeUnArchivo), "una parte de la ruta es un archivo y no una carpeta");
+    QFile falta(en("no-esta.csv"));
+    EXPECT_FALSE(falta.open(QIODevice::ReadOnly));
+    EXPECT_EQ(MotivoArchivo(falta), "no existe la carpeta o el archivo");
+    for (const auto& [numero, motivo] : {std::pair{EPERM, "el sistema no permite esa operación en ese archivo o carpeta"},
+                                         {EROFS, "el disco es de solo lectura"},
+                                         {EACCES, "no tiene permiso para escribir ahí"},
+                                         {ENOSPC, "el disco se llenó"},
+                                         {EDQUOT, "el disco se llenó: se agotó el espacio que este usuario tiene en él"},
+                                         {EIO, "el disco falló al leer o escribir (puede estar dañado o desconectado)"},
+                                         {9999, "el sistema respondió con el error número 9999"}}) {
+        EXPECT_EQ(MotivoSistema(numero), QString::fromUtf8(motivo)) << numero;
+    }
+}
+
+// A disk mounted read-only says so, not "Read-only file system".
+TEST_F(Salidas, UnDiscoDeSoloLecturaSeDiceEnCastellano)
+{
+    QTemporaryDir punto;
+    if (::geteuid() != 0 ||
+        ::mount("tmpfs", QFile::encodeName(punto.path()).constData(), "tmpfs", MS_RDONLY, "size=64k") != 0) {
+        GTEST_SKIP() << "montar un disco de solo lectura requiere root";
+    }
+    ArchivoSalida salida(QDir(punto.path()).filePath("informe.csv"));
+    EXPECT_FALSE(salida.abre());
+    EXPECT_EQ(salida.motivo(), "el disco es de solo lectura");
+    ::umount2(QFile::encodeName(punto.path()).constData(), MNT_DETACH);
 }
 
 TEST_F(Salidas, ElRespaldoNoReemplazaLoQueNoEsUnArchivoComunNiLosArchivosDeLaBase)

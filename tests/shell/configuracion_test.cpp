@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -12,9 +13,9 @@ namespace {
 
 class Configuracion : public ::testing::Test {
 protected:
-    QString escribe(const QByteArray& contenido)
+    QString escribe(const QByteArray& contenido, const QString& nombre = "licencias.conf")
     {
-        const QString ruta = carpeta.filePath("licencias.conf");
+        const QString ruta = carpeta.filePath(nombre);
         QFile archivo(ruta);
         EXPECT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
         archivo.write(contenido);
@@ -93,6 +94,10 @@ TEST_F(Configuracion, CadaFallaNombraElArchivoYLaLinea)
         {"desplazamiento_vertical = 3 mm\n", 1, "entre -20 y 20, y dice «3 mm»"},
         {"desplazamiento_vertical = nan\n", 1, "entre -20 y 20"},
         {"desplazamiento_vertical = 1\ndesplazamiento_vertical = 2\n", 2, "ya se indicó antes"},
+        // A note after a value is never part of a file's name.
+        {"conexion = sqlite:/srv/reg.sqlite # principal\n", 1, "el valor de «conexion» lleva «#»"},
+        {"# planos\ncarpeta_planos = ~/planos#mes\n", 2, "el valor de «carpeta_planos» lleva «#»"},
+        {"conexion = odbc:DSN=Licencias;PWD=Secreto-1\n", 1, "lleva una clave"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.contenido);
@@ -181,4 +186,105 @@ TEST_F(Configuracion, ElArchivoDaLosValoresPorDefectoDeLaEstacion)
     EXPECT_EQ(CarpetaPlanosEstacion(), propia);
     EXPECT_EQ(LeeDesplazamiento().horizontalMm, 0.5);
     EXPECT_EQ(LeeDesplazamiento().verticalMm, 0);
+}
+
+// Whoever may write the file may point every clerk of the workstation at
+// another database: only its owner may.
+TEST_F(Configuracion, UnArchivoQueOtrosPuedenEscribirSeRechaza)
+{
+    const struct {
+        QFileDevice::Permissions permisos;
+        const char* modo;  // empty: taken
+    } casos[] = {
+        {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther, ""},
+        {QFileDevice::ReadOwner | QFileDevice::WriteOwner, ""},
+        {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+             QFileDevice::ReadOther,
+         "0664"},
+        {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther | QFileDevice::WriteOther, "0606"},
+        {QFileDevice::ReadOwner | QFileDevice::WriteGroup, "0420"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.modo);
+        const QString ruta = escribe("conexion = odbc:Licencias\n");
+        ASSERT_TRUE(QFile::setPermissions(ruta, caso.permisos));
+        error.clear();
+        const auto c = ConfiguracionEstacion::lee(ruta, true, &error);
+        if (*caso.modo == 0) {
+            EXPECT_TRUE(c) << error.toStdString();
+        } else {
+            EXPECT_FALSE(c);
+            EXPECT_TRUE(error.startsWith(QStringLiteral("El archivo de configuración «%1» tiene permisos %2: otros "
+                                                        "usuarios pueden modificarlo")
+                                             .arg(ruta, caso.modo)))
+                << error.toStdString();
+        }
+        QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+namespace {
+
+struct Arranque {
+    int estado;
+    QString error;
+};
+
+// The program itself started with `argumentos` and the environment's
+// additions, in a home of its own.
+Arranque arranca(const QStringList& argumentos, const QMap<QString, QString>& entorno, const QString& casa)
+{
+    QProcess programa;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.insert("HOME", casa);
+    variables.insert("QT_QPA_PLATFORM", "offscreen");
+    variables.remove("LICENCIAS_DB");
+    variables.remove("LICENCIAS_CONF");
+    for (auto i = entorno.cbegin(); i != entorno.cend(); ++i) {
+        variables.insert(i.key(), i.value());
+    }
+    programa.setProcessEnvironment(variables);
+    programa.start(PROGRAMA_LICENCIAS, argumentos);
+    EXPECT_TRUE(programa.waitForFinished(60000));
+    return {programa.exitCode(), QString::fromUtf8(programa.readAllStandardError())};
+}
+
+}  // namespace
+
+// At the program's start: a file others may write, a note after a value,
+// and a real ODBC connection string with a password from each place a
+// database is named, each stop the program with status 2 and a message that
+// names the file and never the password.
+TEST_F(Configuracion, ElProgramaSeDetieneAnteUnArchivoOUnaDireccionInsegura)
+{
+    const QString casa = carpeta.filePath("casa");
+    QDir().mkpath(casa);
+    const QString base = carpeta.filePath("reg.sqlite");
+    const QString cadena = "odbc:DRIVER={SQLite3};Database=" + base + ";PWD=Secreto-1";
+    const QStringList bitacora = {"bitacora"};
+
+    const QString suelto = escribe(("conexion = sqlite:" + base + "\n").toUtf8(), "suelto.conf");
+    QFile::setPermissions(suelto, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                      QFileDevice::WriteGroup | QFileDevice::ReadOther);
+    Arranque r = arranca(bitacora, {{"LICENCIAS_CONF", suelto}}, casa);
+    EXPECT_EQ(r.estado, 2) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(QStringLiteral("«%1» tiene permisos 0664").arg(suelto))) << r.error.toStdString();
+
+    const QString conNota = escribe(("conexion = sqlite:" + base + " # principal\n").toUtf8(), "nota.conf");
+    r = arranca({"usuario", "listar"}, {{"LICENCIAS_CONF", conNota}}, casa);
+    EXPECT_EQ(r.estado, 2) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains("lleva «#»")) << r.error.toStdString();
+    EXPECT_EQ(QDir(carpeta.path()).entryList({"reg.sqlite*"}, QDir::Files), QStringList());
+
+    const QString conClave = escribe(("conexion = " + cadena + "\n").toUtf8(), "clave.conf");
+    for (const auto& [argumentos, entorno] :
+         {std::pair{QStringList{"--db", cadena} + bitacora, QMap<QString, QString>{}},
+          std::pair{bitacora, QMap<QString, QString>{{"LICENCIAS_DB", cadena}}},
+          std::pair{bitacora, QMap<QString, QString>{{"LICENCIAS_CONF", conClave}}}}) {
+        SCOPED_TRACE(argumentos.join(' ').toStdString() + " " + entorno.keys().join(' ').toStdString());
+        r = arranca(argumentos, entorno, casa);
+        EXPECT_EQ(r.estado, 2) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains("La cadena de conexión ODBC lleva una clave")) << r.error.toStdString();
+        EXPECT_FALSE(r.error.contains("Secreto")) << r.error.toStdString();
+    }
 }

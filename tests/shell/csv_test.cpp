@@ -11,10 +11,14 @@ TEST(Csv, UnCampoQueUnaPlanillaTomariaPorFormulaSaleComoTexto)
         {"+56 9 1234", "'+56 9 1234"},
         {"-1+2", "'-1+2"},
         {"@SUMA(A1)", "'@SUMA(A1)"},
-        {"\tcmd", "'\tcmd"},
+        {"\tcmd", "\"'\tcmd\""},
         {"\rcmd", "\"'\rcmd\""},
         {"O'HIGGINS, BERNARDO", "\"O'HIGGINS, BERNARDO\""},
         {"14.000.000-K", "14.000.000-K"},
+        // A reader that splits on ";" or tabs keeps each of these one cell.
+        {"X;=2*21;Y", "\"X;=2*21;Y\""},
+        {"MUÑOZ\t=1+1", "\"MUÑOZ\t=1+1\""},
+        {"=1;@SUMA(A1)", "\"'=1;@SUMA(A1)\""},
         {"", ""},
     };
     for (const auto& caso : casos) {

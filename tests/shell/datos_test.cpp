@@ -62,6 +62,63 @@ TEST(OrigenDatos, InterpretaLasTresFormasDeNombrarUnaBase)
     }
 }
 
+// A password in any form of address is refused, and no message repeats it;
+// an option given twice, whose last value the driver would take, is
+// refused as ambiguous.
+TEST(OrigenDatos, UnaClaveNoEntraEnNingunaFormaDeDireccionNiSeMuestra)
+{
+    const struct {
+        const char* direccion;
+        const char* dice;
+    } rechazadas[] = {
+        {"odbc:DRIVER={SQLite3};Database=/tmp/x.sqlite;PWD=Secreto-1", "cadena de conexión ODBC lleva una clave"},
+        {"odbc:DSN=Licencias;UID=ana;pwd = {Secreto-1;x}", "cadena de conexión ODBC lleva una clave"},
+        {"odbc:Licencias;Password=Secreto-1", "cadena de conexión ODBC lleva una clave"},
+        {"odbc:DRIVER={PostgreSQL Unicode};Server=s;SSLPassword=Secreto-1", "cadena de conexión ODBC lleva una clave"},
+        {"postgresql://servidor/licencias?sslpassword=Secreto-1", "dirección de la base de datos lleva una clave"},
+        {"postgresql://servidor/licencias?password=Secreto-1", "dirección de la base de datos lleva una clave"},
+        {"postgres://ana:Secreto-1@servidor/licencias?sslmode=require", "dirección de la base de datos lleva una clave"},
+        {"postgresql://servidor/licencias?ssl%20mode=Secreto-1", "Opción de conexión no válida"},
+        {"postgresq://ana:Secreto-1@servidor/licencias", "Base de datos no reconocida"},
+        {"mysql://servidor/licencias?password=Secreto-1&x=1", "Base de datos no reconocida"},
+        {"postgresql://servidor/licencias?sslmode=verify-full&sslmode=disable", "«sslmode» aparece más de una vez"},
+        {"odbc:DSN=Licencias;Database=/a.sqlite;DATABASE=/b.sqlite", "«DATABASE» aparece más de una vez"},
+    };
+    for (const auto& caso : rechazadas) {
+        SCOPED_TRACE(caso.direccion);
+        QString error;
+        EXPECT_FALSE(OrigenDatos::interpreta(caso.direccion, &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(caso.dice))) << error.toStdString();
+        EXPECT_FALSE(error.contains("Secreto")) << error.toStdString();
+    }
+    // A value in braces may hold what would end it.
+    QString error;
+    const auto cadena = OrigenDatos::interpreta("odbc:DRIVER={SQLite3};Database={/tmp/a;PWD=b.sqlite};Timeout=1", &error);
+    ASSERT_TRUE(cadena) << error.toStdString();
+    EXPECT_EQ(cadena->ruta, "DRIVER={SQLite3};Database={/tmp/a;PWD=b.sqlite};Timeout=1");
+}
+
+// SQLite says "full" when a table has handed out its greatest key, as when
+// the disk is full: the clerk and IT hear the real cause, never a full disk
+// on a disk with room.
+TEST(Conexion, UnaNumeracionAgotadaNoSeDiceComoDiscoLleno)
+{
+    Entorno e;
+    if (e.conexion().dialecto() != Conexion::Dialecto::SQLite || e.origen().motor != OrigenDatos::Motor::SQLite) {
+        GTEST_SKIP() << "la numeración de SQLite";
+    }
+    e.conexion().ejecuta("INSERT INTO TLicencias (Posicion, FolioActual) VALUES (9223372036854775807, 'ENORME')");
+    try {
+        e.conexion().ejecuta("INSERT INTO TLicencias (FolioActual) VALUES ('SIGUIENTE')");
+        ADD_FAILURE() << "se guardó una fila tras el mayor número";
+    } catch (const ErrorDatos& error) {
+        EXPECT_TRUE(error.texto().contains("no admite más solicitudes: la numeración de Posicion llegó al mayor número "
+                                           "posible"))
+            << error.texto().toStdString();
+        EXPECT_FALSE(error.texto().contains("se llenó")) << error.texto().toStdString();
+    }
+}
+
 TEST(Esquema, CreaLasTablasYLas115ColumnasEnOrdenYAnotaSuVersion)
 {
     Entorno e;

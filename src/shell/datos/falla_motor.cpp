@@ -1,6 +1,8 @@
 #include "shell/datos/falla_motor.h"
 
+#include <QFile>
 #include <QVariant>
+#include <sqlite3.h>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -137,6 +139,51 @@ const TextoCausa TextosCausa[] = {
      "no se completó."},
 };
 
+// SQLite says "full" both of a full disk and of a table whose key reached
+// the greatest number a key holds (an application stored with an enormous
+// Posicion): then the register takes no new row, and freeing space would
+// not help.
+const TextoCausa ClavesAgotadas = {
+    CausaDatos::DiscoLleno,
+    "La base de datos %1 no admite más solicitudes: la numeración de Posicion llegó al mayor número "
+    "posible.",
+    "Avise al personal de informática: una solicitud guardada con un número de Posicion enorme (por "
+    "ejemplo, traída de otro sistema) agotó la numeración; liberar espacio en el disco no lo resuelve. "
+    "La operación no se completó."};
+
+// Whether a table of the SQLite file has handed out its greatest key, as
+// the file itself says (another connection, which only reads).
+bool clavesAgotadas(const OrigenDatos& origen)
+{
+    if (origen.motor != OrigenDatos::Motor::SQLite || origen.ruta.isEmpty()) {
+        return false;
+    }
+    sqlite3* base = nullptr;
+    sqlite3_stmt* consulta = nullptr;
+    const bool agotadas =
+        sqlite3_open_v2(QFile::encodeName(origen.ruta).constData(), &base, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_prepare_v2(base, "SELECT 1 FROM sqlite_sequence WHERE seq = 9223372036854775807", -1, &consulta,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(consulta) == SQLITE_ROW;
+    sqlite3_finalize(consulta);
+    sqlite3_close(base);
+    return agotadas;
+}
+
+const TextoCausa* textoDe(CausaDatos causa, const OrigenDatos& origen)
+{
+    if (causa == CausaDatos::DiscoLleno && clavesAgotadas(origen)) {
+        return &ClavesAgotadas;
+    }
+    for (const TextoCausa& t : TextosCausa) {
+        if (t.causa == causa) {
+            return &t;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 CausaDatos ClasificaFalla(const FallaMotor& falla, OrigenDatos::Motor motor)
@@ -158,13 +205,10 @@ QString MensajeFalla(CausaDatos causa, const OrigenDatos& origen, const QString&
                      const QString& detalle)
 {
     QString texto;
-    for (const TextoCausa& t : TextosCausa) {
-        if (t.causa == causa) {
-            texto = QString::fromUtf8(t.razon).arg(origen.nombreVisible()) + QLatin1Char('\n') +
-                    QString::fromUtf8(t.accion);
-        }
-    }
-    if (texto.isEmpty()) {
+    if (const TextoCausa* t = textoDe(causa, origen)) {
+        texto = QString::fromUtf8(t->razon).arg(origen.nombreVisible()) + QLatin1Char('\n') +
+                QString::fromUtf8(t->accion);
+    } else {
         texto = QStringLiteral("%1 (base de datos %2).\nSi se repite, avise al personal de "
                                "informática con el texto de este mensaje.")
                     .arg(contexto, origen.nombreVisible());

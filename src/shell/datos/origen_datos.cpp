@@ -11,11 +11,34 @@
 namespace {
 
 const QString MensajeClaveEnDireccion = QStringLiteral(
-    "La dirección de la base de datos lleva una clave, y no se acepta en --db ni en LICENCIAS_DB: "
-    "cualquier usuario de este equipo la vería mientras el programa funciona. Indique solo el "
-    "servidor y la base (postgresql://servidor/base): el programa pide el usuario y la clave al "
-    "ingresar, y los comandos toman la clave del archivo ~/.pgpass del usuario (o del que indique "
-    "PGPASSFILE), que solo él puede leer.");
+    "La dirección de la base de datos lleva una clave, y no se acepta en --db, en LICENCIAS_DB ni en "
+    "el archivo de configuración: cualquier usuario de este equipo la vería mientras el programa "
+    "funciona. Indique solo el servidor y la base (postgresql://servidor/base): el programa pide el "
+    "usuario y la clave al ingresar, y los comandos toman la clave del archivo ~/.pgpass del usuario "
+    "(o del que indique PGPASSFILE), que solo él puede leer.");
+
+const QString MensajeClaveEnCadenaOdbc = QStringLiteral(
+    "La cadena de conexión ODBC lleva una clave, y no se acepta en --db, en LICENCIAS_DB ni en el "
+    "archivo de configuración: cualquier usuario de este equipo la vería mientras el programa "
+    "funciona. Indique la fuente de datos sin clave (odbc:Licencias): el programa pide el usuario y "
+    "la clave al ingresar.");
+
+// A name that carries a secret in either form of address: libpq's
+// "password" and "sslpassword", ODBC's "PWD" and its drivers' "Password",
+// "SSLPassword" and the like.
+bool nombraClave(const QString& nombre)
+{
+    const QString n = nombre.trimmed();
+    return n.compare(QLatin1String("pwd"), Qt::CaseInsensitive) == 0 ||
+           n.contains(QLatin1String("password"), Qt::CaseInsensitive);
+}
+
+QString opcionRepetida(const QString& nombre)
+{
+    return QStringLiteral("La opción «%1» aparece más de una vez en la dirección de la base de datos: "
+                          "no se sabe cuál vale (el controlador tomaría la última). Indíquela una sola vez.")
+        .arg(nombre);
+}
 
 // The server's connection options as libpq reads them: each value between
 // single quotes with its backslashes and quotes escaped, so that no value
@@ -24,24 +47,91 @@ std::optional<QString> opcionesServidor(const QUrlQuery& consulta, QString* erro
 {
     static const QRegularExpression nombreValido(QStringLiteral("^[a-z_]+$"));
     QStringList opciones;
+    QStringList vistas;
     for (const auto& [nombre, valor] : consulta.queryItems(QUrl::FullyDecoded)) {
-        if (nombre == QLatin1String("password")) {
+        if (nombraClave(nombre)) {
             if (error) *error = MensajeClaveEnDireccion;
             return std::nullopt;
         }
         if (!nombreValido.match(nombre).hasMatch() || valor.contains(QLatin1Char(';'))) {
             if (error)
-                *error = QStringLiteral("Opción de conexión no válida en la dirección PostgreSQL: "
-                                        "«%1=%2»")
-                             .arg(nombre, valor);
+                *error = QStringLiteral("Opción de conexión no válida en la dirección PostgreSQL: «%1»")
+                             .arg(nombre);
             return std::nullopt;
         }
+        if (vistas.contains(nombre)) {
+            if (error) *error = opcionRepetida(nombre);
+            return std::nullopt;
+        }
+        vistas << nombre;
         QString citado = valor;
         citado.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
         citado.replace(QLatin1Char('\''), QLatin1String("\\'"));
         opciones << QStringLiteral("%1='%2'").arg(nombre, citado);
     }
     return opciones.join(QLatin1Char(';'));
+}
+
+// The keys of an ODBC connection string, "KEY=value;KEY={value; with
+// braces}", without their values; a DSN's name alone has none.
+QStringList clavesOdbc(const QString& cadena)
+{
+    QStringList claves;
+    qsizetype i = 0;
+    while (i < cadena.size()) {
+        const qsizetype igual = cadena.indexOf(QLatin1Char('='), i);
+        const qsizetype puntoYComa = cadena.indexOf(QLatin1Char(';'), i);
+        if (igual < 0 || (puntoYComa >= 0 && puntoYComa < igual)) {
+            i = puntoYComa < 0 ? cadena.size() : puntoYComa + 1;
+            continue;
+        }
+        claves << cadena.mid(i, igual - i).trimmed();
+        i = igual + 1;
+        while (i < cadena.size() && cadena[i].isSpace()) {
+            ++i;
+        }
+        if (i < cadena.size() && cadena[i] == QLatin1Char('{')) {
+            // Up to the closing brace; "}}" stands for one brace.
+            for (++i; i < cadena.size(); ++i) {
+                if (cadena[i] == QLatin1Char('}')) {
+                    if (cadena.mid(i, 2) != QLatin1String("}}")) {
+                        break;
+                    }
+                    ++i;
+                }
+            }
+        }
+        const qsizetype fin = cadena.indexOf(QLatin1Char(';'), i);
+        i = fin < 0 ? cadena.size() : fin + 1;
+    }
+    return claves;
+}
+
+// Why an ODBC data source or connection string is refused, if it is.
+std::optional<QString> rechazoOdbc(const QString& cadena)
+{
+    QStringList vistas;
+    for (const QString& clave : clavesOdbc(cadena)) {
+        if (nombraClave(clave)) {
+            return MensajeClaveEnCadenaOdbc;
+        }
+        if (vistas.contains(clave, Qt::CaseInsensitive)) {
+            return opcionRepetida(clave);
+        }
+        vistas << clave;
+    }
+    return std::nullopt;
+}
+
+// The text as a message may repeat it: whatever follows a user and a colon
+// before "@", or a key naming a password, hidden.
+QString sinClaves(QString texto)
+{
+    static const QRegularExpression usuarioYClave(QStringLiteral("(://[^/@:]*:)[^/@]*@"));
+    static const QRegularExpression claveNombrada(
+        QStringLiteral("((?:pwd|[a-z_]*password)\\s*=)[^;&]*"), QRegularExpression::CaseInsensitiveOption);
+    return texto.replace(usuarioYClave, QStringLiteral("\\1***@"))
+        .replace(claveNombrada, QStringLiteral("\\1***"));
 }
 
 // The options back as the address's query, "?name=value&...", or nothing.
@@ -80,6 +170,10 @@ std::optional<OrigenDatos> OrigenDatos::interpreta(const QString& texto, QString
         OrigenDatos o;
         o.motor = Motor::ODBC;
         o.ruta = t.mid(5).isEmpty() ? QStringLiteral("Licencias") : t.mid(5);
+        if (const auto rechazo = rechazoOdbc(o.ruta)) {
+            if (error) *error = *rechazo;
+            return std::nullopt;
+        }
         return o;
     }
     if (t.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
@@ -111,7 +205,7 @@ std::optional<OrigenDatos> OrigenDatos::interpreta(const QString& texto, QString
     if (error)
         *error = QStringLiteral("Base de datos no reconocida: \"%1\" (use sqlite:RUTA, odbc:DSN o "
                                 "postgresql://usuario@servidor/base)")
-                     .arg(texto);
+                     .arg(sinClaves(texto));
     return std::nullopt;
 }
 
