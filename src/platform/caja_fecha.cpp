@@ -1,5 +1,6 @@
 #include "platform/caja_fecha.h"
 
+#include "platform/caja_texto.h"
 #include "platform/mensajes.h"
 
 #include <QApplication>
@@ -63,6 +64,8 @@ CajaFecha::CajaFecha(QWidget* padre)
         });
     }
     setTextMargins(0, 0, AnchoFlecha, 0);
+    // As wide as its date, on any form.
+    setSizePolicy(QSizePolicy::Fixed, sizePolicy().verticalPolicy());
     connect(this, &QLineEdit::textEdited, this, &CajaFecha::alEscribir);
 }
 
@@ -129,12 +132,9 @@ std::optional<QDate> CajaFecha::fechaLeida()
 
 QSize CajaFecha::sizeHint() const
 {
-    // The whole date and the calendar's arrow, however wide the digits of
-    // the font: the text, its margins and cursor, and the frame.
-    const int marco = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-    const int ancho = fontMetrics().horizontalAdvance(QStringLiteral("00-00-0000")) + 1 + 2 * 2 +
-                      AnchoFlecha + 2 * marco;
-    return {ancho, QLineEdit::sizeHint().height()};
+    // The whole date and the calendar's arrow (in the text margins),
+    // however wide the digits of the font.
+    return {AnchoParaMostrar(*this, QStringLiteral("00-00-0000")), QLineEdit::sizeHint().height()};
 }
 
 QRect CajaFecha::areaFlecha() const

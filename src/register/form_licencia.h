@@ -24,6 +24,7 @@ class QRadioButton;
 class QSpinBox;
 struct CampoLicencia;
 struct DatosSolicitud;
+struct MarcoCampos;
 
 // The licence form: a browser over TLicencias on top, one control for each
 // stored column below, and the commands that check, store, annul, delete,
@@ -108,7 +109,10 @@ private:
     QWidget* creaCampo(const CampoLicencia& campo);
     QWidget* creaBuscador();
     QWidget* creaMarcos();
+    QGroupBox* creaMarco(const MarcoCampos& marco, QWidget* padre);
     QWidget* creaBotones();
+    QWidget* creaFirma();
+    void creaAyudaRestricciones(const QString& nombre);
     QPushButton* creaBoton(const QString& nombre, const QString& texto);
 
     // Browser.
@@ -121,7 +125,6 @@ private:
     // Fields.
     void cargaFila(int fila);
     void muestraSolicitud(const Solicitud& solicitud);
-    void muestraAyudaJuntoA(const QWidget& caja);
     void fijaCampo(const CampoLicencia& campo, const QString& valor);
     void actualizaMarcasExamen();
     void Chk_ExamenControl_Click();
@@ -149,5 +152,4 @@ private:
     qint64 posicionDesde_ = 1;
     qint64 posicionHasta_ = 100;
     QLabel* labelAviso_ = nullptr;
-    QGroupBox* frmRestricciones_ = nullptr;
 };

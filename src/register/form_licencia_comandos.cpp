@@ -183,14 +183,7 @@ void Form_Licencia::Cmd_Firma_Click()
     }
     QLineEdit& firma = texto(QStringLiteral("TextFirma"));
     firma.setText(app().FirmaJefe.texto());
-    // Under the command buttons, its right edge on theirs.
-    QWidget& panel = control(QStringLiteral("FrmFirma"));
-    const QWidget& ultimo = control(QStringLiteral("Cmd_Salir"));
-    panel.adjustSize();
-    const QPoint bajo = ultimo.mapTo(this, QPoint(ultimo.width(), ultimo.height() + 8));
-    panel.move(qMax(0, bajo.x() - panel.width()), bajo.y());
-    panel.raise();
-    panel.show();
+    control(QStringLiteral("FrmFirma")).show();
     firma.setFocus();
 }
 

@@ -581,17 +581,25 @@ TEST_F(FormaLicencia, EnterYFlechaAbajoComoTabYAyudaDeRestricciones)
         QTest::keyClick(nombres, tecla);
         EXPECT_EQ(QApplication::focusWidget(), siguiente) << tecla;
     }
-    auto* ayuda = forma().findChild<QGroupBox*>("Frm_Restricciones");
-    EXPECT_TRUE(ayuda->isHidden());
-    auto* restriccion = forma().findChild<QLineEdit*>("Text_RestriccionAnterior");
-    restriccion->setFocus();
-    EXPECT_FALSE(ayuda->isHidden());
-    // Beside the box, not over it.
-    const QRect caja(restriccion->mapTo(&forma(), QPoint()), restriccion->size());
-    EXPECT_FALSE(ayuda->geometry().intersects(caja));
-    EXPECT_LT(std::abs(ayuda->geometry().center().y() - caja.center().y()), ayuda->height());
-    nombres->setFocus();
-    EXPECT_TRUE(ayuda->isHidden());
+    // Each restriction box shows its help under it while it has the focus,
+    // a row of its frame that covers no control.
+    for (const char* cual : {"Actual", "Anterior"}) {
+        auto* ayuda = forma().findChild<QGroupBox*>(QString("Frm_Restricciones") + cual);
+        auto* restriccion = forma().findChild<QLineEdit*>(QString("Text_Restriccion") + cual);
+        EXPECT_TRUE(ayuda->isHidden()) << cual;
+        restriccion->setFocus();
+        QApplication::processEvents();
+        EXPECT_FALSE(ayuda->isHidden()) << cual;
+        EXPECT_EQ(ayuda->parentWidget(), restriccion->parentWidget()) << cual;
+        const int bajoLaCaja = ayuda->geometry().top() - restriccion->geometry().bottom();
+        EXPECT_TRUE(bajoLaCaja > 0 && bajoLaCaja < restriccion->height()) << cual << " " << bajoLaCaja;
+        for (QWidget* otro : ayuda->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            EXPECT_TRUE(otro == ayuda || otro->isHidden() || !otro->geometry().intersects(ayuda->geometry()))
+                << cual << " tapa " << otro->objectName().toStdString();
+        }
+        nombres->setFocus();
+        EXPECT_TRUE(ayuda->isHidden()) << cual;
+    }
 }
 
 // The control the clerk sees: a date or list box, not the text inside it.
