@@ -2,18 +2,20 @@
 #include "platform/caja_fecha.h"
 #include "platform/caja_lista.h"
 #include "platform/caja_mascara.h"
+#include "platform/tecla_como_tab.h"
 #include "dominio/columnas_licencia.h"
 #include "dominio/revision_solicitud.h"
 #include "register/campos_licencia.h"
 #include "register/form_licencia.h"
 #include "shell/aplicacion.h"
 
+#include <QLineEdit>
+
 // A date box left with a text it could not read would store, or print, the
 // date it held before: the clerk corrects it first.
 bool Form_Licencia::fechasLeidas()
 {
-    return FechasLeidasParaUsar(*this, QStringLiteral("Una fecha de la solicitud"), app().mensajes(),
-                                QStringLiteral("Error en fecha"));
+    return FechasLeidasParaUsar(*this, app().mensajes(), QStringLiteral("Error en fecha"));
 }
 
 // The checked lists first take the entry their text names, so what is
@@ -46,11 +48,18 @@ bool Form_Licencia::ValidaLicencia()
     return true;
 }
 
+// The field of a column takes the focus, in view, its text chosen for the
+// clerk to type it anew.
 void Form_Licencia::enfocaColumna(int posicion)
 {
     for (const CampoLicencia& campo : CamposLicencia) {
         if (campo.posicion == posicion) {
-            control(QLatin1String(campo.control)).setFocus();
+            QWidget& caja = control(QLatin1String(campo.control));
+            caja.setFocus(Qt::OtherFocusReason);
+            MuestraEnSuArea(caja);
+            if (auto* linea = qobject_cast<QLineEdit*>(&caja)) {
+                linea->selectAll();
+            }
         }
     }
 }

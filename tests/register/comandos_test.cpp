@@ -434,7 +434,8 @@ TEST_F(Comandos, UnaFechaQueNoSePuedeLeerNoSeGuardaNiSeImprimeComoOtra)
     nacimiento.selectAll();
     QTest::keyClicks(&nacimiento, "31-02-1990");
     const QString aviso =
-        "Una fecha de la solicitud: «31-02-1990» no es una fecha: escríbala como DD-MM-AAAA, por ejemplo 15-05-2011.";
+        "Fecha nacimiento (Datos Personales): «31-02-1990» no es una fecha: escríbala como DD-MM-AAAA, por "
+        "ejemplo 15-05-2011.";
     pulsa("Cmd_Registrar");
     pulsa("Cmd_Imprimir");
     EXPECT_EQ(e.mensajes->textos(), QStringList({aviso, aviso}));
