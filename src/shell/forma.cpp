@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QPushButton>
 
 Forma::Forma(Aplicacion& app, const QString& nombre, const QString& titulo) : app_(app)
 {
@@ -61,6 +62,16 @@ void Forma::keyPressEvent(QKeyEvent* evento)
 {
     if (evento->key() == Qt::Key_Escape) {
         evento->accept();
+        return;
+    }
+    // A button that keeps Enter from pressing it when it only has the focus
+    // (so that Enter in a field presses none) still takes Enter once it
+    // has the focus, as it takes Space.
+    const bool enter = evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter;
+    auto* boton = qobject_cast<QPushButton*>(focusWidget());
+    if (enter && (evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && boton && boton->isEnabled()) {
+        evento->accept();
+        boton->click();
         return;
     }
     QDialog::keyPressEvent(evento);

@@ -61,7 +61,7 @@ protected:
     void eligeYGuarda(const QString& titulo, const QString& filtro, const QString& sugerido,
                       const std::function<bool(const QString& archivo)>& guarda);
     // Escape does not close a form: each leaves through its own button or
-    // the window's close box.
+    // the window's close box. Enter presses the button that has the focus.
     void keyPressEvent(QKeyEvent* evento) override;
 
 private:
