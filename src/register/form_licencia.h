@@ -134,6 +134,9 @@ private:
     bool fechasLeidas();
     void enfocaColumna(int posicion);
 
+    // Printing.
+    void imprimeOEligeOtra(const std::function<void()>& imprime);
+
     // Storing commands.
     void ejecutaSiEsValida(const std::function<void()>& comando);
     void MarcaFolio(const QString& estado);

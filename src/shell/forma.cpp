@@ -21,9 +21,25 @@ void Forma::alPulsar(QAbstractButton* boton, std::function<void()> procedimiento
     alSenal(boton, &QAbstractButton::clicked, std::move(procedimiento));
 }
 
+// A failing print is offered another printer; the clerk then prints again
+// with the form's own button.
 void Forma::protege(const std::function<void()>& reaccion)
 {
-    app_.protegido(reaccion);
+    app_.protegido([this, &reaccion] {
+        try {
+            reaccion();
+        } catch (const ErrorImpresion& falla) {
+            ofreceImpresora(falla, QStringLiteral("¿Desea elegir otra impresora?"));
+        }
+    });
+}
+
+bool Forma::ofreceImpresora(const ErrorImpresion& falla, const QString& pregunta)
+{
+    const Respuesta respuesta = app_.mensajes().muestra(falla.texto() + QStringLiteral("\n\n") + pregunta,
+                                                        QStringLiteral("Error de impresión"), Botones::SiNo,
+                                                        Icono::Critico);
+    return respuesta == Respuesta::Si && app_.impresora().eligeImpresora(this);
 }
 
 bool Forma::guardaArchivo(const QString& archivo, const QString& titulo,

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 class Aplicacion;
+class ErrorImpresion;
 class QAbstractButton;
 class QIODevice;
 
@@ -51,6 +52,11 @@ protected:
         connect(emisor, senal, this, [this, reaccion = std::move(reaccion)] { protege(reaccion); });
     }
     void protege(const std::function<void()>& reaccion);
+    // A print that failed, said with the choice of a printer there and
+    // then (the main menu's "Seleccionar Impresora" cannot be reached while
+    // a form is open): the clerk's Yes to `pregunta` opens the print dialog.
+    // True when a printer was chosen.
+    bool ofreceImpresora(const ErrorImpresion& falla, const QString& pregunta);
     // Writes a document the clerk saves: whole or not at all, and never over
     // the database's own files; a failure is said in a message box titled
     // `titulo`. False when nothing was saved.

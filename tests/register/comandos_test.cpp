@@ -186,7 +186,8 @@ TEST_F(Comandos, SiALaPreguntaImprimeYNoNoImprime)
     e.impresora->fallaEnLinea = 2;
     e.mensajes->esperaCriticos();
     f->texto("Text_Nombres").setText("PEDRO");
-    pulsaYResponde("Cmd_Modificar", Respuesta::Si);
+    e.mensajes->responde(Respuesta::Si);
+    pulsaYResponde("Cmd_Modificar", Respuesta::No);  // no other printer
     EXPECT_EQ(fila("CA04354520").texto("Nombres"), "PEDRO");
     EXPECT_EQ(f->Label_Aviso().text(), "Indefinido");
 }
