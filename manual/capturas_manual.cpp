@@ -151,7 +151,7 @@ public:
 
     Respuesta muestra(const QString& texto, const QString& titulo, Botones botones, Icono icono) override
     {
-        Respuestas r{QString(), botones == Botones::SiNo ? Respuesta::No : Respuesta::Aceptar};
+        Respuestas r{QString(), botones == Botones::Aceptar ? Respuesta::Aceptar : Respuesta::No};
         if (!guion.empty()) {
             r = guion.front();
             guion.pop_front();

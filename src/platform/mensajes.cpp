@@ -33,10 +33,10 @@ Respuesta MensajesQt::muestra(const QString& texto, const QString& titulo, Boton
     caja.setIcon(icono == Icono::Informacion ? QMessageBox::Information
                  : icono == Icono::Critico   ? QMessageBox::Critical
                                              : QMessageBox::NoIcon);
-    if (botones == Botones::SiNo) {
+    if (botones != Botones::Aceptar) {
         caja.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         caja.button(QMessageBox::Yes)->setText(QStringLiteral("Sí"));
-        caja.setDefaultButton(QMessageBox::Yes);
+        caja.setDefaultButton(botones == Botones::SiNo ? QMessageBox::Yes : QMessageBox::No);
         return caja.exec() == QMessageBox::Yes ? Respuesta::Si : Respuesta::No;
     }
     caja.setStandardButtons(QMessageBox::Ok);

@@ -3,7 +3,9 @@
 #include <QString>
 
 // A message box: text, title, buttons and icon; returns the button pressed.
-enum class Botones { Aceptar, SiNo };
+// A Yes/No question has Yes as its default (Enter), or No when Yes would
+// go on with what may be a mistake.
+enum class Botones { Aceptar, SiNo, SiNoPorOmisionNo };
 enum class Icono { Ninguno, Informacion, Critico };
 enum class Respuesta { Aceptar, Si, No };
 

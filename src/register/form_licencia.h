@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dominio/reglas_solicitud.h"
+#include "dominio/revision_solicitud.h"
 #include "shell/forma.h"
 
 #include <QHash>
@@ -65,8 +66,9 @@ public:
     void devuelvePruebas(const Pruebas& pruebas, bool medicoAprobado);
     void devuelveDenegacion(const Denegacion& denegacion);
 
-    // Validation: true when the command may go on.
-    bool ValidaLicencia();
+    // Validation: true when a command that stores the application, or
+    // only marks its folio, may go on.
+    bool ValidaLicencia(AlcanceRevision alcance);
 
     // Storing commands (form_licencia_comandos.cpp).
     void Cmd_Registrar_Click();
@@ -138,7 +140,7 @@ private:
     void imprimeOEligeOtra(const std::function<void()>& imprime);
 
     // Storing commands.
-    void ejecutaSiEsValida(const std::function<void()>& comando);
+    void ejecutaSiEsValida(AlcanceRevision alcance, const std::function<void()>& comando);
     void MarcaFolio(const QString& estado);
     bool concluye(const ResultadoRegistro& resultado);
     void preguntaImprimir(const QString& pregunta);

@@ -19,9 +19,9 @@ bool Form_Licencia::fechasLeidas()
 }
 
 // The checked lists first take the entry their text names, so what is
-// stored reads as the list has it; then the checks, and the confirmation of a failed
-// exam they ask for.
-bool Form_Licencia::ValidaLicencia()
+// stored reads as the list has it; then the checks, and the questions they
+// ask: a No leaves the application unstored, in the field it names.
+bool Form_Licencia::ValidaLicencia(AlcanceRevision alcance)
 {
     if (!fechasLeidas()) {
         return false;
@@ -35,15 +35,20 @@ bool Form_Licencia::ValidaLicencia()
     for (int i = 0; i < medicos.count(); ++i) {
         entradas << medicos.itemText(i);
     }
-    const RevisionSolicitud revision = RevisaSolicitud(solicitudDelFormulario(), entradas);
+    const RevisionSolicitud revision = RevisaSolicitud(solicitudDelFormulario(), entradas, alcance);
     if (revision.falta) {
         app().mensajes().muestra(revision.falta->texto, revision.falta->titulo);
         enfocaColumna(PosicionColumna(revision.falta->columna));
         return false;
     }
-    if (revision.confirmacion) {
-        return app().mensajes().muestra(revision.confirmacion->texto, revision.confirmacion->titulo,
-                                        Botones::SiNo) == Respuesta::Si;
+    for (const ConfirmacionSolicitud& pregunta : revision.confirmaciones) {
+        const Botones botones = pregunta.noPorOmision ? Botones::SiNoPorOmisionNo : Botones::SiNo;
+        if (app().mensajes().muestra(pregunta.texto, pregunta.titulo, botones) != Respuesta::Si) {
+            if (!pregunta.columna.isEmpty()) {
+                enfocaColumna(PosicionColumna(pregunta.columna));
+            }
+            return false;
+        }
     }
     return true;
 }

@@ -55,7 +55,7 @@ public:
     QString primerMensaje()
     {
         e.mensajes->cajas.clear();
-        const bool valida = f->ValidaLicencia();
+        const bool valida = f->ValidaLicencia(AlcanceRevision::Graba);
         if (e.mensajes->cajas.empty()) {
             return valida ? QString() : QStringLiteral("(rechazo sin mensaje)");
         }
@@ -271,7 +271,7 @@ TEST_F(Validacion, ConfirmacionesDeExamenReprobado)
         if (c.respuesta) {
             e.mensajes->responde(*c.respuesta);
         }
-        EXPECT_EQ(f->ValidaLicencia(), c.valida);
+        EXPECT_EQ(f->ValidaLicencia(AlcanceRevision::Graba), c.valida);
         if (c.pregunta.isEmpty()) {
             EXPECT_TRUE(e.mensajes->cajas.empty());
             continue;
@@ -311,6 +311,49 @@ TEST_F(Validacion, SoloLosCuatroComandosQueGuardanValidan)
         f->findChild<QPushButton*>(boton)->click();
         EXPECT_FALSE(e.mensajes->textos().contains("No ha digitado un nombre")) << boton;
     }
+}
+
+// A RUT typed with a check digit that does not match is asked about before
+// a register or a modify stores it, No by default: No stores nothing and
+// leaves the RUT chosen in its box for the clerk to type it again.
+TEST_F(Validacion, UnRutQueNoConcuerdaSePreguntaAlGrabar)
+{
+    muestraActiva();
+    const QString pregunta = "El dígito verificador del RUT no corresponde; ¿grabar de todos modos?";
+    const struct {
+        const char* boton;
+        Respuesta respuesta;
+        int filas;
+    } casos[] = {
+        {"Cmd_Registrar", Respuesta::No, 0},
+        {"Cmd_Registrar", Respuesta::Si, 1},
+        {"Cmd_Modificar", Respuesta::No, 1},
+    };
+    for (const auto& caso : casos) {
+        f->mascara("MEd_NLicencia").fijaTexto("09.507.357-7");
+        f->texto("Text_Nombres").setFocus();
+        e.mensajes->cajas.clear();
+        e.mensajes->responde(caso.respuesta);
+        if (caso.respuesta == Respuesta::Si) {
+            e.mensajes->responde(Respuesta::No);  // print it now?
+        }
+        f->findChild<QPushButton*>(caso.boton)->click();
+        ASSERT_FALSE(e.mensajes->cajas.empty()) << caso.boton;
+        EXPECT_EQ(e.mensajes->cajas[0].texto, pregunta) << caso.boton;
+        EXPECT_EQ(e.mensajes->cajas[0].titulo, "Error en RUT");
+        EXPECT_EQ(e.mensajes->cajas[0].botones, Botones::SiNoPorOmisionNo);
+        EXPECT_EQ(e.conexion().consulta("SELECT count(*) AS n FROM TLicencias").valor("n").toInt(), caso.filas)
+            << caso.boton;
+        if (caso.respuesta == Respuesta::No) {
+            EXPECT_EQ(QApplication::focusWidget(), &f->mascara("MEd_NLicencia")) << caso.boton;
+            EXPECT_EQ(f->mascara("MEd_NLicencia").selectedText(), "09.507.357-7") << caso.boton;
+        }
+    }
+    // Annulling marks the folio and stores no RUT: nothing is asked.
+    e.mensajes->cajas.clear();
+    f->findChild<QPushButton*>("Cmd_Anular")->click();
+    EXPECT_TRUE(e.mensajes->cajas.empty());
+    EXPECT_EQ(e.conexion().consulta("SELECT Estado FROM TLicencias").texto("Estado"), "Anulado");
 }
 
 // A date box that cannot read its text is named by its label and its
