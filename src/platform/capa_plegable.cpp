@@ -64,18 +64,20 @@ int CapaPlegable::heightForWidth(int ancho) const
     return acomoda(QRect(0, 0, ancho, 0), false);
 }
 
-// As narrow as its widest part; as tall as it then is, one part a row.
+// As narrow as its widest part. Its height follows its width (see
+// heightForWidth): what holds it asks for that, and a minimum as tall as
+// every part a row would keep a scroll area that holds it from ever
+// fitting its parts side by side.
 QSize CapaPlegable::minimumSize() const
 {
-    int ancho = 0;
+    QSize menor;
     for (const QLayoutItem* parte : partes_) {
         if (!parte->isEmpty()) {
-            ancho = std::max(ancho, parte->minimumSize().width());
+            menor = menor.expandedTo(parte->minimumSize());
         }
     }
     const QMargins m = contentsMargins();
-    ancho += m.left() + m.right();
-    return {ancho, heightForWidth(ancho)};
+    return menor + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
 // Every part side by side at its preferred width.

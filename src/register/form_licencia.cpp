@@ -94,6 +94,10 @@ const MarcoCampos Marcos[] = {
       {"Frm_ClasesAnterior"}}},
 };
 
+// The least height of the form whose browser shows ten rows: a 1366x768
+// screen at 100% less a task bar and a title bar.
+constexpr int AltoParaDiezFilas = 680;
+
 // Groups of check boxes inside the frames, by the positions of their boxes.
 struct GrupoCasillas {
     const char* nombre;
@@ -200,19 +204,13 @@ Form_Licencia::Form_Licencia(Aplicacion& app)
 
     grilla_ = new Grilla(this);
     grilla_->setObjectName(QStringLiteral("MSHF_Licencias"));
-    // Room for six rows under the header at least, whatever the font; on a
-    // taller screen the browser and the fields share the height.
-    // (the header is not laid out yet: it counts as one more row)
-    grilla_->setMinimumHeight(7 * grilla_->verticalHeader()->defaultSectionSize() +
-                              grilla_->horizontalScrollBar()->sizeHint().height() +
-                              2 * grilla_->frameWidth() + 2);
-
+    muestraFilas(10);
     // The search bar on top; the browser, the fields and the signature
     // panel under it; the command buttons at the right of both, always in
     // view.
     auto* izquierda = new QVBoxLayout;
-    izquierda->addWidget(grilla_, 2);
-    izquierda->addWidget(creaMarcos(), 3);
+    izquierda->addWidget(grilla_, 1);
+    izquierda->addWidget(creaMarcos(), 4);
     izquierda->addWidget(creaFirma());
     auto* cuerpo = new QHBoxLayout;
     cuerpo->addLayout(izquierda, 1);
@@ -247,6 +245,31 @@ Form_Licencia::Form_Licencia(Aplicacion& app)
     alSenal(&numero(QStringLiteral("NE_Edad")), &QSpinBox::editingFinished, [this] { NE_Edad_Calcula(); });
     OrdenaTabulacionComoSeLee(*this);
     TeclaComoTab::instala(*this);
+}
+
+// The browser shows ten rows at least; on a form less tall than a
+// 1366x768 screen it keeps six, and the fields take the rest. The fields
+// take what they need before the browser grows beyond that.
+void Form_Licencia::resizeEvent(QResizeEvent* evento)
+{
+    muestraFilas(height() >= AltoParaDiezFilas ? 10 : 6);
+    Forma::resizeEvent(evento);
+}
+
+void Form_Licencia::muestraFilas(int filas)
+{
+    // (the header is not laid out yet: it counts as one more row)
+    const int alto = (filas + 1) * grilla_->verticalHeader()->defaultSectionSize() +
+                     grilla_->horizontalScrollBar()->sizeHint().height() + 2 * grilla_->frameWidth() + 2;
+    if (grilla_->minimumHeight() != alto) {
+        grilla_->setMinimumHeight(alto);
+        // The form lays itself out again with it now: from a resize, the
+        // layout has already placed the browser by its earlier height.
+        if (layout()) {
+            layout()->invalidate();
+            layout()->activate();
+        }
+    }
 }
 
 QWidget* Form_Licencia::creaCampo(const CampoLicencia& campo)

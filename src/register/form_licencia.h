@@ -105,6 +105,7 @@ public:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
 
 private:
     // Layout.
@@ -116,6 +117,8 @@ private:
     QWidget* creaFirma();
     void creaAyudaRestricciones(const QString& nombre);
     QPushButton* creaBoton(const QString& nombre, const QString& texto);
+    // The browser's least height: the header and `filas` rows.
+    void muestraFilas(int filas);
 
     // Browser.
     RepositorioSolicitudes repositorio();
