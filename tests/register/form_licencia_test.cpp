@@ -1,3 +1,4 @@
+#include "ancho_texto.h"
 #include "entorno.h"
 #include "platform/caja_fecha.h"
 #include "platform/caja_lista.h"
@@ -25,8 +26,6 @@
 #include <QSpinBox>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
 namespace {
 
@@ -735,18 +734,6 @@ TEST_F(FormaLicencia, CabeEnUnaPantallaDe1366x768)
     }
 }
 
-// The width a line edit gives its text.
-int anchoDelTexto(const QLineEdit& caja)
-{
-    QStyleOptionFrame opcion;
-    opcion.initFrom(&caja);
-    opcion.rect = caja.rect();
-    opcion.lineWidth = caja.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcion, &caja);
-    const QMargins margenes = caja.textMargins();
-    return caja.style()->subElementRect(QStyle::SE_LineEditContents, &opcion, &caja).width() -
-           margenes.left() - margenes.right() - 4;  // the line edit's own margin of 2 a side
-}
-
 // On the department's screen, the signature, observation and speciality
 // boxes show as many characters as they hold, of a name or text as clerks
 // type them, in capitals.
@@ -761,7 +748,7 @@ TEST_F(FormaLicencia, LasCajasMuestranTodoLoQueGuardan)
         caja.setText(muestra.left(caja.maxLength()));
         ASSERT_EQ(caja.text().size(), caja.maxLength()) << nombre;
         EXPECT_TRUE(caja.isVisible()) << nombre;
-        EXPECT_LE(caja.fontMetrics().horizontalAdvance(caja.text()), anchoDelTexto(caja))
+        EXPECT_LE(caja.fontMetrics().horizontalAdvance(caja.text()), AnchoDelTexto(caja))
             << nombre << " de " << caja.maxLength() << " caracteres";
     }
     GuardaCaptura(forma(), "licencia_firma");

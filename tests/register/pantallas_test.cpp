@@ -1,6 +1,9 @@
+#include "ancho_texto.h"
+#include "app/acciones_menu.h"
 #include "capturas.h"
 #include "entorno.h"
 #include "platform/caja_fecha.h"
+#include "platform/caja_lista.h"
 #include "platform/caja_mascara.h"
 #include "platform/grilla.h"
 #include "platform/ventanas.h"
@@ -8,8 +11,6 @@
 #include "register/form_denegacion.h"
 #include "register/form_detalle.h"
 #include "register/form_licencia.h"
-#include "app/acciones_menu.h"
-#include "platform/caja_lista.h"
 #include "shell/form_menu_licencia.h"
 #include "shell/form_usuario.h"
 
@@ -26,8 +27,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -68,18 +67,6 @@ bool esControl(QWidget& w)
 // A text box shows its longest text whole up to a surname's length.
 constexpr int LargoQueSeMuestra = 20;
 
-// The width a line edit gives its text.
-int anchoDelTexto(const QLineEdit& caja)
-{
-    QStyleOptionFrame opcion;
-    opcion.initFrom(&caja);
-    opcion.rect = caja.rect();
-    opcion.lineWidth = caja.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcion, &caja);
-    const QMargins margenes = caja.textMargins();
-    return caja.style()->subElementRect(QStyle::SE_LineEditContents, &opcion, &caja).width() -
-           margenes.left() - margenes.right() - 4;  // the line edit's own margin of 2 a side
-}
-
 QString nombre(const QWidget& w)
 {
     if (!w.objectName().isEmpty()) {
@@ -106,31 +93,24 @@ QScrollArea* areaDe(const QWidget& w)
     return nullptr;
 }
 
-// Everything wrong with what the clerk sees of `ventana` on `pantalla`: a
-// window larger than the screen or off it, a control narrower or lower
-// than it needs to show itself, a control cut by what holds it (a scroll
-// area cuts only what the clerk scrolls to, up and down), a scroll area
-// that scrolls sideways, two controls one over the other.
-enum class Alcance { Controles, SoloVentana };
-
-QStringList Defectos(QWidget& ventana, const QRect& pantalla, Alcance alcance)
+// A window larger than the screen or off it, or one that cannot shrink to
+// what a workstation's task bar and the window's own frame leave.
+QStringList defectosDeLaVentana(const QWidget& ventana, const QRect& pantalla)
 {
-    QCoreApplication::processEvents();
     QStringList defectos;
+    const QRect marco = ventana.frameGeometry();
     // (a scaled screen's size in logical pixels is rounded, and a window's
     // may be rounded the other way)
-    if (!pantalla.adjusted(0, 0, 1, 1).contains(ventana.frameGeometry())) {
+    if (!pantalla.adjusted(0, 0, 1, 1).contains(marco)) {
         defectos << QStringLiteral("la ventana %1 (%2x%3 en %4,%5) no cabe en la pantalla %6x%7")
                         .arg(ventana.objectName())
-                        .arg(ventana.frameGeometry().width())
-                        .arg(ventana.frameGeometry().height())
-                        .arg(ventana.frameGeometry().x())
-                        .arg(ventana.frameGeometry().y())
+                        .arg(marco.width())
+                        .arg(marco.height())
+                        .arg(marco.x())
+                        .arg(marco.y())
                         .arg(pantalla.width())
                         .arg(pantalla.height());
     }
-    // On a workstation the task bar and the window's own frame take their
-    // share of the screen: the form shrinks to fit what is left.
     const QSize escritorio = pantalla.size() - QSize(16, 48 + 40);
     const QSize menor = ventana.minimumSize().expandedTo(ventana.minimumSizeHint());
     if (menor.boundedTo(escritorio) != menor) {
@@ -139,61 +119,68 @@ QStringList Defectos(QWidget& ventana, const QRect& pantalla, Alcance alcance)
                         .arg(menor.width())
                         .arg(menor.height());
     }
-    std::vector<QWidget*> controles;
-    for (QWidget* w : ventana.findChildren<QWidget*>()) {
-        if (alcance == Alcance::Controles && w->isVisibleTo(&ventana) && w->window() == &ventana && esControl(*w)) {
-            controles.push_back(w);
+    return defectos;
+}
+
+// A control narrower or lower than it needs to show itself, a text box
+// that does not show a surname whole, a control cut by what holds it (a
+// scroll area cuts only what the clerk scrolls to, up and down), a scroll
+// area that scrolls sideways.
+QStringList defectosDelControl(QWidget& w, const QWidget& ventana)
+{
+    QStringList defectos;
+    const QSize minimo = w.minimumSizeHint();
+    if (minimo.isValid() && (w.width() < minimo.width() || w.height() < minimo.height())) {
+        defectos << QStringLiteral("%1 mide %2x%3 y necesita %4x%5")
+                        .arg(nombre(w))
+                        .arg(w.width())
+                        .arg(w.height())
+                        .arg(minimo.width())
+                        .arg(minimo.height());
+    }
+    // (a date or masked box needs room for its fixed text, as above)
+    if (auto* caja = qobject_cast<QLineEdit*>(&w); caja && caja->maxLength() <= LargoQueSeMuestra &&
+                                                   !qobject_cast<CajaFecha*>(&w) && !qobject_cast<CajaMascara*>(&w)) {
+        const QString largo = QStringLiteral("SANTIBÁÑEZ MALDONADO").left(caja->maxLength());
+        if (caja->fontMetrics().horizontalAdvance(largo) > AnchoDelTexto(*caja)) {
+            defectos << QStringLiteral("%1 no muestra «%2» entero").arg(nombre(w), largo);
         }
     }
-    for (QWidget* w : controles) {
-        const QSize minimo = w->minimumSizeHint();
-        if (minimo.isValid() && (w->width() < minimo.width() || w->height() < minimo.height())) {
-            defectos << QStringLiteral("%1 mide %2x%3 y necesita %4x%5")
-                            .arg(nombre(*w))
-                            .arg(w->width())
-                            .arg(w->height())
-                            .arg(minimo.width())
-                            .arg(minimo.height());
+    QRect rect(QPoint(), w.size());
+    for (QWidget* p = &w; p != &ventana; p = p->parentWidget()) {
+        rect.translate(p->pos());
+        QWidget* dentro = p->parentWidget();
+        const auto* area = qobject_cast<QScrollArea*>(dentro->parentWidget());
+        QRect visible = dentro->rect();
+        if (area && area->viewport() == dentro) {
+            visible.setTop(rect.top());
+            visible.setBottom(rect.bottom());
         }
-        // (a date or masked box needs room for its fixed text, as above)
-        if (auto* caja = qobject_cast<QLineEdit*>(w); caja && caja->maxLength() <= LargoQueSeMuestra &&
-                                                       !qobject_cast<CajaFecha*>(w) && !qobject_cast<CajaMascara*>(w)) {
-            const QString largo = QStringLiteral("SANTIBÁÑEZ MALDONADO").left(caja->maxLength());
-            if (caja->fontMetrics().horizontalAdvance(largo) > anchoDelTexto(*caja)) {
-                defectos << QStringLiteral("%1 no muestra «%2» entero").arg(nombre(*w), largo);
-            }
+        if (!visible.contains(rect)) {
+            defectos << QStringLiteral("%1 queda cortado por %2").arg(nombre(w), nombre(*dentro));
+            break;
         }
-        QRect rect(QPoint(), w->size());
-        for (QWidget* p = w; p != &ventana; p = p->parentWidget()) {
-            rect.translate(p->pos());
-            QWidget* dentro = p->parentWidget();
-            const auto* area = qobject_cast<QScrollArea*>(dentro->parentWidget());
-            const bool desplaza = area && area->viewport() == dentro;
-            QRect visible = dentro->rect();
-            if (desplaza) {
-                visible.setTop(rect.top());
-                visible.setBottom(rect.bottom());
-            }
-            if (!visible.contains(rect)) {
-                defectos << QStringLiteral("%1 queda cortado por %2").arg(nombre(*w), nombre(*dentro));
-                break;
-            }
-            // What is scrolled out of view is checked no further.
-            rect = rect.intersected(dentro->rect());
-            if (rect.isEmpty()) {
-                break;
-            }
-        }
-        if (auto* area = qobject_cast<QScrollArea*>(w); area && area->horizontalScrollBar()->maximum() > 0) {
-            defectos << QStringLiteral("%1 se desplaza hacia el lado").arg(nombre(*w));
+        // What is scrolled out of view is checked no further.
+        rect = rect.intersected(dentro->rect());
+        if (rect.isEmpty()) {
+            break;
         }
     }
-    // Controls one over the other, each compared with those of its own
-    // scroll area or, outside any, of the window.
+    if (auto* area = qobject_cast<QScrollArea*>(&w); area && area->horizontalScrollBar()->maximum() > 0) {
+        defectos << QStringLiteral("%1 se desplaza hacia el lado").arg(nombre(w));
+    }
+    return defectos;
+}
+
+// Controls one over the other, each compared with those of its own scroll
+// area or, outside any, of the window.
+QStringList controlesTapados(const std::vector<QWidget*>& controles)
+{
     const auto lugar = [](QWidget& w) {
         QWidget* marco = areaDe(w) ? areaDe(w)->widget() : w.window();
         return QRect(w.mapTo(marco, QPoint()), w.size());
     };
+    QStringList defectos;
     for (size_t i = 0; i < controles.size(); ++i) {
         for (size_t j = i + 1; j < controles.size(); ++j) {
             QWidget& a = *controles[i];
@@ -205,6 +192,27 @@ QStringList Defectos(QWidget& ventana, const QRect& pantalla, Alcance alcance)
         }
     }
     return defectos;
+}
+
+// Everything wrong with what the clerk sees of `ventana` on `pantalla`; of
+// a window alone, or of its controls too.
+enum class Alcance { Controles, SoloVentana };
+
+QStringList Defectos(QWidget& ventana, const QRect& pantalla, Alcance alcance)
+{
+    QCoreApplication::processEvents();
+    QStringList defectos = defectosDeLaVentana(ventana, pantalla);
+    if (alcance == Alcance::SoloVentana) {
+        return defectos;
+    }
+    std::vector<QWidget*> controles;
+    for (QWidget* w : ventana.findChildren<QWidget*>()) {
+        if (w->isVisibleTo(&ventana) && w->window() == &ventana && esControl(*w)) {
+            controles.push_back(w);
+            defectos << defectosDelControl(*w, ventana);
+        }
+    }
+    return defectos + controlesTapados(controles);
 }
 
 // Runs `revisa` while `forma` is open over `dueno` as the program opens it.
@@ -243,6 +251,9 @@ protected:
     void revisa(QWidget& ventana, const QString& caso, Alcance alcance = Alcance::Controles)
     {
         const QString captura = QStringLiteral("%1_%2").arg(caso, qEnvironmentVariable(VariablePantalla));
+        // A panel shown or hidden lays the fields out again in two passes:
+        // the first sizes the frames, the second the scrolled area.
+        QCoreApplication::processEvents();
         GuardaCaptura(ventana, captura);
         // The whole screen too, where the window system places the window.
         if (qEnvironmentVariableIsSet("LICENCIAS_CAPTURAS")) {
