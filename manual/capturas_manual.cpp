@@ -5,6 +5,7 @@
 
 #include "app/acciones_menu.h"
 #include "app/esquema_sistema.h"
+#include "app/traducciones.h"
 #include "demo/demo.h"
 #include "platform/caja_fecha.h"
 #include "platform/caja_lista.h"
@@ -24,6 +25,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -151,7 +154,7 @@ public:
 
     Respuesta muestra(const QString& texto, const QString& titulo, Botones botones, Icono icono) override
     {
-        Respuestas r{QString(), botones == Botones::SiNo ? Respuesta::No : Respuesta::Aceptar};
+        Respuestas r{QString(), botones == Botones::Aceptar ? Respuesta::Aceptar : Respuesta::No};
         if (!guion.empty()) {
             r = guion.front();
             guion.pop_front();
@@ -214,7 +217,14 @@ void capturaLicencia(QDialog& f, VentanasDelManual& ventanas, MensajesDelManual&
 {
     // Taller than the screen, so that the picture shows every frame the
     // clerk scrolls to.
-    f.resize(1366, 1010);
+    f.setWindowState(Qt::WindowNoState);
+    const QScrollBar& desplaza = *control<QScrollArea>(f, "Scr_Campos").verticalScrollBar();
+    int alto = 768;
+    do {
+        f.resize(1366, alto);
+        QCoreApplication::processEvents();
+        alto += 20;
+    } while (desplaza.maximum() > 0 && alto < 2000);
     guarda(f, QStringLiteral("licencia"));
 
     // A first mistake: the form sent with its fields empty.
@@ -224,6 +234,18 @@ void capturaLicencia(QDialog& f, VentanasDelManual& ventanas, MensajesDelManual&
 
     llenaSolicitud(f);
     guarda(f, QStringLiteral("licencia_llena"));
+
+    // A date that is not a date, and a RUT whose check digit does not match.
+    CajaFecha& nacimiento = control<CajaFecha>(f, "DTP_FechaNacimiento");
+    nacimiento.setText(QStringLiteral("30-02-2007"));
+    mensajes.guion.push_back({QStringLiteral("mensaje_fecha"), Respuesta::Aceptar});
+    pulsa(f, "Cmd_Registrar");
+    nacimiento.setDate(QDate(2007, 4, 2));
+    CajaMascara& rut = control<CajaMascara>(f, "MEd_NLicencia");
+    rut.fijaTexto(QStringLiteral("12.345.678-9"));
+    mensajes.guion.push_back({QStringLiteral("mensaje_rut"), Respuesta::No});
+    pulsa(f, "Cmd_Registrar");
+    rut.fijaTexto(QStringLiteral("12.345.678-5"));
 
     ventanas.pasos[QStringLiteral("Form_Detalle")] = [](QDialog& d) { guarda(d, QStringLiteral("detalle")); };
     pulsa(f, "Cmd_Detalle1");
@@ -243,14 +265,12 @@ void capturaLicencia(QDialog& f, VentanasDelManual& ventanas, MensajesDelManual&
     mensajes.guion.push_back({QString(), Respuesta::Aceptar});
     pulsa(f, "Cmd_Imprimir");
 
-    // The panel beside the buttons that open it, not the whole form.
-    pulsa(f, "Cmd_Firma");
+    // The panel under the fields, with the fields above it and the
+    // buttons at its right, not the whole form.
     f.resize(1366, 740);
-    const auto enLaForma = [&f](QWidget& w) { return QRect(w.mapTo(&f, QPoint(0, 0)), w.size()); };
-    const QRect panel = enLaForma(control(f, "FrmFirma"));
-    const QRect registrar = enLaForma(control(f, "Cmd_Registrar"));
-    guarda(f, QStringLiteral("firma"),
-           QRect(QPoint(panel.left() - 300, registrar.top() - 10), QPoint(f.width() - 1, panel.bottom() + 10)));
+    pulsa(f, "Cmd_Firma");
+    const QRect panel(control(f, "FrmFirma").mapTo(&f, QPoint(0, 0)), control(f, "FrmFirma").size());
+    guarda(f, QStringLiteral("firma"), QRect(0, panel.top() - 160, f.width(), panel.height() + 170));
     pulsa(f, "Cmd_FrmSalir");
 
     // Annulling asks nothing: the folio is marked and the form cleared.
@@ -334,6 +354,16 @@ void capturaMenu(QDialog& menu, VentanasDelManual& ventanas, MensajesDelManual& 
             // Tall enough for the whole sheet, down to the signature line.
             hoja.resize(hoja.width(), 750);
             guarda(hoja, QStringLiteral("estadistica_hoja"));
+            // The name proposed for the spreadsheet, not the builder's folders;
+            // nothing saved.
+            alAbrirseElProximo(QString(), [](QWidget& dialogo) {
+                const QWidget& nombre = control(dialogo, "fileNameEdit");
+                const int arriba = nombre.mapTo(&dialogo, QPoint(0, 0)).y() - 8;
+                guarda(dialogo, QStringLiteral("guardar_excel"),
+                       QRect(0, arriba, dialogo.width(), dialogo.height() - arriba));
+                static_cast<QDialog&>(dialogo).reject();
+            });
+            pulsa(hoja, "Cmd_GuardarExcel");
         };
         pulsa(f, "Cmd_Aceptar");
     };
@@ -351,6 +381,7 @@ void capturaMenu(QDialog& menu, VentanasDelManual& ventanas, MensajesDelManual& 
     formaMenu.entrada(QStringLiteral("LicenciasSiOtorgadas"))->trigger();
 
     ventanas.pasos[QStringLiteral("Form_Listados")] = [&](QDialog& f) {
+        guarda(f, QStringLiteral("vencimientos"));
         fijaFechas(f, MesDeVencimientos, MesDeVencimientos.addMonths(1).addDays(-1));
         ventanas.pasos[QStringLiteral("FormCRFolios")] = [](QDialog& visor) {
             visor.resize(1366, 560);
@@ -393,6 +424,12 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + pantalla.fileName().toLocal8Bit());
     }
     QApplication aplicacion(argc, argv);
+    // Qt's dialogs in Spanish, as the program shows them.
+    const auto traductor = TraduccionesQt();
+    if (!traductor) {
+        falla(QStringLiteral("no se encontraron las traducciones de Qt al castellano (qt6-translations-l10n)"));
+    }
+    QCoreApplication::installTranslator(traductor.get());
     // The registry files are written in the current folder first.
     QDir::setCurrent(temporal.path());
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));

@@ -786,21 +786,6 @@ void AgregaSolicitud(RepositorioSolicitudes& registro, const Solicitud& solicitu
     }
 }
 
-QChar DigitoVerificador(qint64 numero)
-{
-    int suma = 0;
-    int factor = 2;
-    for (qint64 n = numero; n > 0; n /= 10) {
-        suma += int(n % 10) * factor;
-        factor = factor == 7 ? 2 : factor + 1;
-    }
-    const int resto = 11 - suma % 11;
-    if (resto == 11) {
-        return u'0';
-    }
-    return resto == 10 ? QChar(u'K') : QChar(char16_t(u'0' + resto));
-}
-
 QString TextoRut(qint64 numero)
 {
     const QString cifras = QString::number(numero).rightJustified(8, u'0');

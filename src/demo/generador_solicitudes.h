@@ -13,7 +13,6 @@ class RepositorioSolicitudes;
 // RUT text "dd.ddd.ddd-C" of a number below one hundred million, with a
 // leading zero below ten million and the modulo-11 check character.
 QString TextoRut(qint64 numero);
-QChar DigitoVerificador(qint64 numero);
 
 // Folios of generated applications: series "CA" and eight digits.
 QString TextoFolio(qint64 numero);

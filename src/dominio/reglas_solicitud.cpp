@@ -90,6 +90,29 @@ QString DigitosRut(const QString& rut)
     return rut.mid(0, 2) + rut.mid(3, 3) + rut.mid(7, 3) + rut.mid(11, 1);
 }
 
+QChar DigitoVerificador(qint64 numero)
+{
+    int suma = 0;
+    int factor = 2;
+    for (qint64 n = numero; n > 0; n /= 10) {
+        suma += int(n % 10) * factor;
+        factor = factor == 7 ? 2 : factor + 1;
+    }
+    const int resto = 11 - suma % 11;
+    if (resto == 11) {
+        return u'0';
+    }
+    return resto == 10 ? QChar(u'K') : QChar(char16_t(u'0' + resto));
+}
+
+bool RutConcuerda(const QString& rut)
+{
+    const QString digitos = DigitosRut(rut);
+    bool esNumero = false;
+    const qint64 numero = digitos.left(8).toLongLong(&esNumero);
+    return esNumero && digitos.size() == 9 && digitos.back().toUpper() == DigitoVerificador(numero);
+}
+
 int EdadCumplida(const QDate& nacimiento, const QDate& hoy)
 {
     int anios = hoy.year() - nacimiento.year();

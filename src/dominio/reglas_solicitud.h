@@ -78,6 +78,12 @@ Solicitud SolicitudParaGrabar(Solicitud solicitud);
 // character (places 1-2, 4-6, 8-10 and 12), without "." and "-".
 QString DigitosRut(const QString& rut);
 
+// The modulo-11 check character of a RUT's number: a digit or "K".
+QChar DigitoVerificador(qint64 numero);
+// Whether the check character of a masked RUT text (in either case) is the
+// one its eight digits give.
+bool RutConcuerda(const QString& rut);
+
 // Completed years of age on `hoy`: a birthday later in the year has not
 // been reached yet. Never negative.
 int EdadCumplida(const QDate& nacimiento, const QDate& hoy);

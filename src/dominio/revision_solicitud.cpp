@@ -38,6 +38,30 @@ bool algunaContada(const ClasesLicencia& clases)
     return false;
 }
 
+// The applicant's RUT, and a school's when one was typed: a check digit
+// that does not match is asked about, so that a mistyped RUT does not reach
+// the national registry unnoticed.
+std::vector<ConfirmacionSolicitud> ConfirmacionesRut(const Solicitud& s)
+{
+    const struct {
+        const QString& rut;
+        const char* titulo;
+        const char* columna;
+    } ruts[] = {
+        {s.solicitante.rut, "Error en RUT", "NumeroLicencia"},
+        {s.escuelas.profesional.rut, "Error en RUT de la escuela", "EscuelaRut"},
+        {s.escuelas.especial.rut, "Error en RUT de la escuela especial", "EscuelaEspRut"},
+    };
+    std::vector<ConfirmacionSolicitud> preguntas;
+    for (const auto& r : ruts) {
+        if (digitos(DigitosRut(r.rut)).size() == 9 && !RutConcuerda(r.rut)) {
+            preguntas.push_back({QStringLiteral("El dígito verificador del RUT no corresponde; ¿grabar de todos modos?"),
+                                 QString::fromUtf8(r.titulo), true, QLatin1String(r.columna)});
+        }
+    }
+    return preguntas;
+}
+
 }  // namespace
 
 int PosicionEntrada(const QStringList& entradas, const QString& texto)
@@ -51,7 +75,7 @@ int PosicionEntrada(const QStringList& entradas, const QString& texto)
     return -1;
 }
 
-RevisionSolicitud RevisaSolicitud(const Solicitud& s, const QStringList& medicos)
+RevisionSolicitud RevisaSolicitud(const Solicitud& s, const QStringList& medicos, AlcanceRevision alcance)
 {
     const Solicitante& p = s.solicitante;
     const Tramites& tramites = s.actual.tramites;
@@ -133,21 +157,24 @@ RevisionSolicitud RevisaSolicitud(const Solicitud& s, const QStringList& medicos
         if (paso.falla()) {
             return {FaltaSolicitud{QString::fromUtf8(paso.texto), QString::fromUtf8(paso.titulo),
                                    QLatin1String(paso.columna)},
-                    std::nullopt};
+                    {}};
         }
+    }
+    RevisionSolicitud revision;
+    if (alcance == AlcanceRevision::Graba) {
+        revision.confirmaciones = ConfirmacionesRut(s);
     }
     const Examenes& e = s.examenes;
     if (!e.medico.aprobado) {
-        return {std::nullopt,
-                ConfirmacionSolicitud{QStringLiteral("El examen médico esta siendo reprobado, [SI]:Correcto, "
-                                                     "deseo continuar *** [NO]:Existe un error, deseo rectificar"),
-                                      QStringLiteral("Reprobado !!!!!!!!! por examen medico")}};
+        revision.confirmaciones.push_back(
+            {QStringLiteral("El examen médico esta siendo reprobado, [SI]:Correcto, deseo continuar *** "
+                            "[NO]:Existe un error, deseo rectificar"),
+             QStringLiteral("Reprobado !!!!!!!!! por examen medico"), false, QString()});
+    } else if (otorgaClase && !(e.teorico.aprobado && e.practico.aprobado)) {
+        revision.confirmaciones.push_back(
+            {QStringLiteral("Esta reprobando el exámen, [SI]:Correcto, deseo continuar *** [NO]:Existe un "
+                            "error, deseo rectificar"),
+             QStringLiteral("Reprobado !!!!!!!!!"), false, QString()});
     }
-    if (otorgaClase && !(e.teorico.aprobado && e.practico.aprobado)) {
-        return {std::nullopt,
-                ConfirmacionSolicitud{QStringLiteral("Esta reprobando el exámen, [SI]:Correcto, deseo continuar "
-                                                     "*** [NO]:Existe un error, deseo rectificar"),
-                                      QStringLiteral("Reprobado !!!!!!!!!")}};
-    }
-    return {};
+    return revision;
 }

@@ -1,10 +1,13 @@
 #include "platform/caja_fecha.h"
 
+#include "platform/caja_texto.h"
 #include "platform/mensajes.h"
+#include "platform/tecla_como_tab.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -63,6 +66,8 @@ CajaFecha::CajaFecha(QWidget* padre)
         });
     }
     setTextMargins(0, 0, AnchoFlecha, 0);
+    // As wide as its date, on any form.
+    setSizePolicy(QSizePolicy::Fixed, sizePolicy().verticalPolicy());
     connect(this, &QLineEdit::textEdited, this, &CajaFecha::alEscribir);
 }
 
@@ -129,12 +134,9 @@ std::optional<QDate> CajaFecha::fechaLeida()
 
 QSize CajaFecha::sizeHint() const
 {
-    // The whole date and the calendar's arrow, however wide the digits of
-    // the font: the text, its margins and cursor, and the frame.
-    const int marco = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-    const int ancho = fontMetrics().horizontalAdvance(QStringLiteral("00-00-0000")) + 1 + 2 * 2 +
-                      AnchoFlecha + 2 * marco;
-    return {ancho, QLineEdit::sizeHint().height()};
+    // The whole date and the calendar's arrow (in the text margins),
+    // however wide the digits of the font.
+    return {AnchoParaMostrar(*this, QStringLiteral("00-00-0000")), QLineEdit::sizeHint().height()};
 }
 
 QRect CajaFecha::areaFlecha() const
@@ -280,15 +282,31 @@ void CajaFecha::abreCalendario()
 
 namespace {
 
-std::optional<QDate> leeParaUsar(CajaFecha& caja, const QString& etiqueta, Mensajes& mensajes,
+// The box that cannot read its text is said by name, comes into view with
+// the focus and its text chosen, so that the date typed next replaces it.
+std::optional<QDate> leeParaUsar(CajaFecha& caja, const QString& nombre, Mensajes& mensajes,
                                  const QString& titulo)
 {
     const auto fecha = caja.fechaLeida();
     if (!fecha) {
-        mensajes.muestra(QStringLiteral("%1: %2.").arg(etiqueta, caja.motivoRechazo()), titulo);
+        mensajes.muestra(QStringLiteral("%1: %2.").arg(nombre, caja.motivoRechazo()), titulo);
         caja.setFocus(Qt::OtherFocusReason);
+        MuestraEnSuArea(caja);
+        caja.selectAll();
     }
     return fecha;
+}
+
+// A box of a form as the clerk finds it: its name, and the frame it stands
+// in when that has a title.
+QString nombreEnLaForma(const CajaFecha& caja)
+{
+    for (const QWidget* p = caja.parentWidget(); p; p = p->parentWidget()) {
+        if (const auto* marco = qobject_cast<const QGroupBox*>(p); marco && !marco->title().isEmpty()) {
+            return QStringLiteral("%1 (%2)").arg(caja.accessibleName(), marco->title());
+        }
+    }
+    return caja.accessibleName();
 }
 
 }  // namespace
@@ -307,10 +325,10 @@ std::optional<std::pair<QDate, QDate>> LeeRangoParaUsar(CajaFecha& inicio,
     return std::pair{*desde, *hasta};
 }
 
-bool FechasLeidasParaUsar(QWidget& forma, const QString& etiqueta, Mensajes& mensajes, const QString& titulo)
+bool FechasLeidasParaUsar(QWidget& forma, Mensajes& mensajes, const QString& titulo)
 {
     const QList<CajaFecha*> cajas = forma.findChildren<CajaFecha*>();
     return std::all_of(cajas.begin(), cajas.end(), [&](CajaFecha* caja) {
-        return leeParaUsar(*caja, etiqueta, mensajes, titulo).has_value();
+        return leeParaUsar(*caja, nombreEnLaForma(*caja), mensajes, titulo).has_value();
     });
 }

@@ -82,8 +82,8 @@ private:
 
 // The dates of a range's two boxes, for a form about to act on them. When a
 // box cannot read its text, a message names the box by its label and says
-// why, the box takes the focus for the clerk to correct it, and the result
-// is nothing.
+// why, the box takes the focus with its text chosen for the clerk to
+// correct it, and the result is nothing.
 std::optional<std::pair<QDate, QDate>> LeeRangoParaUsar(CajaFecha& inicio,
                                                         const QString& etiquetaInicio,
                                                         CajaFecha& termino,
@@ -92,5 +92,7 @@ std::optional<std::pair<QDate, QDate>> LeeRangoParaUsar(CajaFecha& inicio,
 
 // Every date box of a form holds a date it can read, for a form about to
 // store or print them; otherwise the first that does not is said as
-// LeeRangoParaUsar says it (`etiqueta` naming the box) and takes the focus.
-bool FechasLeidasParaUsar(QWidget& forma, const QString& etiqueta, Mensajes& mensajes, const QString& titulo);
+// LeeRangoParaUsar says it, named by its accessible name (the form names
+// each box by its label) and the title of the frame it stands in, and comes
+// into view with the focus and its text chosen.
+bool FechasLeidasParaUsar(QWidget& forma, Mensajes& mensajes, const QString& titulo);

@@ -1,5 +1,7 @@
 #include "platform/caja_mascara.h"
 
+#include "platform/caja_texto.h"
+
 #include <QKeyEvent>
 #include <QValidator>
 #include <algorithm>
@@ -53,6 +55,20 @@ CajaMascara* CajaMascara::rut(QChar relleno, QWidget* padre)
 CajaMascara* CajaMascara::digitos(int cantidad, QChar relleno, QWidget* padre)
 {
     return new CajaMascara(QString(cantidad, QLatin1Char('0')), relleno, padre);
+}
+
+QSize CajaMascara::sizeHint() const
+{
+    QString lleno = displayText();
+    for (QChar& c : lleno) {
+        if (c.isLetterOrNumber() || lugarVacio(c)) {
+            c = QLatin1Char('0');
+        }
+    }
+    if (esRut_) {
+        lleno.back() = QLatin1Char('K');
+    }
+    return {AnchoParaMostrar(*this, lleno), QLineEdit::sizeHint().height()};
 }
 
 bool CajaMascara::lugarVacio(QChar c) const

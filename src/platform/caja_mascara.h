@@ -24,6 +24,10 @@ public:
     void fijaTexto(const QString& texto);
     QChar relleno() const { return relleno_; }
 
+    // Room for the whole mask filled in, however narrow the form.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
     // A click past what was typed puts the cursor on the first unfilled
     // place, so no typed digit falls off the end of the mask.

@@ -1,6 +1,7 @@
 #include "platform/caja_texto.h"
 
 #include <QLineEdit>
+#include <QStyle>
 
 QValidator::State TextoDeCaja::validate(QString& texto, int& posicion) const
 {
@@ -30,4 +31,13 @@ void AcotaCaja(QLineEdit& caja, int largo)
 {
     caja.setMaxLength(largo);
     caja.setValidator(new TextoDeCaja(&caja));
+}
+
+int AnchoParaMostrar(const QLineEdit& caja, const QString& muestra)
+{
+    const int marco = caja.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &caja);
+    const QMargins margenes = caja.textMargins();
+    // The line edit's own margin of 2 a side, and 1 for the cursor.
+    return caja.fontMetrics().horizontalAdvance(muestra) + 1 + 2 * 2 + margenes.left() + margenes.right() +
+           2 * marco;
 }

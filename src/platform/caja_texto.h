@@ -17,3 +17,7 @@ public:
 
 // A text box of at most `largo` characters that keeps its text as above.
 void AcotaCaja(QLineEdit& caja, int largo);
+
+// The width a box needs to show `muestra` whole in its font: the text, its
+// margins and cursor, and the frame.
+int AnchoParaMostrar(const QLineEdit& caja, const QString& muestra);

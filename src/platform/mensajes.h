@@ -3,9 +3,9 @@
 #include <QString>
 
 // A message box: text, title, buttons and icon; returns the button pressed.
-// SiNoPorDefectoNo: a question whose Yes undoes work, which Enter alone
-// must not answer.
-enum class Botones { Aceptar, SiNo, SiNoPorDefectoNo };
+// A Yes/No question has Yes as its default (Enter), or No when Yes would
+// go on with what may be a mistake or undo work.
+enum class Botones { Aceptar, SiNo, SiNoPorOmisionNo };
 enum class Icono { Ninguno, Informacion, Critico };
 enum class Respuesta { Aceptar, Si, No };
 

@@ -153,9 +153,8 @@ QPainter& SuperficieImpresora::pintor()
             throw ErrorImpresion(
                 donde.isEmpty()
                     ? QStringLiteral("No fue posible iniciar la impresión: este equipo no tiene "
-                                     "una impresora instalada o elegida. Elija una en «Archivo» → "
-                                     "«Seleccionar Impresora», o pida al personal de informática "
-                                     "que instale una.")
+                                     "una impresora instalada o elegida. Elija una, o pida al "
+                                     "personal de informática que instale una.")
                     : QStringLiteral("No fue posible iniciar la impresión en %1. %2")
                           .arg(donde, queHacer()));
         }

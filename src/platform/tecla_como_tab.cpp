@@ -42,16 +42,6 @@ QWidget* siguienteControl(QWidget* actual, const QWidget& forma)
     return actual;
 }
 
-// Inside a scroll area the control that takes the focus comes into view.
-void muestraEnSuArea(QWidget* w)
-{
-    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(p)) {
-            area->ensureWidgetVisible(w);
-        }
-    }
-}
-
 void juntaControles(const QLayout& capa, std::vector<QWidget*>& controles);
 
 // A control that takes the focus, or the controls inside a frame, a panel
@@ -82,6 +72,15 @@ void juntaControles(const QLayout& capa, std::vector<QWidget*>& controles)
 }
 
 }  // namespace
+
+void MuestraEnSuArea(QWidget& control)
+{
+    for (QWidget* p = control.parentWidget(); p; p = p->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(p)) {
+            area->ensureWidgetVisible(&control);
+        }
+    }
+}
 
 void OrdenaTabulacionComoSeLee(QWidget& forma)
 {
@@ -126,6 +125,6 @@ bool TeclaComoTab::eventFilter(QObject* objeto, QEvent* evento)
     }
     QWidget* siguiente = siguienteControl(controlVisible(control, forma_), forma_);
     siguiente->setFocus(Qt::TabFocusReason);
-    muestraEnSuArea(siguiente);
+    MuestraEnSuArea(*siguiente);
     return true;
 }

@@ -9,6 +9,10 @@ class QWidget;
 // then the next frame. A scroll area counts as the controls inside it.
 void OrdenaTabulacionComoSeLee(QWidget& forma);
 
+// Brings `control` into view inside every scroll area that holds it, as
+// Tab does: a control given the focus by the program is seen too.
+void MuestraEnSuArea(QWidget& control);
+
 // On the forms that ask for it, Enter and Down-arrow move the focus to the
 // next control in tab order, as Tab does. Enter presses a focused push
 // button instead, and the grid keeps both keys (they move its rows).

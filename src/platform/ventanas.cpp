@@ -3,6 +3,14 @@
 #include <QDialog>
 #include <QScreen>
 
+namespace {
+
+// The least frame a window system puts around a window: borders and a
+// title bar.
+const QSize MarcoMinimo(16, 48);
+
+}  // namespace
+
 void VentanasQt::muestraModal(QDialog& forma, QWidget* dueno)
 {
     // The form stays a top-level window (the application owns it); it is
@@ -13,12 +21,23 @@ void VentanasQt::muestraModal(QDialog& forma, QWidget* dueno)
         }
         const QScreen* pantalla = dueno->screen();
         if (pantalla) {
-            // A form larger than the screen opens at the screen's size, its
-            // frame as its owner's, and scrolls or shrinks its parts as far
-            // as its layout lets it.
+            // A form that would not fit on the screen with its frame opens
+            // maximized: the window manager fits it, frame and all, and its
+            // parts scroll or shrink as far as its layout lets them. A form's
+            // own frame is not known before it is shown, and its owner's may
+            // be none (a maximized window): a title bar and borders are
+            // counted at least.
             const QWidget* ventana = dueno->window();
-            const QSize marco = ventana->frameGeometry().size() - ventana->size();
-            forma.resize(forma.size().boundedTo(pantalla->availableGeometry().size() - marco));
+            const QSize marco = (ventana->frameGeometry().size() - ventana->size()).expandedTo(MarcoMinimo);
+            const QSize cabe = pantalla->availableGeometry().size() - marco;
+            if (forma.width() > cabe.width() || forma.height() > cabe.height()) {
+                forma.setWindowState(forma.windowState() | Qt::WindowMaximized);
+            }
+            // A maximized form takes the screen also where no window manager
+            // maximizes it, and keeps that size when the clerk restores it.
+            if (forma.windowState() & Qt::WindowMaximized) {
+                forma.resize(cabe);
+            }
         }
         QRect lugar(QPoint(), forma.size());
         lugar.moveCenter(dueno->frameGeometry().center());

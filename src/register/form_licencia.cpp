@@ -4,6 +4,7 @@
 #include "platform/caja_lista.h"
 #include "platform/caja_mascara.h"
 #include "platform/caja_texto.h"
+#include "platform/capa_plegable.h"
 #include "platform/grilla.h"
 #include "platform/tecla_como_tab.h"
 #include "register/campos_licencia.h"
@@ -26,8 +27,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace {
-
 // A frame of fields: each row lists its items left to right; an item
 // starting with "=" is a caption, any other names a control. The last item
 // of a row takes the rest of the row.
@@ -38,11 +37,14 @@ struct MarcoCampos {
     std::vector<std::vector<const char*>> filas;
 };
 
+namespace {
+
 const MarcoCampos Marcos[] = {
     {"Frm_DatosPersonales", "Datos Personales", 0,
      {{"=Número Licencia", "MEd_NLicencia", "=Sexo", "Cbo_Sexo"},
       {"=Nombres", "Text_Nombres"},
-      {"=Apellido paterno", "Text_ApPaterno", "=Apellido materno", "Text_ApMaterno"},
+      {"=Apellido paterno", "Text_ApPaterno"},
+      {"=Apellido materno", "Text_ApMaterno"},
       {"=Domicilio", "Text_Domicilio"},
       {"=Comuna domicilio", "Text_ComunaDomicilio", "=Estudios", "Cbo_NivelEstudios"},
       {"=Fecha nacimiento", "DTP_FechaNacimiento", "=Edad cumplida", "NE_Edad"},
@@ -73,6 +75,7 @@ const MarcoCampos Marcos[] = {
       {"=F.Otorgamiento", "DTP_FechaOtorgaInicial", "=01-01-1900 si es Primera vez"},
       {"=Restricciones", "Text_RestriccionActual", "=Certif. antecedentes ",
        "MEd_CertifAntecedentes"},
+      {"Frm_RestriccionesActual"},
       {"=F. Certif. Antecedentes", "DTP_FechaCertificado", "=Fecha del ingreso",
        "DTP_FechaIngreso"},
       {"=Orden de ingreso Nº", "NE_OrdenIngreso", "=Valor del ingreso", "NE_ValorIngreso"},
@@ -87,8 +90,13 @@ const MarcoCampos Marcos[] = {
       {"=Fecha otorgamiento", "DTP_FechaOtorgaAnterior", "=Fecha Vencimiento",
        "DTP_FechaVenceAnterior"},
       {"=Restricciones", "Text_RestriccionAnterior", "=Entrega Licencia", "Cbo_EntregaLicencia"},
+      {"Frm_RestriccionesAnterior"},
       {"Frm_ClasesAnterior"}}},
 };
+
+// The least height of the form whose browser shows ten rows: a 1366x768
+// screen at 100% less a task bar and a title bar.
+constexpr int AltoParaDiezFilas = 680;
 
 // Groups of check boxes inside the frames, by the positions of their boxes.
 struct GrupoCasillas {
@@ -137,10 +145,27 @@ QLabel* rotulo(const QString& texto, QWidget* padre)
     return l;
 }
 
+// A control is named as the clerk reads it: by the caption before it in
+// its row, under the heading of its column when other controls stand
+// between ("Fecha Médico").
+void nombraControl(QWidget& control, const QString& rotulo, const QString& encabezado)
+{
+    if (!rotulo.isEmpty() && control.accessibleName().isEmpty()) {
+        control.setAccessibleName(encabezado.isEmpty() ? rotulo : encabezado + QLatin1Char(' ') + rotulo);
+    }
+}
+
 // Room for about `caracteres` characters of the box's font.
 void anchoPara(QWidget* w, int caracteres)
 {
     w->setMinimumWidth(w->fontMetrics().averageCharWidth() * caracteres + 12);
+}
+
+// Room for `caracteres` capitals of average width, as names are typed.
+int anchoCapitales(const QWidget& w, int caracteres)
+{
+    const QString capitales = QStringLiteral("ABCDEFGHIJKLMNÑOPQRSTUVWXYZ");
+    return w.fontMetrics().horizontalAdvance(capitales) * caracteres / int(capitales.size()) + 12;
 }
 
 }  // namespace
@@ -173,23 +198,29 @@ Form_Licencia::Form_Licencia(Aplicacion& app)
         control(QLatin1String(a.control)).setToolTip(QString::fromUtf8(a.texto));
     }
 
+    for (const char* ayuda : {"Frm_RestriccionesActual", "Frm_RestriccionesAnterior"}) {
+        creaAyudaRestricciones(QLatin1String(ayuda));
+    }
+
     grilla_ = new Grilla(this);
     grilla_->setObjectName(QStringLiteral("MSHF_Licencias"));
-    // Room for ten rows under the header, whatever the font.
-    // (the header is not laid out yet: it counts as one more row)
-    grilla_->setMinimumHeight(11 * grilla_->verticalHeader()->defaultSectionSize() +
-                              grilla_->horizontalScrollBar()->sizeHint().height() +
-                              2 * grilla_->frameWidth() + 2);
-
-    auto* inferior = new QHBoxLayout;
-    inferior->addWidget(creaMarcos(), 1);
-    inferior->addWidget(creaBotones());
+    muestraFilas(10);
+    // The search bar on top; the browser, the fields and the signature
+    // panel under it; the command buttons at the right of both, always in
+    // view.
+    auto* izquierda = new QVBoxLayout;
+    izquierda->addWidget(grilla_, 1);
+    izquierda->addWidget(creaMarcos(), 4);
+    izquierda->addWidget(creaFirma());
+    auto* cuerpo = new QHBoxLayout;
+    cuerpo->addLayout(izquierda, 1);
+    cuerpo->addWidget(creaBotones());
     auto* principal = new QVBoxLayout(this);
     principal->setContentsMargins(6, 6, 6, 6);
     principal->addWidget(creaBuscador());
-    principal->addWidget(grilla_, 1);
-    principal->addLayout(inferior, 3);
-    resize(1360, 740);
+    principal->addLayout(cuerpo, 1);
+    // The clerk's main form takes the whole screen.
+    setWindowState(Qt::WindowMaximized);
 
     grilla_->fijaEjecutor([this](const std::function<void()>& lectura) { return this->app().protegido(lectura); });
     alSenal(grilla_, &Grilla::Click, [this] { MSHF_Licencias_Click(); });
@@ -216,13 +247,40 @@ Form_Licencia::Form_Licencia(Aplicacion& app)
     TeclaComoTab::instala(*this);
 }
 
+// The browser shows ten rows at least; on a form less tall than a
+// 1366x768 screen it keeps six, and the fields take the rest. The fields
+// take what they need before the browser grows beyond that.
+void Form_Licencia::resizeEvent(QResizeEvent* evento)
+{
+    muestraFilas(height() >= AltoParaDiezFilas ? 10 : 6);
+    Forma::resizeEvent(evento);
+}
+
+void Form_Licencia::muestraFilas(int filas)
+{
+    // (the header is not laid out yet: it counts as one more row)
+    const int alto = (filas + 1) * grilla_->verticalHeader()->defaultSectionSize() +
+                     grilla_->horizontalScrollBar()->sizeHint().height() + 2 * grilla_->frameWidth() + 2;
+    if (grilla_->minimumHeight() != alto) {
+        grilla_->setMinimumHeight(alto);
+        // The form lays itself out again with it now: from a resize, the
+        // layout has already placed the browser by its earlier height.
+        if (layout()) {
+            layout()->invalidate();
+            layout()->activate();
+        }
+    }
+}
+
 QWidget* Form_Licencia::creaCampo(const CampoLicencia& campo)
 {
     switch (campo.tipo) {
     case TipoCampo::Texto: {
+        // A box shows its whole text up to a surname's 20 characters; a
+        // longer one takes the rest of its row.
         auto* t = new QLineEdit(this);
         AcotaCaja(*t, campo.largo);
-        anchoPara(t, qMin(campo.largo, 14));
+        t->setMinimumWidth(anchoCapitales(*t, qMin(campo.largo, 20)));
         return t;
     }
     case TipoCampo::Lista: {
@@ -265,23 +323,32 @@ QWidget* Form_Licencia::creaBuscador()
     anchoPara(texto, 22);
     auto* rut = CajaMascara::rut(QLatin1Char(' '), caja);
     rut->setObjectName(QStringLiteral("MEd_BuscaRut"));
-    auto* fila = new QHBoxLayout(caja);
-    fila->setContentsMargins(6, 2, 6, 2);
-    fila->addWidget(nombre);
-    fila->addWidget(apellido);
-    fila->addWidget(new QLabel(QStringLiteral("Texto a buscar"), caja));
-    fila->addWidget(texto);
-    fila->addWidget(creaBoton(QStringLiteral("Cmd_BuscaTexto"), QStringLiteral("Busca")));
-    fila->addSpacing(16);
-    fila->addWidget(new QLabel(QStringLiteral("Nº de Licencia"), caja));
-    fila->addWidget(rut);
-    fila->addWidget(creaBoton(QStringLiteral("Cmd_BuscaRut"), QStringLiteral("Busca")));
-    fila->addStretch();
-    fila->addWidget(creaBoton(QStringLiteral("Cmd_Todos"), QStringLiteral("Todos")));
-    fila->addWidget(
+    // Searching and paging, side by side when the form is wide enough.
+    auto* busqueda = new QWidget(caja);
+    auto* filaBusqueda = new QHBoxLayout(busqueda);
+    filaBusqueda->setContentsMargins(0, 0, 0, 0);
+    filaBusqueda->addWidget(nombre);
+    filaBusqueda->addWidget(apellido);
+    filaBusqueda->addWidget(new QLabel(QStringLiteral("Texto a buscar"), caja));
+    filaBusqueda->addWidget(texto);
+    filaBusqueda->addWidget(creaBoton(QStringLiteral("Cmd_BuscaTexto"), QStringLiteral("Busca")));
+    filaBusqueda->addSpacing(16);
+    filaBusqueda->addWidget(new QLabel(QStringLiteral("Nº de Licencia"), caja));
+    filaBusqueda->addWidget(rut);
+    filaBusqueda->addWidget(creaBoton(QStringLiteral("Cmd_BuscaRut"), QStringLiteral("Busca")));
+    filaBusqueda->addStretch();
+    auto* paginas = new QWidget(caja);
+    auto* filaPaginas = new QHBoxLayout(paginas);
+    filaPaginas->setContentsMargins(0, 0, 0, 0);
+    filaPaginas->addWidget(creaBoton(QStringLiteral("Cmd_Todos"), QStringLiteral("Todos")));
+    filaPaginas->addWidget(
         creaBoton(QStringLiteral("Cmd_Anterior"), QStringLiteral("100 registros anteriores")));
-    fila->addWidget(
+    filaPaginas->addWidget(
         creaBoton(QStringLiteral("Cmd_Proximos"), QStringLiteral("100 registros proximos")));
+    auto* barra = new CapaPlegable(caja);
+    barra->setContentsMargins(6, 2, 6, 2);
+    barra->addWidget(busqueda);
+    barra->addWidget(paginas);
     alPulsar(&control<QPushButton>(QStringLiteral("Cmd_BuscaTexto")), [this] { Cmd_BuscaTexto_Click(); });
     alPulsar(&control<QPushButton>(QStringLiteral("Cmd_BuscaRut")), [this] { Cmd_BuscaRut_Click(); });
     alPulsar(&control<QPushButton>(QStringLiteral("Cmd_Todos")), [this] { Cmd_Todos_Click(); });
@@ -314,48 +381,76 @@ QWidget* Form_Licencia::creaMarcos()
     filaExamenes->addWidget(creaBoton(QStringLiteral("Cmd_Denegacion"), QStringLiteral("Denegación")));
     filaExamenes->addStretch();
 
+    // Two columns of frames side by side when the form is wide enough, else
+    // the second under the first: the fields scroll only up and down.
     auto* contenido = new QWidget(this);
-    auto* columnas = new QHBoxLayout(contenido);
-    columnas->setContentsMargins(0, 0, 0, 0);
-    QVBoxLayout* pilas[2] = {new QVBoxLayout, new QVBoxLayout};
+    auto* columnas = new CapaPlegable(contenido);
+    columnas->setSpacing(8);
+    QVBoxLayout* pilas[2] = {};
+    for (QVBoxLayout*& pila : pilas) {
+        auto* columna = new QWidget(contenido);
+        columna->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        pila = new QVBoxLayout(columna);
+        pila->setContentsMargins(0, 0, 0, 0);
+        columnas->addWidget(columna);
+    }
     for (const MarcoCampos& m : Marcos) {
-        auto* marco = new QGroupBox(QString::fromUtf8(m.titulo), contenido);
-        marco->setObjectName(QLatin1String(m.nombre));
-        auto* rejilla = new QGridLayout(marco);
-        rejilla->setContentsMargins(6, 4, 6, 4);
-        rejilla->setVerticalSpacing(3);
-        int columnasRejilla = 0;
-        for (const auto& fila : m.filas) {
-            columnasRejilla = qMax(columnasRejilla, int(fila.size()));
-        }
-        for (int r = 0; r < int(m.filas.size()); ++r) {
-            const auto& fila = m.filas[size_t(r)];
-            for (int c = 0; c < int(fila.size()); ++c) {
-                const QString item = QString::fromUtf8(fila[size_t(c)]);
-                QWidget* w = item.startsWith(QLatin1Char('='))
-                                 ? rotulo(item.mid(1), marco)
-                                 : &control(item);
-                const int ancho = c == int(fila.size()) - 1 ? columnasRejilla - c : 1;
-                rejilla->addWidget(w, r, c, 1, ancho);
-            }
-        }
-        for (int c = 1; c < columnasRejilla; c += 2) {
-            rejilla->setColumnStretch(c, 1);
-        }
-        pilas[m.columna]->addWidget(marco);
+        pilas[m.columna]->addWidget(creaMarco(m, contenido));
     }
     for (QVBoxLayout* pila : pilas) {
         pila->addStretch();
-        columnas->addLayout(pila, 1);
     }
     auto* desplazable = new QScrollArea(this);
     desplazable->setObjectName(QStringLiteral("Scr_Campos"));
     desplazable->setWidgetResizable(true);
     desplazable->setFrameShape(QFrame::NoFrame);
+    desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The focus goes to the fields inside, never to the area itself.
     desplazable->setFocusPolicy(Qt::NoFocus);
     desplazable->setWidget(contenido);
+    // As wide as the widest frame, so that none is ever cut; some rows of
+    // fields in view, whatever the screen.
+    desplazable->setMinimumSize(
+        contenido->minimumSizeHint().width() + desplazable->verticalScrollBar()->sizeHint().width(),
+        6 * control(QStringLiteral("Text_Nombres")).sizeHint().height());
     return desplazable;
+}
+
+QGroupBox* Form_Licencia::creaMarco(const MarcoCampos& m, QWidget* padre)
+{
+    auto* marco = new QGroupBox(QString::fromUtf8(m.titulo), padre);
+    marco->setObjectName(QLatin1String(m.nombre));
+    auto* rejilla = new QGridLayout(marco);
+    rejilla->setContentsMargins(6, 4, 6, 4);
+    rejilla->setVerticalSpacing(3);
+    int columnasRejilla = 0;
+    for (const auto& fila : m.filas) {
+        columnasRejilla = qMax(columnasRejilla, int(fila.size()));
+    }
+    const auto rotuloEn = [&m](int r, int c) {
+        const auto& fila = m.filas[size_t(r)];
+        const QString item = c < int(fila.size()) ? QString::fromUtf8(fila[size_t(c)]) : QString();
+        return item.startsWith(QLatin1Char('=')) ? item.mid(1).trimmed() : QString();
+    };
+    for (int r = 0; r < int(m.filas.size()); ++r) {
+        const auto& fila = m.filas[size_t(r)];
+        int columnaRotulo = -1;
+        for (int c = 0; c < int(fila.size()); ++c) {
+            const QString item = QString::fromUtf8(fila[size_t(c)]);
+            QWidget* w = nullptr;
+            if (item.startsWith(QLatin1Char('='))) {
+                w = rotulo(item.mid(1), marco);
+                columnaRotulo = rotuloEn(r, c).isEmpty() ? columnaRotulo : c;
+            } else {
+                w = &control(item);
+                nombraControl(*w, columnaRotulo < 0 ? QString() : rotuloEn(r, columnaRotulo),
+                              columnaRotulo == c - 1 || r == 0 ? QString() : rotuloEn(0, c));
+            }
+            const int ancho = c == int(fila.size()) - 1 ? columnasRejilla - c : 1;
+            rejilla->addWidget(w, r, c, 1, ancho);
+        }
+    }
+    return marco;
 }
 
 QWidget* Form_Licencia::creaBotones()
@@ -366,46 +461,7 @@ QWidget* Form_Licencia::creaBotones()
     for (const Boton& b : BotonesComando) {
         pila->addWidget(creaBoton(QLatin1String(b.nombre), QString::fromUtf8(b.texto)));
     }
-    // The signature panel opens under the buttons (see Cmd_Firma_Click): the
-    // column is narrower than the signer's 25 characters.
-    auto* firma = new QGroupBox(QStringLiteral("Firma"), this);
-    firma->setObjectName(QStringLiteral("FrmFirma"));
-    firma->setAutoFillBackground(true);
-    auto* textoFirma = new QLineEdit(firma);
-    textoFirma->setObjectName(QStringLiteral("TextFirma"));
-    AcotaCaja(*textoFirma, 25);
-    // Room for 25 capitals of average width.
-    const QString capitales = QStringLiteral("ABCDEFGHIJKLMNÑOPQRSTUVWXYZ");
-    textoFirma->setMinimumWidth(
-        textoFirma->fontMetrics().horizontalAdvance(capitales) * 25 / int(capitales.size()) + 12);
-    auto* capaFirma = new QVBoxLayout(firma);
-    capaFirma->addWidget(textoFirma);
-    auto* botonesFirma = new QHBoxLayout;
-    auto* aceptar = new QPushButton(QStringLiteral("Aceptar"), firma);
-    aceptar->setObjectName(QStringLiteral("Cmd_FrmAceptar"));
-    auto* salir = new QPushButton(QStringLiteral("Salir"), firma);
-    salir->setObjectName(QStringLiteral("Cmd_FrmSalir"));
-    botonesFirma->addWidget(aceptar);
-    botonesFirma->addWidget(salir);
-    capaFirma->addLayout(botonesFirma);
-    firma->hide();
-
-    // The restriction help floats beside the restriction box that has the
-    // focus (see eventFilter).
-    frmRestricciones_ = new QGroupBox(QStringLiteral("Restricciones"), this);
-    frmRestricciones_->setAutoFillBackground(true);
-    frmRestricciones_->setFixedWidth(220);
-    frmRestricciones_->setObjectName(QStringLiteral("Frm_Restricciones"));
-    auto* capaRestricciones = new QVBoxLayout(frmRestricciones_);
-    for (const QString& r : Vocabulario::Restricciones + QStringList{Vocabulario::FormatoRestricciones}) {
-        auto* l = new QLabel(r, frmRestricciones_);
-        l->setWordWrap(true);
-        capaRestricciones->addWidget(l);
-    }
-    frmRestricciones_->hide();
     pila->addStretch();
-    columna->setFixedWidth(140);
-
     const QPair<const char*, std::function<void()>> reacciones[] = {
         {"Cmd_Registrar", [this] { Cmd_Registrar_Click(); }},
         {"Cmd_Modificar", [this] { Cmd_Modificar_Click(); }},
@@ -424,6 +480,47 @@ QWidget* Form_Licencia::creaBotones()
         alPulsar(&control<QPushButton>(QLatin1String(boton)), reaccion);
     }
     return columna;
+}
+
+// The signature panel opens under the fields, across them, so that it shows
+// the signer's 25 characters and covers nothing (see Cmd_Firma_Click).
+QWidget* Form_Licencia::creaFirma()
+{
+    auto* firma = new QGroupBox(QStringLiteral("Firma"), this);
+    firma->setObjectName(QStringLiteral("FrmFirma"));
+    auto* textoFirma = new QLineEdit(firma);
+    textoFirma->setObjectName(QStringLiteral("TextFirma"));
+    AcotaCaja(*textoFirma, 25);
+    textoFirma->setMinimumWidth(anchoCapitales(*textoFirma, 25));
+    auto* aceptar = new QPushButton(QStringLiteral("Aceptar"), firma);
+    aceptar->setObjectName(QStringLiteral("Cmd_FrmAceptar"));
+    auto* salir = new QPushButton(QStringLiteral("Salir"), firma);
+    salir->setObjectName(QStringLiteral("Cmd_FrmSalir"));
+    auto* fila = new QHBoxLayout(firma);
+    fila->addWidget(textoFirma);
+    fila->addWidget(aceptar);
+    fila->addWidget(salir);
+    fila->addStretch();
+    firma->hide();
+    return firma;
+}
+
+// The restriction help of a restriction box: a row of its frame, under the
+// box, shown while the box has the focus (see eventFilter), so that it
+// covers no field.
+void Form_Licencia::creaAyudaRestricciones(const QString& nombre)
+{
+    auto* ayuda = new QGroupBox(QStringLiteral("Restricciones"), this);
+    ayuda->setObjectName(nombre);
+    auto* rejilla = new QGridLayout(ayuda);
+    rejilla->setContentsMargins(6, 2, 6, 2);
+    rejilla->setVerticalSpacing(0);
+    const QStringList lineas = Vocabulario::Restricciones + QStringList{Vocabulario::FormatoRestricciones};
+    const int porColumna = (int(lineas.size()) + 1) / 2;
+    for (int i = 0; i < int(lineas.size()); ++i) {
+        rejilla->addWidget(new QLabel(lineas[i], ayuda), i % porColumna, i / porColumna);
+    }
+    ayuda->hide();
 }
 
 QPushButton* Form_Licencia::creaBoton(const QString& nombre, const QString& texto)

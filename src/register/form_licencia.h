@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dominio/reglas_solicitud.h"
+#include "dominio/revision_solicitud.h"
 #include "shell/forma.h"
 
 #include <QHash>
@@ -24,6 +25,7 @@ class QRadioButton;
 class QSpinBox;
 struct CampoLicencia;
 struct DatosSolicitud;
+struct MarcoCampos;
 
 // The licence form: a browser over TLicencias on top, one control for each
 // stored column below, and the commands that check, store, annul, delete,
@@ -64,8 +66,9 @@ public:
     void devuelvePruebas(const Pruebas& pruebas, bool medicoAprobado);
     void devuelveDenegacion(const Denegacion& denegacion);
 
-    // Validation: true when the command may go on.
-    bool ValidaLicencia();
+    // Validation: true when a command that stores the application, or
+    // only marks its folio, may go on.
+    bool ValidaLicencia(AlcanceRevision alcance);
 
     // Storing commands (form_licencia_comandos.cpp).
     void Cmd_Registrar_Click();
@@ -102,14 +105,20 @@ public:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
 
 private:
     // Layout.
     QWidget* creaCampo(const CampoLicencia& campo);
     QWidget* creaBuscador();
     QWidget* creaMarcos();
+    QGroupBox* creaMarco(const MarcoCampos& marco, QWidget* padre);
     QWidget* creaBotones();
+    QWidget* creaFirma();
+    void creaAyudaRestricciones(const QString& nombre);
     QPushButton* creaBoton(const QString& nombre, const QString& texto);
+    // The browser's least height: the header and `filas` rows.
+    void muestraFilas(int filas);
 
     // Browser.
     RepositorioSolicitudes repositorio();
@@ -121,7 +130,6 @@ private:
     // Fields.
     void cargaFila(int fila);
     void muestraSolicitud(const Solicitud& solicitud);
-    void muestraAyudaJuntoA(const QWidget& caja);
     void fijaCampo(const CampoLicencia& campo, const QString& valor);
     void actualizaMarcasExamen();
     void Chk_ExamenControl_Click();
@@ -131,8 +139,11 @@ private:
     bool fechasLeidas();
     void enfocaColumna(int posicion);
 
+    // Printing.
+    void imprimeOEligeOtra(const std::function<void()>& imprime);
+
     // Storing commands.
-    void ejecutaSiEsValida(const std::function<void()>& comando);
+    void ejecutaSiEsValida(AlcanceRevision alcance, const std::function<void()>& comando);
     void MarcaFolio(const QString& estado);
     bool concluye(const ResultadoRegistro& resultado);
     void preguntaImprimir(const QString& pregunta);
@@ -149,5 +160,4 @@ private:
     qint64 posicionDesde_ = 1;
     qint64 posicionHasta_ = 100;
     QLabel* labelAviso_ = nullptr;
-    QGroupBox* frmRestricciones_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "platform/caja_lista.h"
 #include "platform/caja_mascara.h"
 #include "platform/grilla.h"
+#include "platform/tecla_como_tab.h"
 #include "register/campos_licencia.h"
 #include "dominio/columnas_licencia.h"
 #include "register/form_licencia.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTimer>
 
 namespace {
 
@@ -52,6 +54,16 @@ const QPair<const char*, const QStringList*> ListasFijas[] = {
     {"Cbo_NivelEstudios", &Vocabulario::Estudios},
     {"Cbo_Donante", &Vocabulario::Donante},
 };
+
+// Once the fields are laid out again with the help under the box, both
+// come into view, the box first.
+void muestraConSuAyuda(QWidget& caja, QWidget& ayuda)
+{
+    QTimer::singleShot(0, &ayuda, [&caja, &ayuda] {
+        MuestraEnSuArea(ayuda);
+        MuestraEnSuArea(caja);
+    });
+}
 
 }  // namespace
 
@@ -210,35 +222,22 @@ void Form_Licencia::NE_Edad_Calcula()
     }
 }
 
-// Beside the box, on its right when there is room, else on its left, and
-// inside the form.
-void Form_Licencia::muestraAyudaJuntoA(const QWidget& caja)
-{
-    QWidget& ayuda = *frmRestricciones_;
-    ayuda.adjustSize();
-    const QPoint origen = caja.mapTo(this, QPoint(0, 0));
-    int x = origen.x() + caja.width() + 6;
-    if (x + ayuda.width() > width()) {
-        x = origen.x() - ayuda.width() - 6;
-    }
-    const int y = qBound(0, origen.y() - ayuda.height() / 2, qMax(0, height() - ayuda.height()));
-    ayuda.move(qMax(0, x), y);
-    ayuda.raise();
-    ayuda.show();
-}
-
 bool Form_Licencia::eventFilter(QObject* objeto, QEvent* evento)
 {
     const bool entra = evento->type() == QEvent::FocusIn;
     const bool sale = evento->type() == QEvent::FocusOut;
     const QString nombre = objeto->objectName();
+    const QLatin1String restriccion("Text_Restriccion");
     protege([&] {
         if (entra && nombre == QLatin1String("NE_Edad")) {
             NE_Edad_Calcula();
-        } else if (entra && nombre.startsWith(QLatin1String("Text_Restriccion"))) {
-            muestraAyudaJuntoA(*static_cast<QWidget*>(objeto));
-        } else if (sale && nombre.startsWith(QLatin1String("Text_Restriccion"))) {
-            frmRestricciones_->hide();
+        } else if ((entra || sale) && nombre.startsWith(restriccion)) {
+            // Text_RestriccionActual shows Frm_RestriccionesActual.
+            QWidget& ayuda = control(QStringLiteral("Frm_Restricciones") + nombre.mid(restriccion.size()));
+            ayuda.setVisible(entra);
+            if (entra) {
+                muestraConSuAyuda(*static_cast<QWidget*>(objeto), ayuda);
+            }
         }
     });
     return Forma::eventFilter(objeto, evento);

@@ -33,17 +33,29 @@ const int ColumnaCorrNoDonante = PosicionColumna(QStringLiteral("CorrNoDonante")
 
 }  // namespace
 
-void Form_Licencia::Cmd_Registrar_Click() { ejecutaSiEsValida([this] { RegistraLicencia(); }); }
-void Form_Licencia::Cmd_Modificar_Click() { ejecutaSiEsValida([this] { ModificaLicencia(); }); }
-void Form_Licencia::Cmd_Anular_Click() { ejecutaSiEsValida([this] { MarcaFolio(Estados::Anulado); }); }
-void Form_Licencia::Cmd_Eliminar_Click() { ejecutaSiEsValida([this] { MarcaFolio(Estados::Eliminado); }); }
+void Form_Licencia::Cmd_Registrar_Click()
+{
+    ejecutaSiEsValida(AlcanceRevision::Graba, [this] { RegistraLicencia(); });
+}
+void Form_Licencia::Cmd_Modificar_Click()
+{
+    ejecutaSiEsValida(AlcanceRevision::Graba, [this] { ModificaLicencia(); });
+}
+void Form_Licencia::Cmd_Anular_Click()
+{
+    ejecutaSiEsValida(AlcanceRevision::Marca, [this] { MarcaFolio(Estados::Anulado); });
+}
+void Form_Licencia::Cmd_Eliminar_Click()
+{
+    ejecutaSiEsValida(AlcanceRevision::Marca, [this] { MarcaFolio(Estados::Eliminado); });
+}
 
 // A storing command runs only on an application that passes the checks;
 // afterwards the state label is undefined again, also when the command
 // stopped with a message or failed, as a print after the store does.
-void Form_Licencia::ejecutaSiEsValida(const std::function<void()>& comando)
+void Form_Licencia::ejecutaSiEsValida(AlcanceRevision alcance, const std::function<void()>& comando)
 {
-    if (!ValidaLicencia()) {
+    if (!ValidaLicencia(alcance)) {
         return;
     }
     const auto indefinido = [this] { labelAviso_->setText(QStringLiteral("Indefinido")); };
@@ -183,14 +195,7 @@ void Form_Licencia::Cmd_Firma_Click()
     }
     QLineEdit& firma = texto(QStringLiteral("TextFirma"));
     firma.setText(app().FirmaJefe.texto());
-    // Under the command buttons, its right edge on theirs.
-    QWidget& panel = control(QStringLiteral("FrmFirma"));
-    const QWidget& ultimo = control(QStringLiteral("Cmd_Salir"));
-    panel.adjustSize();
-    const QPoint bajo = ultimo.mapTo(this, QPoint(ultimo.width(), ultimo.height() + 8));
-    panel.move(qMax(0, bajo.x() - panel.width()), bajo.y());
-    panel.raise();
-    panel.show();
+    control(QStringLiteral("FrmFirma")).show();
     firma.setFocus();
 }
 

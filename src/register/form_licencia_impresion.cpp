@@ -23,8 +23,11 @@ void Form_Licencia::Cmd_Imprimir_Click()
     }
     const DatosSolicitud datos = DatosImpresion();
     const Desplazamiento desplazamiento = LeeDesplazamiento();
-    const bool impreso = app().impresora().muestraVistaPrevia(
-        this, [&](SuperficieImpresion& hoja) { DibujaSolicitud(hoja, datos, desplazamiento); });
+    bool impreso = true;
+    imprimeOEligeOtra([&] {
+        impreso = app().impresora().muestraVistaPrevia(
+            this, [&](SuperficieImpresion& hoja) { DibujaSolicitud(hoja, datos, desplazamiento); });
+    });
     if (!impreso) {
         app().mensajes().muestra(
             QStringLiteral("La solicitud no fue impresa: se cerró la vista previa sin imprimir"),
@@ -34,7 +37,24 @@ void Form_Licencia::Cmd_Imprimir_Click()
 
 void Form_Licencia::ImprimeSolicitud()
 {
-    DibujaSolicitud(app().impresora(), DatosImpresion(), LeeDesplazamiento());
+    imprimeOEligeOtra([this] { DibujaSolicitud(app().impresora(), DatosImpresion(), LeeDesplazamiento()); });
+}
+
+// A print that fails is offered another printer and runs again on it: a
+// clerk without the flag of "Imprimir" has no other way to print the
+// application just stored.
+void Form_Licencia::imprimeOEligeOtra(const std::function<void()>& imprime)
+{
+    for (;;) {
+        try {
+            imprime();
+            return;
+        } catch (const ErrorImpresion& falla) {
+            if (!ofreceImpresora(falla, QStringLiteral("¿Desea elegir otra impresora e imprimir de nuevo?"))) {
+                return;
+            }
+        }
+    }
 }
 
 bool Form_Licencia::CargaFolio(const QString& folio)

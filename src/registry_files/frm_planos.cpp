@@ -179,7 +179,7 @@ bool Frm_Planos::confirmaRangoVacio(const QDate& desde, const QDate& hasta, bool
                QStringLiteral("La fecha de inicio (%1) es posterior a la de término (%2): ninguna "
                               "solicitud cabe en ese rango y %3 de todos modos?")
                    .arg(CajaFecha::formatea(desde), CajaFecha::formatea(hasta), texto),
-               windowTitle(), Botones::SiNoPorDefectoNo) == Respuesta::Si;
+               windowTitle(), Botones::SiNoPorOmisionNo) == Respuesta::Si;
 }
 
 void Frm_Planos::Cmd_AbortaFolio_Click()

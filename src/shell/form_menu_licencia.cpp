@@ -121,7 +121,8 @@ Form_MenuLicencia::Form_MenuLicencia(Aplicacion& app)
     capa->addWidget(LineaCentrada(TituloSistema, 10, this));
     capa->addWidget(new Emblema(this), 4);
     capa->addStretch();
-    setMinimumSize(900, 600);
+    // Small enough for a scaled laptop screen with its task bar.
+    setMinimumSize(640, 400);
     // The main window takes the whole screen.
     setWindowState(Qt::WindowMaximized);
 }

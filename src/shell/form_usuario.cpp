@@ -77,6 +77,7 @@ Form_Usuario::Form_Usuario(Aplicacion& app)
     Lbl_Hora = etiqueta(QStringLiteral("Lbl_Hora"), QStringLiteral("Hora del sistema:"), Shp_Tiempos);
     DTP_Fecha = new CajaFecha(Shp_Tiempos);
     DTP_Fecha->setObjectName(QStringLiteral("DTP_Fecha"));
+    DTP_Fecha->setAccessibleName(QStringLiteral("Fecha del sistema"));
     DTP_Hora = new QTimeEdit(Shp_Tiempos);
     DTP_Hora->setObjectName(QStringLiteral("DTP_Hora"));
     DTP_Hora->setDisplayFormat(QStringLiteral("HH:mm:ss"));
@@ -377,8 +378,7 @@ void Form_Usuario::aceptaIngreso(const Usuario& usuario)
 void Form_Usuario::Cmd_Continuar_Click()
 {
     // A date typed wrong never sets the computer's clock to another date.
-    if (fechaCambiada_ && !FechasLeidasParaUsar(*this, QStringLiteral("Fecha del sistema"), app().mensajes(),
-                                                TituloSistema)) {
+    if (fechaCambiada_ && !FechasLeidasParaUsar(*this, app().mensajes(), TituloSistema)) {
         return;
     }
     bool fijado = true;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 class Aplicacion;
+class ErrorImpresion;
 class QAbstractButton;
 class QIODevice;
 
@@ -51,6 +52,11 @@ protected:
         connect(emisor, senal, this, [this, reaccion = std::move(reaccion)] { protege(reaccion); });
     }
     void protege(const std::function<void()>& reaccion);
+    // A print that failed, said with the choice of a printer there and
+    // then (the main menu's "Seleccionar Impresora" cannot be reached while
+    // a form is open): the clerk's Yes to `pregunta` opens the print dialog.
+    // True when a printer was chosen.
+    bool ofreceImpresora(const ErrorImpresion& falla, const QString& pregunta);
     // Writes a document the clerk saves: whole or not at all, and never over
     // the database's own files; a failure is said in a message box titled
     // `titulo`. False when nothing was saved.
@@ -61,7 +67,7 @@ protected:
     void eligeYGuarda(const QString& titulo, const QString& filtro, const QString& sugerido,
                       const std::function<bool(const QString& archivo)>& guarda);
     // Escape does not close a form: each leaves through its own button or
-    // the window's close box.
+    // the window's close box. Enter presses the button that has the focus.
     void keyPressEvent(QKeyEvent* evento) override;
 
 private:

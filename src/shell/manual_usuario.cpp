@@ -28,6 +28,7 @@ const struct {
     {"Form_Listados", "listados"},
     {"FormCRFolios", "listados"},
     {"Form_Esta", "estadisticas"},
+    {"Form_ResumenAnual", "estadisticas"},
     {"Form_Deniega", "estadisticas"},
     {"QMessageBox", "mensajes"},
 };

@@ -13,7 +13,7 @@ Solicitud completa()
 {
     Solicitud s;
     Solicitante& p = s.solicitante;
-    p.rut = QStringLiteral("12.345.678-9");
+    p.rut = QStringLiteral("12.345.678-5");
     p.nombres = QStringLiteral("ANA");
     p.apPaterno = QStringLiteral("ROJAS");
     p.apMaterno = QStringLiteral("DÍAZ");
@@ -79,7 +79,7 @@ TEST(RevisaSolicitud, LaPrimeraFaltaEnElOrdenDeLasRevisiones)
     for (const Caso& caso : casos) {
         Solicitud s = completa();
         caso.cambia(s);
-        const RevisionSolicitud r = RevisaSolicitud(s, Medicos);
+        const RevisionSolicitud r = RevisaSolicitud(s, Medicos, AlcanceRevision::Graba);
         if (!caso.titulo) {
             EXPECT_FALSE(r.falta) << caso.nombre << ": " << r.falta->titulo.toStdString();
             continue;
@@ -87,22 +87,88 @@ TEST(RevisaSolicitud, LaPrimeraFaltaEnElOrdenDeLasRevisiones)
         ASSERT_TRUE(r.falta) << caso.nombre;
         EXPECT_EQ(r.falta->titulo, QString::fromUtf8(caso.titulo)) << caso.nombre;
         EXPECT_EQ(r.falta->columna, caso.columna) << caso.nombre;
-        EXPECT_FALSE(r.confirmacion) << caso.nombre;
+        EXPECT_TRUE(r.confirmaciones.empty()) << caso.nombre;
     }
 }
 
 TEST(RevisaSolicitud, UnExamenReprobadoSeConfirma)
 {
+    const auto preguntas = [](const Solicitud& s) {
+        QStringList titulos;
+        for (const ConfirmacionSolicitud& c : RevisaSolicitud(s, Medicos, AlcanceRevision::Graba).confirmaciones) {
+            EXPECT_FALSE(c.noPorOmision) << c.titulo.toStdString();
+            titulos << c.titulo;
+        }
+        return titulos;
+    };
     Solicitud s = completa();
-    EXPECT_FALSE(RevisaSolicitud(s, Medicos).confirmacion);  // a control exam needs no other
+    EXPECT_EQ(preguntas(s), QStringList());  // a control exam needs no other
 
     s.actual.tramites.primeraVez = true;
     s.examenes.teorico = {true, {}, QStringLiteral("LUIS")};
     s.examenes.practico = {false, {}, QStringLiteral("LUIS")};
-    EXPECT_EQ(RevisaSolicitud(s, Medicos).confirmacion->titulo, "Reprobado !!!!!!!!!");
+    EXPECT_EQ(preguntas(s), QStringList{"Reprobado !!!!!!!!!"});
 
     s.examenes.medico.aprobado = false;
-    EXPECT_EQ(RevisaSolicitud(s, Medicos).confirmacion->titulo, "Reprobado !!!!!!!!! por examen medico");
+    EXPECT_EQ(preguntas(s), QStringList{"Reprobado !!!!!!!!! por examen medico"});
+}
+
+// A RUT whose check digit does not match is asked about before anything
+// else, No by default, when the command stores what was typed; annulling
+// or deleting a folio stores no RUT.
+TEST(RevisaSolicitud, UnRutQueNoConcuerdaSePreguntaAntesDeGrabar)
+{
+    const struct {
+        const char* nombre;
+        std::function<void(Solicitud&)> cambia;
+        QStringList columnas;
+    } casos[] = {
+        {"concuerda", [](Solicitud&) {}, {}},
+        {"dígito cambiado", [](Solicitud& s) { s.solicitante.rut = "12.345.678-4"; }, {"NumeroLicencia"}},
+        {"K en minúscula", [](Solicitud& s) { s.solicitante.rut = "10.000.013-k"; }, {}},
+        {"K que no corresponde", [](Solicitud& s) { s.solicitante.rut = "10.000.004-K"; }, {"NumeroLicencia"}},
+        {"cero que corresponde", [](Solicitud& s) { s.solicitante.rut = "10.000.004-0"; }, {}},
+        {"menor de diez millones", [](Solicitud& s) { s.solicitante.rut = "09.507.357-7"; }, {"NumeroLicencia"}},
+        {"escuela sin digitar", [](Solicitud& s) { s.escuelas.profesional.rut = "__.___.___-_"; }, {}},
+        {"escuela en ceros", [](Solicitud& s) { s.escuelas.profesional.rut = "00.000.000-0"; }, {}},
+        {"escuelas mal digitadas",
+         [](Solicitud& s) {
+             s.escuelas.profesional.rut = "76.123.456-1";
+             s.escuelas.especial.rut = "78.111.222-1";
+         },
+         {"EscuelaRut", "EscuelaEspRut"}},
+        {"antes que el examen reprobado",
+         [](Solicitud& s) {
+             s.solicitante.rut = "12.345.678-K";
+             s.examenes.medico.aprobado = false;
+         },
+         {"NumeroLicencia", ""}},
+    };
+    for (const auto& caso : casos) {
+        Solicitud s = completa();
+        caso.cambia(s);
+        QStringList columnas;
+        for (const ConfirmacionSolicitud& c : RevisaSolicitud(s, Medicos, AlcanceRevision::Graba).confirmaciones) {
+            columnas << c.columna;
+            if (!c.columna.isEmpty()) {
+                EXPECT_EQ(c.texto, "El dígito verificador del RUT no corresponde; ¿grabar de todos modos?");
+                EXPECT_TRUE(c.noPorOmision) << caso.nombre;
+            }
+        }
+        EXPECT_EQ(columnas, caso.columnas) << caso.nombre;
+        const RevisionSolicitud marca = RevisaSolicitud(s, Medicos, AlcanceRevision::Marca);
+        EXPECT_EQ(int(marca.confirmaciones.size()), int(caso.columnas.count(""))) << caso.nombre;
+    }
+}
+
+TEST(DigitoVerificador, Modulo11ConKYCero)
+{
+    const std::pair<qint64, QChar> casos[] = {
+        {12345678, u'5'}, {11111111, u'1'}, {9507357, u'3'}, {10000013, u'K'}, {14000000, u'0'}, {0, u'0'},
+    };
+    for (const auto& [numero, digito] : casos) {
+        EXPECT_EQ(DigitoVerificador(numero), digito) << numero;
+    }
 }
 
 TEST(SolicitudParaGrabar, EstadoAntesDelControlYResumenes)

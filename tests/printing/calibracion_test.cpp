@@ -126,9 +126,11 @@ TEST_F(Calibracion, UnaImpresoraQueFallaSeInforma)
 {
     e.impresora->fallaEnLinea = 1;
     e.mensajes->esperaCriticos();
+    e.mensajes->responde(Respuesta::No);
     abreDesdeElMenu([](Form_CalibraImpresion& f) { f.control<QPushButton>("Cmd_ImprimirPrueba").click(); });
     ASSERT_EQ(e.mensajes->cajas.size(), 1u);
     EXPECT_EQ(e.mensajes->cajas[0].titulo, "Error de impresión");
-    EXPECT_EQ(e.mensajes->cajas[0].texto, "La impresora no responde");
+    // The main menu cannot be reached from the open form: the message offers the printer choice.
+    EXPECT_EQ(e.mensajes->cajas[0].texto, "La impresora no responde\n\n¿Desea elegir otra impresora?");
     EXPECT_EQ(e.impresora->documentosCancelados, 1);
 }

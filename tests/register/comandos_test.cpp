@@ -186,7 +186,8 @@ TEST_F(Comandos, SiALaPreguntaImprimeYNoNoImprime)
     e.impresora->fallaEnLinea = 2;
     e.mensajes->esperaCriticos();
     f->texto("Text_Nombres").setText("PEDRO");
-    pulsaYResponde("Cmd_Modificar", Respuesta::Si);
+    e.mensajes->responde(Respuesta::Si);
+    pulsaYResponde("Cmd_Modificar", Respuesta::No);  // no other printer
     EXPECT_EQ(fila("CA04354520").texto("Nombres"), "PEDRO");
     EXPECT_EQ(f->Label_Aviso().text(), "Indefinido");
 }
@@ -464,7 +465,8 @@ TEST_F(Comandos, UnaFechaQueNoSePuedeLeerNoSeGuardaNiSeImprimeComoOtra)
     nacimiento.selectAll();
     QTest::keyClicks(&nacimiento, "31-02-1990");
     const QString aviso =
-        "Una fecha de la solicitud: «31-02-1990» no es una fecha: escríbala como DD-MM-AAAA, por ejemplo 15-05-2011.";
+        "Fecha nacimiento (Datos Personales): «31-02-1990» no es una fecha: escríbala como DD-MM-AAAA, por "
+        "ejemplo 15-05-2011.";
     pulsa("Cmd_Registrar");
     pulsa("Cmd_Imprimir");
     EXPECT_EQ(e.mensajes->textos(), QStringList({aviso, aviso}));

@@ -2,6 +2,7 @@
 #include "platform/grilla.h"
 #include "prueba.h"
 #include "dominio/columnas_licencia.h"
+#include "register/form_denegacion.h"
 #include "register/form_detalle.h"
 #include "register/form_licencia.h"
 #include "register/valores_entrega.h"
@@ -309,4 +310,35 @@ TEST_F(Detalle, SinFilaNoEscribeLosTitulos)
     // What was chosen belongs to the application being typed.
     EXPECT_EQ(entregadas().front(), "A");
     EXPECT_TRUE(e.mensajes->cajas.empty());
+}
+
+// "Regresar" of both sub-forms takes Enter, of the keyboard and of the
+// keypad, once it has the focus, as it takes Space: it hands the form's
+// part back and closes.
+TEST_F(Detalle, EnterEnRegresarLoPulsa)
+{
+    agregaFila("A");
+    for (const Qt::Key tecla : {Qt::Key_Return, Qt::Key_Enter}) {
+        const Qt::KeyboardModifiers modificadores = tecla == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        const auto pulsaEnter = [tecla, modificadores](QDialog& f) {
+            f.show();
+            auto* regresar = f.findChild<QPushButton*>("Cmd_Volver");
+            regresar->setFocus();
+            QTest::keyClick(regresar, tecla, modificadores);
+            EXPECT_FALSE(f.isVisible()) << f.objectName().toStdString() << " " << tecla;
+        };
+        eligeFila(1);
+        medico().setChecked(false);
+        abreDetalle([&](Form_Detalle& f) { pulsaEnter(f); });
+        EXPECT_TRUE(medico().isChecked()) << tecla;
+
+        e.ventanas->mientrasModal["Form_Denegacion"] = [&](QWidget& w) {
+            auto& f = static_cast<Form_Denegacion&>(w);
+            f.Razon(1).click();
+            pulsaEnter(f);
+        };
+        licencia().findChild<QPushButton*>("Cmd_Denegacion")->click();
+        Entorno::procesaEliminaciones();
+        EXPECT_EQ(licencia().solicitudEntregada().denegacion.denegada, "si") << tecla;
+    }
 }

@@ -1,3 +1,4 @@
+#include "ancho_texto.h"
 #include "entorno.h"
 #include "platform/caja_fecha.h"
 #include "platform/caja_lista.h"
@@ -25,8 +26,6 @@
 #include <QSpinBox>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
 namespace {
 
@@ -581,17 +580,25 @@ TEST_F(FormaLicencia, EnterYFlechaAbajoComoTabYAyudaDeRestricciones)
         QTest::keyClick(nombres, tecla);
         EXPECT_EQ(QApplication::focusWidget(), siguiente) << tecla;
     }
-    auto* ayuda = forma().findChild<QGroupBox*>("Frm_Restricciones");
-    EXPECT_TRUE(ayuda->isHidden());
-    auto* restriccion = forma().findChild<QLineEdit*>("Text_RestriccionAnterior");
-    restriccion->setFocus();
-    EXPECT_FALSE(ayuda->isHidden());
-    // Beside the box, not over it.
-    const QRect caja(restriccion->mapTo(&forma(), QPoint()), restriccion->size());
-    EXPECT_FALSE(ayuda->geometry().intersects(caja));
-    EXPECT_LT(std::abs(ayuda->geometry().center().y() - caja.center().y()), ayuda->height());
-    nombres->setFocus();
-    EXPECT_TRUE(ayuda->isHidden());
+    // Each restriction box shows its help under it while it has the focus,
+    // a row of its frame that covers no control.
+    for (const char* cual : {"Actual", "Anterior"}) {
+        auto* ayuda = forma().findChild<QGroupBox*>(QString("Frm_Restricciones") + cual);
+        auto* restriccion = forma().findChild<QLineEdit*>(QString("Text_Restriccion") + cual);
+        EXPECT_TRUE(ayuda->isHidden()) << cual;
+        restriccion->setFocus();
+        QApplication::processEvents();
+        EXPECT_FALSE(ayuda->isHidden()) << cual;
+        EXPECT_EQ(ayuda->parentWidget(), restriccion->parentWidget()) << cual;
+        const int bajoLaCaja = ayuda->geometry().top() - restriccion->geometry().bottom();
+        EXPECT_TRUE(bajoLaCaja > 0 && bajoLaCaja < restriccion->height()) << cual << " " << bajoLaCaja;
+        for (QWidget* otro : ayuda->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            EXPECT_TRUE(otro == ayuda || otro->isHidden() || !otro->geometry().intersects(ayuda->geometry()))
+                << cual << " tapa " << otro->objectName().toStdString();
+        }
+        nombres->setFocus();
+        EXPECT_TRUE(ayuda->isHidden()) << cual;
+    }
 }
 
 // The control the clerk sees: a date or list box, not the text inside it.
@@ -727,18 +734,6 @@ TEST_F(FormaLicencia, CabeEnUnaPantallaDe1366x768)
     }
 }
 
-// The width a line edit gives its text.
-int anchoDelTexto(const QLineEdit& caja)
-{
-    QStyleOptionFrame opcion;
-    opcion.initFrom(&caja);
-    opcion.rect = caja.rect();
-    opcion.lineWidth = caja.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcion, &caja);
-    const QMargins margenes = caja.textMargins();
-    return caja.style()->subElementRect(QStyle::SE_LineEditContents, &opcion, &caja).width() -
-           margenes.left() - margenes.right() - 4;  // the line edit's own margin of 2 a side
-}
-
 // On the department's screen, the signature, observation and speciality
 // boxes show as many characters as they hold, of a name or text as clerks
 // type them, in capitals.
@@ -753,7 +748,7 @@ TEST_F(FormaLicencia, LasCajasMuestranTodoLoQueGuardan)
         caja.setText(muestra.left(caja.maxLength()));
         ASSERT_EQ(caja.text().size(), caja.maxLength()) << nombre;
         EXPECT_TRUE(caja.isVisible()) << nombre;
-        EXPECT_LE(caja.fontMetrics().horizontalAdvance(caja.text()), anchoDelTexto(caja))
+        EXPECT_LE(caja.fontMetrics().horizontalAdvance(caja.text()), AnchoDelTexto(caja))
             << nombre << " de " << caja.maxLength() << " caracteres";
     }
     GuardaCaptura(forma(), "licencia_firma");

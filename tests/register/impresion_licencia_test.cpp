@@ -186,10 +186,11 @@ TEST_F(ImpresionLicencia, UnaImpresoraQueFallaSeInformaYLaFormaSigue)
     eligeSolicitud();
     e.impresora->fallaEnLinea = 3;
     e.mensajes->esperaCriticos();
+    e.mensajes->responde(Respuesta::No);  // another printer?
     pulsa("Cmd_Imprimir");
     ASSERT_EQ(e.mensajes->cajas.size(), 1u);
     EXPECT_EQ(e.mensajes->cajas[0].titulo, "Error de impresión");
-    EXPECT_EQ(e.mensajes->cajas[0].texto, "La impresora no responde");
+    EXPECT_TRUE(e.mensajes->cajas[0].texto.startsWith("La impresora no responde\n\n"));
     EXPECT_EQ(e.impresora->documentosCancelados, 1);
     EXPECT_EQ(forma().texto("Text_FolioActual").text(), Folio);
     // The next print is a whole document of its own.

@@ -1,4 +1,5 @@
 #include "entorno.h"
+#include "platform/caja_fecha.h"
 #include "platform/caja_lista.h"
 #include "platform/caja_mascara.h"
 #include "prueba.h"
@@ -6,9 +7,12 @@
 #include "shell/datos/recordset.h"
 #include "solicitud_valida.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <functional>
 
@@ -28,6 +32,14 @@ public:
 
     void preparaValida() { LlenaSolicitudValida(*f); }
 
+    void muestraActiva()
+    {
+        f->resize(1366, 768);
+        f->show();
+        QApplication::setActiveWindow(f);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    }
+
     void texto(const char* control, const QString& valor)
     {
         if (QString(control).startsWith("Cbo_")) {
@@ -43,7 +55,7 @@ public:
     QString primerMensaje()
     {
         e.mensajes->cajas.clear();
-        const bool valida = f->ValidaLicencia();
+        const bool valida = f->ValidaLicencia(AlcanceRevision::Graba);
         if (e.mensajes->cajas.empty()) {
             return valida ? QString() : QStringLiteral("(rechazo sin mensaje)");
         }
@@ -259,7 +271,7 @@ TEST_F(Validacion, ConfirmacionesDeExamenReprobado)
         if (c.respuesta) {
             e.mensajes->responde(*c.respuesta);
         }
-        EXPECT_EQ(f->ValidaLicencia(), c.valida);
+        EXPECT_EQ(f->ValidaLicencia(AlcanceRevision::Graba), c.valida);
         if (c.pregunta.isEmpty()) {
             EXPECT_TRUE(e.mensajes->cajas.empty());
             continue;
@@ -298,5 +310,91 @@ TEST_F(Validacion, SoloLosCuatroComandosQueGuardanValidan)
         e.mensajes->cajas.clear();
         f->findChild<QPushButton*>(boton)->click();
         EXPECT_FALSE(e.mensajes->textos().contains("No ha digitado un nombre")) << boton;
+    }
+}
+
+// A RUT typed with a check digit that does not match is asked about before
+// a register or a modify stores it, No by default: No stores nothing and
+// leaves the RUT chosen in its box for the clerk to type it again.
+TEST_F(Validacion, UnRutQueNoConcuerdaSePreguntaAlGrabar)
+{
+    muestraActiva();
+    const QString pregunta = "El dígito verificador del RUT no corresponde; ¿grabar de todos modos?";
+    const struct {
+        const char* boton;
+        Respuesta respuesta;
+        int filas;
+    } casos[] = {
+        {"Cmd_Registrar", Respuesta::No, 0},
+        {"Cmd_Registrar", Respuesta::Si, 1},
+        {"Cmd_Modificar", Respuesta::No, 1},
+    };
+    for (const auto& caso : casos) {
+        f->mascara("MEd_NLicencia").fijaTexto("09.507.357-7");
+        f->texto("Text_Nombres").setFocus();
+        e.mensajes->cajas.clear();
+        e.mensajes->responde(caso.respuesta);
+        if (caso.respuesta == Respuesta::Si) {
+            e.mensajes->responde(Respuesta::No);  // print it now?
+        }
+        f->findChild<QPushButton*>(caso.boton)->click();
+        ASSERT_FALSE(e.mensajes->cajas.empty()) << caso.boton;
+        EXPECT_EQ(e.mensajes->cajas[0].texto, pregunta) << caso.boton;
+        EXPECT_EQ(e.mensajes->cajas[0].titulo, "Error en RUT");
+        EXPECT_EQ(e.mensajes->cajas[0].botones, Botones::SiNoPorOmisionNo);
+        EXPECT_EQ(e.conexion().consulta("SELECT count(*) AS n FROM TLicencias").valor("n").toInt(), caso.filas)
+            << caso.boton;
+        if (caso.respuesta == Respuesta::No) {
+            EXPECT_EQ(QApplication::focusWidget(), &f->mascara("MEd_NLicencia")) << caso.boton;
+            EXPECT_EQ(f->mascara("MEd_NLicencia").selectedText(), "09.507.357-7") << caso.boton;
+        }
+    }
+    // Annulling marks the folio and stores no RUT: nothing is asked.
+    e.mensajes->cajas.clear();
+    f->findChild<QPushButton*>("Cmd_Anular")->click();
+    EXPECT_TRUE(e.mensajes->cajas.empty());
+    EXPECT_EQ(e.conexion().consulta("SELECT Estado FROM TLicencias").texto("Estado"), "Anulado");
+}
+
+// A date box that cannot read its text is named by its label and its
+// frame, comes into view from wherever the fields were scrolled, and has
+// its text chosen, so that the date typed next replaces it.
+TEST_F(Validacion, UnaFechaQueNoEsFechaSeNombraSeMuestraYSeElige)
+{
+    muestraActiva();
+    const std::pair<const char*, const char*> cajas[] = {
+        {"DTP_FechaNacimiento", "Fecha nacimiento (Datos Personales)"},
+        {"DTP_Medico", "Fecha Médico (Resultado de exámenes)"},
+        {"DTP_Teorico", "Fecha Teórico (Resultado de exámenes)"},
+        {"DTP_Practico", "Fecha Práctico (Resultado de exámenes)"},
+        {"DTP_FechaAprobacion", "Aprobación (Datos escuela licencia profesional)"},
+        {"DTP_FechaResolucionEspecial", "Fecha (Datos escuela licencia especial)"},
+        {"DTP_FechaOtorgaActual", "Fecha actual (Licencia Actual)"},
+        {"DTP_FechaUltimoControl", "F. Ultimo Control (Licencia Actual)"},
+        {"DTP_FechaProximoControl", "F. Próximo control (Licencia Actual)"},
+        {"DTP_FechaOtorgaInicial", "F.Otorgamiento (Licencia Actual)"},
+        {"DTP_FechaCertificado", "F. Certif. Antecedentes (Licencia Actual)"},
+        {"DTP_FechaIngreso", "Fecha del ingreso (Licencia Actual)"},
+        {"DTP_FechaOtorgaAnterior", "Fecha otorgamiento (Licencia Anterior)"},
+        {"DTP_FechaVenceAnterior", "Fecha Vencimiento (Licencia Anterior)"},
+    };
+    auto* area = f->findChild<QScrollArea*>("Scr_Campos");
+    for (const auto& [nombre, etiqueta] : cajas) {
+        preparaValida();
+        CajaFecha& caja = f->fecha(nombre);
+        caja.setText("30-02-2020");
+        for (const int desplazada : {area->verticalScrollBar()->minimum(), area->verticalScrollBar()->maximum()}) {
+            area->verticalScrollBar()->setValue(desplazada);
+            f->texto("Text_Nombres").setFocus();
+            EXPECT_EQ(primerMensaje(), QString("%1: «30-02-2020» no es una fecha: escríbala como DD-MM-AAAA, por "
+                                               "ejemplo 15-05-2011. | Error en fecha")
+                                           .arg(etiqueta));
+            EXPECT_EQ(QApplication::focusWidget(), &caja) << nombre;
+            const QRect enVista(caja.mapTo(area->viewport(), QPoint()), caja.size());
+            EXPECT_TRUE(area->viewport()->rect().contains(enVista)) << nombre << " desde " << desplazada;
+            EXPECT_EQ(caja.selectedText(), "30-02-2020") << nombre;
+        }
+        QTest::keyClicks(&caja, "15052011");
+        EXPECT_EQ(caja.date(), QDate(2011, 5, 15)) << nombre;
     }
 }

@@ -324,7 +324,7 @@ TEST_F(Panel, UnRangoInvertidoSeAdviertePrimeroYSoloConSiSeGeneraVacio)
     e.mensajes->responde(Respuesta::No);
     generaEnPanel(MenuDenegaciones, QDate(2010, 6, 30), QDate(2010, 6, 1), salida.path());
     EXPECT_EQ(textos(), QStringList({pregunta}));
-    EXPECT_EQ(e.mensajes->cajas.at(0).botones, Botones::SiNoPorDefectoNo);
+    EXPECT_EQ(e.mensajes->cajas.at(0).botones, Botones::SiNoPorOmisionNo);
     EXPECT_EQ(lee(en(salida, "DPVN000")), "anterior\r\n");
     EXPECT_TRUE(QDir(trabajo.path()).isEmpty());
 
@@ -362,7 +362,7 @@ TEST_F(Panel, EnterEnLaPreguntaDelRangoInvertidoRespondeNo)
         ASSERT_TRUE(caja);
         QTest::keyClick(caja, Qt::Key_Return);
     });
-    EXPECT_EQ(mensajes.muestra("¿Desea generarlo de todos modos?", "Archivos Planos", Botones::SiNoPorDefectoNo,
+    EXPECT_EQ(mensajes.muestra("¿Desea generarlo de todos modos?", "Archivos Planos", Botones::SiNoPorOmisionNo,
                                Icono::Ninguno),
               Respuesta::No);
 }

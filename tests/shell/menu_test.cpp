@@ -223,6 +223,29 @@ TEST_F(Menu, ElManualSeAbreDesdeElMenuYConF1EnLaSeccionDeCadaForma)
     EXPECT_TRUE(e.mensajes->cajas.empty());
 }
 
+// The windows of the listings and sheets open the manual where it speaks
+// of them, the year summary among the statistics.
+TEST_F(Menu, F1EnCadaVentanaDeListadosAbreSuSeccion)
+{
+    QDir(e.app().carpetaAplicacion()).mkpath("manual");
+    const QString manual = QDir(e.app().carpetaAplicacion()).filePath("manual/manual.html");
+    creaArchivo(manual);
+    TeclaAyuda ayuda(e.app());
+    const std::pair<const char*, const char*> ventanas[] = {
+        {"Form_ResumenAnual", "estadisticas"}, {"Form_Esta", "estadisticas"},
+        {"FormCRFolios", "listados"},          {"Frm_Planos", "planos"},
+    };
+    for (const auto& [ventana, seccion] : ventanas) {
+        QWidget forma;
+        forma.setObjectName(ventana);
+        forma.show();
+        e.procesos->direcciones.clear();
+        QTest::keyClick(&forma, Qt::Key_F1);
+        EXPECT_EQ(e.procesos->direcciones, QStringList{QUrl::fromLocalFile(manual).toString() + "#" + seccion})
+            << ventana;
+    }
+}
+
 // A section F1 names that the manual's text lacks would open the manual
 // at its top, as if the form had no help.
 TEST(ManualDelUsuario, TieneCadaSeccionQueAbreF1)

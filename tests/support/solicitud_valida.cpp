@@ -12,7 +12,7 @@
 void LlenaSolicitudValida(Form_Licencia& f)
 {
     f.Cmd_Limpiar_Click();
-    f.mascara("MEd_NLicencia").fijaTexto("09.507.357-7");
+    f.mascara("MEd_NLicencia").fijaTexto("09.507.357-3");
     const struct {
         const char* control;
         const char* valor;
