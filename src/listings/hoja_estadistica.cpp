@@ -41,6 +41,27 @@ private:
     std::vector<ElementoHoja> elementos_;
 };
 
+// A caption or a counting box on screen, drawn as the sheet prints it; its
+// text is the one it shows.
+class EtiquetaHoja : public QLabel {
+public:
+    EtiquetaHoja(const ElementoHoja& elemento, QWidget* padre) : QLabel(elemento.texto, padre), elemento_(elemento)
+    {
+        setAlignment(Qt::Alignment(elemento.alineacion));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter pintor(this);
+        pintor.setPen(QPen(palette().color(QPalette::WindowText), 1));
+        PintaElementoHoja(pintor, elemento_, rect());
+    }
+
+private:
+    ElementoHoja elemento_;
+};
+
 QRect lugar(int izquierda, int arriba, int ancho, int alto)
 {
     return QRect(PixelesHoja(izquierda), PixelesHoja(arriba), PixelesHoja(ancho), PixelesHoja(alto));
@@ -93,16 +114,9 @@ void HojaEstadistica::creaElementos()
         QWidget* control = nullptr;
         switch (e.tipo) {
         case Tipo::Texto:
-        case Tipo::Casilla: {
-            auto* etiqueta = new QLabel(e.texto, hoja_);
-            etiqueta->setAlignment(Qt::Alignment(e.alineacion));
-            if (e.tipo == Tipo::Casilla) {
-                etiqueta->setFrameStyle(QFrame::Box | QFrame::Plain);
-                etiqueta->setIndent(2);
-            }
-            control = etiqueta;
+        case Tipo::Casilla:
+            control = new EtiquetaHoja(e, hoja_);
             break;
-        }
         case Tipo::Campo:
             if (e.nombre == QLatin1String("MEd_Ano")) {
                 MEd_Ano = CajaMascara::digitos(4, QLatin1Char(' '), hoja_);
@@ -121,7 +135,7 @@ void HojaEstadistica::creaElementos()
         }
         }
         control->setObjectName(e.nombre);
-        control->setFont(FuenteHoja(e.letra));
+        control->setFont(e.fuente());
         control->setGeometry(e.lugar);
     }
 }

@@ -1,9 +1,9 @@
 #include "listings/pagina_estadistica.h"
 
+#include "platform/medidas_impresion.h"
 #include "platform/superficie_impresion.h"
 #include "shell/libro_xlsx.h"
 
-#include <QFontMetrics>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -50,6 +50,10 @@ constexpr int AltoRenglon = 360;  // a header line, a text box, a block title
 
 // A screen pixel is as many twips as a form's image prints it.
 constexpr double TwipsPorPixel = 1440 / PixelesPorPulgadaImagen;
+constexpr double TwipsPorPunto = 20;
+// A count too wide for its box shrinks as far as it must: no digit is ever
+// hidden.
+constexpr double TamanoMinimoCaja = 1;  // points
 
 QRect lugar(int izquierda, int arriba, int ancho, int alto)
 {
@@ -58,7 +62,23 @@ QRect lugar(int izquierda, int arriba, int ancho, int alto)
 
 int anchoTexto(const QString& texto, LetraHoja letra)
 {
-    return TwipsHoja(QFontMetrics(FuenteHoja(letra)).horizontalAdvance(texto));
+    return int(std::ceil(AnchoImpreso(FuenteHoja(letra), texto) * TwipsPorPunto));
+}
+
+// Where a framed element's text goes in its place: inside the frame, a
+// count two pixels from the right edge, a field's text three from the left.
+QRect lugarDelTexto(const ElementoHoja& e, const QRect& lugar)
+{
+    switch (e.tipo) {
+    case ElementoHoja::Tipo::Casilla:
+        return lugar.adjusted(1, 1, -3, -1);
+    case ElementoHoja::Tipo::Campo:
+        return lugar.adjusted(3, 1, -3, -1);
+    case ElementoHoja::Tipo::Texto:
+    case ElementoHoja::Tipo::Linea:
+        break;
+    }
+    return lugar;
 }
 
 // The sheet, element by element.
@@ -189,10 +209,15 @@ void Composicion::casillas()
     const std::vector<CajaHoja> cajas = CajasHoja(configuracion_);
     for (size_t i = 0; i < cajas.size(); ++i) {
         const CajaHoja& c = cajas[i];
-        elementos_.push_back({ElementoHoja::Tipo::Casilla, lugar(c.izquierda, c.arriba, AnchoCajaHoja, AltoCajaHoja),
-                              resultado_.casillas.empty() ? QString() : resultado_.texto(resultado_.casillas[i]),
-                              c.negrita ? LetraHoja::CajaNegrita : LetraHoja::Caja,
-                              Qt::AlignRight | Qt::AlignVCenter, c.nombre});
+        ElementoHoja caja{ElementoHoja::Tipo::Casilla, lugar(c.izquierda, c.arriba, AnchoCajaHoja, AltoCajaHoja),
+                          resultado_.casillas.empty() ? QString() : resultado_.texto(resultado_.casillas[i]),
+                          c.negrita ? LetraHoja::CajaNegrita : LetraHoja::Caja,
+                          Qt::AlignRight | Qt::AlignVCenter, c.nombre};
+        // A count wider than its box is drawn smaller until it fits, as a
+        // spreadsheet draws it, keeping a pixel clear of the frame.
+        const double ancho = (lugarDelTexto(caja, caja.lugar).width() - 1) * 72 / PixelesPorPulgadaImagen;
+        caja.puntos = TamanoQueCabe(FuenteHoja(caja.letra), caja.texto, ancho, TamanoMinimoCaja);
+        elementos_.push_back(caja);
     }
 }
 
@@ -246,11 +271,18 @@ std::vector<CajaHoja> CajasHoja(const ConfiguracionHoja& configuracion)
 
 QFont FuenteHoja(LetraHoja tipo)
 {
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(tipo == LetraHoja::Titulo ? 18 : tipo == LetraHoja::Bloque ? 9.75 : 8.25);
-    f.setBold(tipo != LetraHoja::Caja);
+    QFont f = FuenteImpresa(tipo == LetraHoja::Titulo ? 18 : tipo == LetraHoja::Bloque ? 9.75 : 8.25,
+                            tipo != LetraHoja::Caja);
     f.setUnderline(tipo == LetraHoja::Titulo);
+    return f;
+}
+
+QFont ElementoHoja::fuente() const
+{
+    QFont f = FuenteHoja(letra);
+    if (puntos > 0) {
+        f.setPointSizeF(puntos);
+    }
     return f;
 }
 
@@ -259,33 +291,31 @@ std::vector<ElementoHoja> ComponeHoja(const ResultadoEstadistica& resultado, con
     return Composicion(resultado, firma).compone();
 }
 
-void PintaHoja(QPainter& pintor, const std::vector<ElementoHoja>& hoja)
+void PintaElementoHoja(QPainter& pintor, const ElementoHoja& e, const QRect& lugar)
 {
     using Tipo = ElementoHoja::Tipo;
+    // A frame is one pixel inside its place, as a framed label draws it.
+    switch (e.tipo) {
+    case Tipo::Linea:
+        pintor.drawLine(lugar.left(), lugar.center().y(), lugar.right(), lugar.center().y());
+        return;
+    case Tipo::Casilla:
+    case Tipo::Campo:
+        pintor.drawRect(lugar.adjusted(0, 0, -1, -1));
+        break;
+    case Tipo::Texto:
+        break;
+    }
+    DibujaTextoImpreso(pintor, PixelesPorPulgadaImagen, lugarDelTexto(e, lugar), e.alineacion, e.fuente(), e.texto);
+}
+
+void PintaHoja(QPainter& pintor, const std::vector<ElementoHoja>& hoja)
+{
     pintor.save();
     pintor.setPen(QPen(Qt::black, 1));
     pintor.setBrush(Qt::NoBrush);
     for (const ElementoHoja& e : hoja) {
-        // A box's frame is one pixel inside its place, as a framed label
-        // draws it; its count keeps two pixels from the right edge.
-        QRect texto = e.lugar;
-        switch (e.tipo) {
-        case Tipo::Linea:
-            pintor.drawLine(e.lugar.left(), e.lugar.center().y(), e.lugar.right(), e.lugar.center().y());
-            continue;
-        case Tipo::Casilla:
-            pintor.drawRect(e.lugar.adjusted(0, 0, -1, -1));
-            texto = e.lugar.adjusted(1, 1, -3, -1);
-            break;
-        case Tipo::Campo:
-            pintor.drawRect(e.lugar.adjusted(0, 0, -1, -1));
-            texto = e.lugar.adjusted(3, 1, -3, -1);
-            break;
-        case Tipo::Texto:
-            break;
-        }
-        pintor.setFont(FuenteHoja(e.letra));
-        pintor.drawText(texto, e.alineacion, e.texto);
+        PintaElementoHoja(pintor, e, e.lugar);
     }
     pintor.restore();
 }
