@@ -153,9 +153,13 @@ const QImage& VistaInforme::imagen(int pagina)
         const auto ultima = std::prev(dibujadas_.end());
         dibujadas_.erase(pagina - primera->first > ultima->first - pagina ? primera : ultima);
     }
-    const QSizeF area = hoja_.paintRect(QPageLayout::Point).size() * escala_;
+    // As many pixels as the screen shows (a scaled display shows more), so
+    // that the small print stays sharp.
+    const qreal porPixel = devicePixelRatioF();
+    const QSizeF area = hoja_.paintRect(QPageLayout::Point).size() * escala_ * porPixel;
     QImage imagen(std::max(1, int(std::lround(area.width()))),
                   std::max(1, int(std::lround(area.height()))), QImage::Format_RGB32);
+    imagen.setDevicePixelRatio(porPixel);
     // Points are 1/72 inch: the image's resolution makes the page's
     // millimetres and font sizes come out at this scale.
     const int puntosPorMetro = int(std::lround(escala_ * 72 / 0.0254));
