@@ -24,14 +24,14 @@ const struct {
 } Documentos[] = {
     {"Cmd_GuardarPdf", "Guardar PDF", "Documento PDF (*.pdf)", "pdf", GuardaPdfResumen},
     {"Cmd_GuardarPng", "Guardar Imagen", "Imagen PNG (*.png)", "png", GuardaPngResumen},
-    {"Cmd_GuardarCsv", "Guardar CSV", "Valores separados por comas (*.csv)", "csv", GuardaCsvResumen},
+    {"Cmd_GuardarCsv", "Guardar CSV", "Valores separados por comas (*.csv)", "csv", GuardaCsvResumenPlanilla},
     {"Cmd_GuardarExcel", "Guardar Excel", "Planilla Excel (*.xlsx)", "xlsx", GuardaXlsxResumen},
 };
 
 }  // namespace
 
 Form_ResumenAnual::Form_ResumenAnual(Aplicacion& app)
-    : Forma(app, QStringLiteral("Form_ResumenAnual"), QStringLiteral("Resumen anual"))
+    : FormaListado(app, QStringLiteral("Form_ResumenAnual"), QStringLiteral("Resumen anual"))
 {
     MEd_Ano = CajaMascara::digitos(4, QLatin1Char(' '), this);
     MEd_Ano->setObjectName(QStringLiteral("MEd_Ano"));
@@ -68,7 +68,7 @@ QWidget* Form_ResumenAnual::creaBotones()
     auto* fila = new QWidget(this);
     auto* capa = new QHBoxLayout(fila);
     capa->setContentsMargins(0, 0, 0, 0);
-    capa->addStretch();
+    capa->addWidget(&lineaEstado(), 1);
     for (const auto& d : Documentos) {
         auto* boton = new QPushButton(QString::fromUtf8(d.texto), fila);
         boton->setObjectName(QLatin1String(d.nombre));
@@ -136,5 +136,5 @@ void Form_ResumenAnual::muestra()
 bool Form_ResumenAnual::guarda(const QString& archivo, const QString& titulo,
                                bool (*escribe)(QIODevice& destino, const ResumenAnual& resumen))
 {
-    return guardaArchivo(archivo, titulo, [this, escribe](QIODevice& destino) { return escribe(destino, resumen_); });
+    return guardaDiciendo(archivo, titulo, [this, escribe](QIODevice& destino) { return escribe(destino, resumen_); });
 }

@@ -70,7 +70,7 @@ QRect lugar(int izquierda, int arriba, int ancho, int alto)
 }  // namespace
 
 HojaEstadistica::HojaEstadistica(Aplicacion& app, ResultadoEstadistica resultado)
-    : Forma(app, QString::fromLatin1(ConfiguracionDe(resultado.tipo).nombre),
+    : FormaListado(app, QString::fromLatin1(ConfiguracionDe(resultado.tipo).nombre),
             QString::fromUtf8(ConfiguracionDe(resultado.tipo).tituloVentana)),
       configuracion_(ConfiguracionDe(resultado.tipo)),
       resultado_(std::move(resultado))
@@ -103,8 +103,12 @@ void HojaEstadistica::construye()
     desplazable->setWidget(hoja_);
     auto* capa = new QVBoxLayout(this);
     capa->setContentsMargins(0, 0, 0, 0);
+    capa->setSpacing(0);
     capa->addWidget(desplazable);
-    resize(hoja_->width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent), hoja_->height());
+    capa->addWidget(&lineaEstado());
+    lineaEstado().setContentsMargins(6, 2, 6, 2);
+    resize(hoja_->width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+           hoja_->height() + lineaEstado().sizeHint().height());
 }
 
 void HojaEstadistica::creaElementos()
@@ -176,8 +180,8 @@ void HojaEstadistica::creaBotones()
 
 bool HojaEstadistica::guardaExcel(const QString& archivo)
 {
-    return guardaArchivo(archivo, QStringLiteral("Guardar Excel"),
-                         [this](QIODevice& destino) { return GuardaXlsxHoja(destino, comoSeVe()); });
+    return guardaDiciendo(archivo, QStringLiteral("Guardar Excel"),
+                          [this](QIODevice& destino) { return GuardaXlsxHoja(destino, comoSeVe()); });
 }
 
 void HojaEstadistica::Cmd_Imprimir_Click()

@@ -272,6 +272,28 @@ bool GuardaCsvResumen(QIODevice& destino, const ResumenAnual& resumen)
     return EscribeTextoUtf8(destino, [&](QTextStream& salida) { salida << CsvResumen(resumen); });
 }
 
+bool GuardaCsvResumenPlanilla(QIODevice& destino, const ResumenAnual& resumen)
+{
+    return EscribeTextoUtf8(destino, [&](QTextStream& salida) {
+        EscribeMarcaUtf8(salida);
+        salida << CsvResumen(resumen);
+    });
+}
+
+QString TextoResumen(const ResumenAnual& resumen, const MesResumen& mes, const SerieResumen& serie)
+{
+    return resumen.transcurrido(mes.mes) ? QString::number(serie.valor(mes, serie.indice)) : QString();
+}
+
+int TotalResumen(const ResumenAnual& resumen, const SerieResumen& serie)
+{
+    int total = 0;
+    for (const MesResumen& m : resumen.meses) {
+        total += resumen.transcurrido(m.mes) ? serie.valor(m, serie.indice) : 0;
+    }
+    return total;
+}
+
 bool GuardaXlsxResumen(QIODevice& destino, const ResumenAnual& resumen)
 {
     std::vector<ColumnaXlsx> columnas;

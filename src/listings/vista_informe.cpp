@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -208,6 +209,21 @@ void VistaInforme::resizeEvent(QResizeEvent* evento)
 {
     QAbstractScrollArea::resizeEvent(evento);
     aplicaAjuste();
+}
+
+void VistaInforme::wheelEvent(QWheelEvent* evento)
+{
+    if (!(evento->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(evento);
+        return;
+    }
+    evento->accept();
+    const int giro = evento->angleDelta().y();
+    if (giro > 0) {
+        zoomIn();
+    } else if (giro < 0) {
+        zoomOut();
+    }
 }
 
 void VistaInforme::scrollContentsBy(int, int)

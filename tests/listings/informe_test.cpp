@@ -82,8 +82,9 @@ protected:
 
     static QStringList folios(const InformeFolios& informe) { return columna(informe, "FolioActual"); }
 
-    // Opens the viewer of a March listing of many rows, shown at `tamano`,
-    // and runs `paso` on it while it is open.
+    // Opens the viewer of a March listing of many rows, shown at `tamano`
+    // (invalid: the size it opens at), and runs `paso` on it while it is
+    // open.
     void abreVisor(const QSize& tamano, const std::function<void(FormCRFolios&)>& paso)
     {
         QList<Campos> muchas;
@@ -99,7 +100,9 @@ protected:
             auto& visor = static_cast<FormCRFolios&>(w);
             abierto = true;
             visor.show();
-            visor.resize(tamano);
+            if (tamano.isValid()) {
+                visor.resize(tamano);
+            }
             QCoreApplication::processEvents();
             paso(visor);
         };
@@ -502,6 +505,69 @@ TEST_F(Informe, ElVisorAbreAlAnchoDePaginaYSeCierraConSalirOConEscape)
     }
 }
 
+// The keys and the wheel of a document viewer: Home and End go to the first
+// and last page, Ctrl with plus or minus (or "=", plus without Shift) and
+// Ctrl with the wheel zoom, wherever the focus is.
+TEST_F(Informe, ElVisorPaginaConInicioYFinYAcercaConCtrlYLaRueda)
+{
+    abreVisor(QSize(1100, 700), [](FormCRFolios& v) {
+        VistaInforme& vista = v.vista();
+        const int paginas = vista.pageCount();
+        ASSERT_GE(paginas, 2);
+        QTest::keyClick(&vista, Qt::Key_End);
+        EXPECT_EQ(vista.currentPage(), paginas);
+        EXPECT_EQ(v.control<QLabel>("Label_Pagina").text(), QString("Página %1 de %1").arg(paginas));
+        QTest::keyClick(&v.control<QPushButton>("Cmd_Salir"), Qt::Key_Home);
+        EXPECT_EQ(vista.currentPage(), 1);
+        const auto ancho = [&] { return vista.tamanoPagina().width(); };
+        const struct {
+            Qt::Key tecla;
+            Qt::KeyboardModifiers modificadores;
+            bool acerca;
+        } teclas[] = {
+            {Qt::Key_Plus, Qt::ControlModifier, true},
+            {Qt::Key_Minus, Qt::ControlModifier, false},
+            {Qt::Key_Equal, Qt::ControlModifier, true},
+            {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, true},
+            {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, false},
+        };
+        for (const auto& t : teclas) {
+            const double antes = ancho();
+            QTest::keyClick(&vista, t.tecla, t.modificadores);
+            EXPECT_EQ(ancho() > antes, t.acerca) << t.tecla;
+            EXPECT_NE(ancho(), antes) << t.tecla;
+        }
+        for (const int giro : {120, -120}) {
+            const double antes = ancho();
+            const QPoint centro = vista.viewport()->rect().center();
+            QWheelEvent rueda(centro, vista.viewport()->mapToGlobal(centro), QPoint(), QPoint(0, giro), Qt::NoButton,
+                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(vista.viewport(), &rueda);
+            EXPECT_EQ(ancho() > antes, giro > 0) << giro;
+        }
+    });
+}
+
+// Every page command is in sight at the size the viewer opens at, none
+// behind the tool bar's arrow.
+TEST_F(Informe, ElVisorAbreConTodaLaBarraALaVista)
+{
+    abreVisor(QSize(), [](FormCRFolios& v) {
+        const auto* barra = v.findChild<QToolBar*>("BarraInforme");
+        ASSERT_TRUE(barra);
+        for (QAction* accion : barra->actions()) {
+            if (accion->isSeparator()) {
+                continue;
+            }
+            const QWidget* boton = barra->widgetForAction(accion);
+            ASSERT_TRUE(boton) << accion->objectName().toStdString();
+            EXPECT_TRUE(boton->isVisible()) << accion->objectName().toStdString();
+            EXPECT_TRUE(barra->rect().contains(boton->geometry())) << accion->objectName().toStdString();
+        }
+        GuardaCaptura(v, "FormCRFolios_abierto");
+    });
+}
+
 TEST_F(Informe, ImprimirYGuardarNuncaQuedanTrasLaFlechaDeLaBarra)
 {
     abreVisor(QSize(1100, 700), [&](FormCRFolios& v) {
@@ -527,11 +593,16 @@ TEST_F(Informe, GuardarCsvPdfYExcel)
     const QString csv = QDir(e.carpeta()).filePath("listado.csv");
     const QString pdf = QDir(e.carpeta()).filePath("listado.pdf");
     const QString xlsx = QDir(e.carpeta()).filePath("listado.xlsx");
+    QStringList estados;
     e.ventanas->mientrasModal["FormCRFolios"] = [&](QWidget& w) {
         auto& v = static_cast<FormCRFolios&>(w);
+        // Each save says where it went, on the viewer's status line.
         EXPECT_TRUE(v.guardaCsv(csv));
+        estados << v.control<QLabel>("Label_Estado").text();
         EXPECT_TRUE(v.guardaPdf(pdf));
+        estados << v.control<QLabel>("Label_Estado").text();
         EXPECT_TRUE(v.guardaExcel(xlsx));
+        estados << v.control<QLabel>("Label_Estado").text();
         e.mensajes->esperaCriticos(3);
         EXPECT_FALSE(v.guardaExcel(e.carpeta()));
         EXPECT_FALSE(v.guardaCsv(QDir(e.carpeta()).filePath("no/existe/listado.csv")));
@@ -543,11 +614,17 @@ TEST_F(Informe, GuardarCsvPdfYExcel)
         }
     };
     f.control<QPushButton>("Cmd_AceptaFolio").click();
+    // Marked as UTF-8, as the office's spreadsheet program reads it right.
     QFile archivo(csv);
     ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(archivo.readAll()),
-              "NumeroLicencia,Nombres,ApPaterno,ApMaterno,LicActual,FechaActual,FolioActual,Estado\n"
-              "10.000.000-8,\"MARÍA \"\"JOSÉ\"\", DE LA O\",PÉREZ,SOTO,B,03-03-2010,CA00000010,Ok\n");
+    EXPECT_EQ(archivo.readAll(),
+              "\xEF\xBB\xBF" +
+                  QString("NumeroLicencia,Nombres,ApPaterno,ApMaterno,LicActual,FechaActual,FolioActual,Estado\n"
+                          "10.000.000-8,\"MARÍA \"\"JOSÉ\"\", DE LA O\",PÉREZ,SOTO,B,03-03-2010,CA00000010,Ok\n")
+                      .toUtf8());
+    EXPECT_EQ(estados, QStringList({"Guardado en " + QDir::toNativeSeparators(csv),
+                                    "Guardado en " + QDir::toNativeSeparators(pdf),
+                                    "Guardado en " + QDir::toNativeSeparators(xlsx)}));
     QFile documento(pdf);
     ASSERT_TRUE(documento.open(QIODevice::ReadOnly));
     EXPECT_TRUE(documento.readAll().startsWith("%PDF-"));
