@@ -104,7 +104,7 @@ void Form_ResumenAnual::Cmd_Mostrar_Click()
         return;
     }
     const QDate enero(MEd_Ano->texto().trimmed().toInt(), 1, 1);
-    resumen_ = CalculaResumen(app().conexion(), enero, enero.addMonths(11));
+    resumen_ = CalculaResumen(app().conexion(), enero, enero.addMonths(11), app().reloj().ahora().date());
     muestra();
 }
 
@@ -114,18 +114,20 @@ void Form_ResumenAnual::muestra()
     const std::vector<SerieResumen>& series = SeriesResumen();
     tabla_->clear();
     tabla_->setRowCount(int(series.size()));
-    tabla_->setColumnCount(int(resumen_.meses.size()));
-    QStringList meses;
+    const int meses = int(resumen_.meses.size());
+    tabla_->setColumnCount(meses + 1);
+    QStringList encabezados;
     for (const MesResumen& m : resumen_.meses) {
-        meses << resumen_.etiquetaMes(m.mes);
+        encabezados << resumen_.etiquetaMes(m.mes);
     }
-    tabla_->setHorizontalHeaderLabels(meses);
+    tabla_->setHorizontalHeaderLabels(encabezados << QStringLiteral("Total"));
     QStringList titulos;
     for (int f = 0; f < int(series.size()); ++f) {
-        titulos << series[size_t(f)].titulo;
-        for (int c = 0; c < int(resumen_.meses.size()); ++c) {
-            auto* celda = new QTableWidgetItem(
-                QString::number(series[size_t(f)].valor(resumen_.meses[size_t(c)], series[size_t(f)].indice)));
+        const SerieResumen& serie = series[size_t(f)];
+        titulos << serie.titulo;
+        for (int c = 0; c <= meses; ++c) {
+            auto* celda = new QTableWidgetItem(c < meses ? TextoResumen(resumen_, resumen_.meses[size_t(c)], serie)
+                                                         : QString::number(TotalResumen(resumen_, serie)));
             celda->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             tabla_->setItem(f, c, celda);
         }

@@ -200,6 +200,19 @@ void RecorreListado(Conexion& conexion, const TipoListado& tipo, const PeticionF
     }
 }
 
+QString EncabezadoListado(const TipoListado& tipo, const QString& campo)
+{
+    if (campo == QLatin1String("LicActual")) {
+        return QString::fromLatin1(tipo.encabezadoClases);
+    }
+    for (const auto& d : Diseno) {
+        if (campo == QLatin1String(d.campo)) {
+            return QString::fromUtf8(d.encabezado);
+        }
+    }
+    return campo;
+}
+
 qint64 EscribeCsvListado(QTextStream& salida, Conexion& conexion, const TipoListado& tipo,
                          const PeticionFolios& peticion)
 {
@@ -225,8 +238,10 @@ bool EscribeXlsxListado(QIODevice& destino, Conexion& conexion, const TipoListad
 {
     std::vector<ColumnaXlsx> columnas;
     for (const QString& nombre : ConsultaListado(tipo, peticion).columnas) {
-        // The listings' date columns are the ones named so.
-        columnas.push_back({nombre, nombre.startsWith(QLatin1String("Fecha")) ? TipoCelda::Fecha : TipoCelda::Texto});
+        // The listings' date columns are the ones named so; each is headed
+        // as the printed listing heads it.
+        columnas.push_back({EncabezadoListado(tipo, nombre),
+                            nombre.startsWith(QLatin1String("Fecha")) ? TipoCelda::Fecha : TipoCelda::Texto});
     }
     LibroXlsx libro(QString::fromUtf8(tipo.titulo), std::move(columnas));
     QStringList textos;

@@ -345,12 +345,117 @@ int TwipsHoja(int pixeles)
     return int(std::lround(pixeles * TwipsPorPixel));
 }
 
+namespace {
+
+// The sheet as a spreadsheet lays it out: its title, month and year, then
+// each block under its title, a class's H and M under the class, the
+// "Total" columns last, the rows under their captions.
+class HojaEnPlanilla {
+public:
+    explicit HojaEnPlanilla(const ResultadoEstadistica& resultado)
+        : resultado_(resultado), otorgadas_(resultado.tipo == TipoEstadistica::Otorgadas),
+          planilla_(QString::fromUtf8(ConfiguracionDe(resultado.tipo).encabezado))
+    {
+    }
+
+    bool guarda(QIODevice& destino)
+    {
+        const EstiloCelda titulo{true, false, 1};
+        planilla_.texto(0, 0, QStringLiteral("Estadistica Mensual: ") +
+                                  QString::fromUtf8(ConfiguracionDe(resultado_.tipo).encabezado),
+                        titulo);
+        planilla_.texto(1, 0, QStringLiteral("Mes"), titulo);
+        planilla_.texto(1, 1, resultado_.mes, {false, false, 4});
+        planilla_.texto(1, 5, QStringLiteral("Año"), titulo);
+        planilla_.texto(1, 6, resultado_.anio.trimmed(), {false, false, 2});
+        for (int b = 0; b < NumeroBloques; ++b) {
+            bloque(b);
+        }
+        planilla_.anchoColumna(0, 22);
+        for (int c = 1; c <= 2 * (NumeroClases + 1); ++c) {
+            planilla_.anchoColumna(c, 6);
+        }
+        return planilla_.termina(destino);
+    }
+
+private:
+    // The columns of a block: its classes and then its total (ColumnaTotal).
+    static std::vector<int> clases(const BloqueHoja& bloque)
+    {
+        std::vector<int> columnas;
+        for (int k = 0; k < NumeroClases; ++k) {
+            if (CodigosClase[size_t(k)].profesional == bloque.profesional) {
+                columnas.push_back(k);
+            }
+        }
+        columnas.push_back(CasillaHoja::ColumnaTotal);
+        return columnas;
+    }
+
+    void bloque(int b)
+    {
+        const BloqueHoja& bloque = BloquesHoja[size_t(b)];
+        const std::vector<int> columnas = clases(bloque);
+        const int ancho = 2 * int(columnas.size());
+        fila_ += 2;
+        planilla_.texto(fila_, 1, QString::fromUtf8(bloque.titulo).simplified(), {true, true, ancho});
+        ++fila_;
+        if (bloque.conPeticiones) {
+            planilla_.texto(fila_, 0, QStringLiteral("Petición de Licencia"), {true});
+        }
+        for (size_t c = 0; c < columnas.size(); ++c) {
+            const int clase = columnas[c];
+            planilla_.texto(fila_, 1 + 2 * int(c),
+                            clase == CasillaHoja::ColumnaTotal ? QStringLiteral("Total")
+                                                               : QLatin1String(CodigosClase[size_t(clase)].encabezado),
+                            {true, true, 2});
+        }
+        ++fila_;
+        for (size_t c = 0; c < 2 * columnas.size(); ++c) {
+            planilla_.texto(fila_, 1 + int(c), QLatin1String(CodigosSexo[c % 2].codigo), {true, true});
+        }
+        if (!bloque.conPeticiones) {
+            cuentas(b, CasillaHoja::SinFila, QString(), true);
+            return;
+        }
+        for (int r = 0; r < NumeroPeticiones; ++r) {
+            const CodigoPeticion& p = CodigosPeticion[size_t(r)];
+            const QString leyenda = QString::fromUtf8(otorgadas_ ? p.leyendaOtorgadas : p.leyendaDenegadas);
+            // A row without a caption counts nothing on this sheet.
+            if (!leyenda.isEmpty()) {
+                cuentas(b, r, leyenda, false);
+            }
+        }
+        cuentas(b, CasillaHoja::FilaTotal, QStringLiteral("T O T A L"), true);
+    }
+
+    // One row of counts, as the sheet's boxes of that row show them.
+    void cuentas(int b, int fila, const QString& leyenda, bool totales)
+    {
+        ++fila_;
+        planilla_.texto(fila_, 0, leyenda, {totales});
+        const std::vector<int> columnas = clases(BloquesHoja[size_t(b)]);
+        const std::vector<CasillaHoja>& todas = CasillasHoja();
+        for (size_t i = 0; i < todas.size() && i < resultado_.casillas.size(); ++i) {
+            const CasillaHoja& c = todas[i];
+            if (c.bloque != b || c.fila != fila) {
+                continue;
+            }
+            const auto columna = std::find(columnas.begin(), columnas.end(), c.clase) - columnas.begin();
+            const bool total = totales || c.clase == CasillaHoja::ColumnaTotal;
+            planilla_.numero(fila_, 1 + 2 * int(columna) + c.sexo, resultado_.texto(resultado_.casillas[i]), {total});
+        }
+    }
+
+    const ResultadoEstadistica& resultado_;
+    const bool otorgadas_;
+    HojaXlsx planilla_;
+    int fila_ = 1;
+};
+
+}  // namespace
+
 bool GuardaXlsxHoja(QIODevice& destino, const ResultadoEstadistica& resultado)
 {
-    LibroXlsx libro(QString::fromUtf8(ConfiguracionDe(resultado.tipo).encabezado),
-                    {{QStringLiteral("Casilla"), TipoCelda::Texto}, {QStringLiteral("Valor"), TipoCelda::Numero}});
-    for (const QStringList& fila : FilasEstadistica(resultado)) {
-        libro.agregaFila(fila);
-    }
-    return libro.termina(destino);
+    return HojaEnPlanilla(resultado).guarda(destino);
 }

@@ -58,7 +58,9 @@ const std::vector<SerieResumen>& SeriesResumen();
 
 // The months from `desde` to `hasta` (any day of each), in one pass over
 // the range: every month has its line, also one without applications.
-ResumenAnual CalculaResumen(Conexion& conexion, const QDate& desde, const QDate& hasta);
+// `hoy` tells the months that have happened.
+ResumenAnual CalculaResumen(Conexion& conexion, const QDate& desde, const QDate& hasta,
+                            const QDate& hoy = QDate::currentDate());
 
 // The months of a year "AAAA", or of "MM-AAAA" to "MM-AAAA"; the reason in
 // Spanish when the text is no such range.
