@@ -78,7 +78,7 @@ QString CsvResumen(const ResumenAnual& resumen);
 bool GuardaCsvResumen(QIODevice& destino, const ResumenAnual& resumen);
 // The same CSV, marked as UTF-8 for the clerk's spreadsheet program.
 bool GuardaCsvResumenPlanilla(QIODevice& destino, const ResumenAnual& resumen);
-// The table with the range's total row, and its chart beside it; a month
+// The table with the range's total row, and its chart under it; a month
 // that has not happened is left empty.
 bool GuardaXlsxResumen(QIODevice& destino, const ResumenAnual& resumen);
 // A series' count in a month, empty for a month that has not happened.

@@ -19,9 +19,11 @@ constexpr int AnchoMaximo = 80;
 constexpr int AnchoMinimo = 6;
 // The longest text a cell holds.
 constexpr int LargoCelda = 32767;
+// A heading row's lines at the most, and a line's height in points.
+constexpr int RenglonesEncabezado = 3;
+constexpr double AltoRenglon = 15;
 constexpr uint8_t PapelCarta = 1;
-// Where a chart stands beside its table, and how large, in the spreadsheet's
-// own scale of its default chart.
+// How large a chart is, in the spreadsheet's own scale of its default chart.
 constexpr double EscalaGrafico = 1.6;
 
 // The number the two to four digits at `desde` write; -1 when any is no digit.
@@ -245,10 +247,26 @@ LibroXlsx::LibroXlsx(const QString& nombre, std::vector<ColumnaXlsx> columnas)
     if (!e.libro.hoja) {
         return;
     }
+    // A heading wraps between its words rather than widen its column past
+    // its values: the table stays legible printed as wide as one sheet.
+    lxw_format* encabezado = workbook_add_format(e.libro.libro);
+    format_set_bold(encabezado);
+    format_set_text_wrap(encabezado);
+    format_set_align(encabezado, LXW_ALIGN_VERTICAL_BOTTOM);
+    int renglones = 1;
     for (lxw_col_t c = 0; c < e.columnas.size(); ++c) {
         const QString& texto = e.columnas[c].encabezado;
-        e.anchos[c] = std::max(e.anchos[c], int(texto.size()) + 3);  // and the filter's arrow
-        e.libro.anota(worksheet_write_string(e.libro.hoja, 0, c, texto.toUtf8().constData(), e.libro.formato(true)));
+        int palabra = 0;
+        for (const QString& p : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            palabra = std::max(palabra, int(p.size()));
+        }
+        e.anchos[c] = std::max(e.anchos[c], palabra + 3);  // and the filter's arrow
+        renglones = std::max(renglones, std::min(RenglonesEncabezado, int(texto.size()) / e.anchos[c] + 1));
+    }
+    e.libro.anota(worksheet_set_row(e.libro.hoja, 0, AltoRenglon * renglones, nullptr));
+    for (lxw_col_t c = 0; c < e.columnas.size(); ++c) {
+        e.libro.anota(worksheet_write_string(e.libro.hoja, 0, c, e.columnas[c].encabezado.toUtf8().constData(),
+                                             encabezado));
     }
     // As wide as one sheet, as long as it takes; the header on every page.
     worksheet_fit_to_pages(e.libro.hoja, 1, 0);
@@ -301,7 +319,9 @@ void LibroXlsx::agregaGrafico(const GraficoXlsx& g)
     lxw_chart_options opciones = {};
     opciones.x_scale = EscalaGrafico;
     opciones.y_scale = EscalaGrafico;
-    e.libro.anota(worksheet_insert_chart_opt(e.libro.hoja, 1, lxw_col_t(e.columnas.size() + 1), grafico, &opciones));
+    // Under the table, a row apart: printed as wide as one sheet, a chart
+    // beside a wide table would make both small.
+    e.libro.anota(worksheet_insert_chart_opt(e.libro.hoja, e.fila + 2, 0, grafico, &opciones));
 }
 
 bool LibroXlsx::termina(QIODevice& destino)

@@ -21,7 +21,7 @@ struct ColumnaXlsx {
     TipoCelda tipo = TipoCelda::Texto;
 };
 
-// A line chart of a table's columns, drawn beside the table: its first
+// A line chart of a table's columns, drawn under the table: its first
 // `filas` rows along, the first column naming them.
 struct GraficoXlsx {
     QString titulo;
@@ -56,7 +56,7 @@ public:
     // One row: its texts in the columns' order; an empty text is an empty
     // cell. A row of totals is bold.
     void agregaFila(const QStringList& textos, bool totales = false);
-    // A chart of the table, beside it.
+    // A chart of the rows written, under them.
     void agregaGrafico(const GraficoXlsx& grafico);
     // False, with the reason in `motivo`, when the workbook could not be
     // made or copied whole.
