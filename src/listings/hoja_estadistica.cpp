@@ -54,7 +54,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter pintor(this);
-        pintor.setPen(QPen(palette().color(QPalette::WindowText), 1));
+        // One screen pixel whatever the display's scale, as a frame is.
+        pintor.setPen(QPen(palette().color(QPalette::WindowText), 0));
         PintaElementoHoja(pintor, elemento_, rect());
     }
 

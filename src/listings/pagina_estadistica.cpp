@@ -294,14 +294,16 @@ std::vector<ElementoHoja> ComponeHoja(const ResultadoEstadistica& resultado, con
 void PintaElementoHoja(QPainter& pintor, const ElementoHoja& e, const QRect& lugar)
 {
     using Tipo = ElementoHoja::Tipo;
-    // A frame is one pixel inside its place, as a framed label draws it.
+    // A frame is the outermost pixel of its place, as a framed label draws
+    // it: the line runs along the pixels' middle, so that no scale of the
+    // screen leaves it outside the place.
     switch (e.tipo) {
     case Tipo::Linea:
         pintor.drawLine(lugar.left(), lugar.center().y(), lugar.right(), lugar.center().y());
         return;
     case Tipo::Casilla:
     case Tipo::Campo:
-        pintor.drawRect(lugar.adjusted(0, 0, -1, -1));
+        pintor.drawRect(QRectF(lugar).adjusted(0.5, 0.5, -0.5, -0.5));
         break;
     case Tipo::Texto:
         break;
