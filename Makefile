@@ -12,7 +12,7 @@ JOBS := -j2
 PAQUETES := cmake g++ make qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc \
             libsqlite3-dev unixodbc-dev googletest libgtest-dev libbenchmark-dev fonts-dejavu-core \
             qt6-translations-l10n libsodium-dev libpq-dev pkg-config libmd4c-dev libmd4c-html0-dev \
-            libxlsxwriter-dev python3-openpyxl qt6-charts-dev libqt6opengl6-dev
+            libxlsxwriter-dev python3-openpyxl qt6-charts-dev libqt6opengl6-dev fonts-liberation2
 # What the package is made and checked with.
 PAQUETES_PAQUETE := dpkg-dev lintian desktop-file-utils man-db
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

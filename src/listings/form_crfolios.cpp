@@ -3,6 +3,7 @@
 #include "listings/vista_informe.h"
 #include "shell/aplicacion.h"
 #include "shell/archivo_salida.h"
+#include "shell/csv.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,7 +33,7 @@ public:
 }  // namespace
 
 FormCRFolios::FormCRFolios(Aplicacion& app, PeticionFolios peticion)
-    : Forma(app, QStringLiteral("FormCRFolios"), QStringLiteral("Formulario de Roles emitidos")),
+    : FormaListado(app, QStringLiteral("FormCRFolios"), QStringLiteral("Formulario de Roles emitidos")),
       peticion_(std::move(peticion)),
       impresora_(QPrinter::HighResolution)
 {
@@ -42,19 +43,20 @@ FormCRFolios::FormCRFolios(Aplicacion& app, PeticionFolios peticion)
     vista_ = new VistaInforme(visor_);
     vista_->setObjectName(QStringLiteral("VistaInforme"));
     vista_->hide();
-    // The page commands may fold behind the tool bar's arrow; the buttons
-    // beside it never do, as the window is never narrower than they need.
+    // The page commands have the whole width above the pages; the buttons
+    // and the status line sit below them, never narrower than they need.
     barra_ = creaBarra();
-    auto* arriba = new QHBoxLayout;
-    arriba->setSpacing(6);
-    arriba->addWidget(barra_, 1);
-    arriba->addWidget(creaBotones());
+    auto* abajo = new QHBoxLayout;
+    abajo->setContentsMargins(6, 0, 0, 0);
+    abajo->addWidget(&lineaEstado(), 1);
+    abajo->addWidget(creaBotones());
     auto* capa = new QVBoxLayout(visor_);
     capa->setContentsMargins(0, 0, 0, 0);
     capa->setSpacing(0);
-    capa->addLayout(arriba);
+    capa->addWidget(barra_);
     capa->addWidget(vista_, 1);
     capa->addStretch();
+    capa->addLayout(abajo);
     barra_->setEnabled(false);
     connect(vista_, &VistaInforme::previewChanged, this, [this] { actualizaPagina(); });
     // The viewer fills the window, whatever its size.
@@ -132,7 +134,7 @@ QWidget* FormCRFolios::creaBotones()
              eligeArchivo(QStringLiteral("Guardar Excel"), QStringLiteral("Planilla Excel (*.xlsx)"),
                           QStringLiteral("xlsx"), &FormCRFolios::guardaExcel);
          }},
-        {"Cmd_Salir", "Salir", [this] { reject(); }},
+        {"Cmd_Salir", "Salir", [this] { close(); }},
     };
     for (const auto& b : botones) {
         auto* boton = new QPushButton(QString::fromUtf8(b.texto), fila);
@@ -200,13 +202,29 @@ void FormCRFolios::actualizaPagina()
 
 void FormCRFolios::keyPressEvent(QKeyEvent* evento)
 {
-    // Escape closes the viewer, as "Salir" does.
-    if (evento->key() == Qt::Key_Escape) {
-        evento->accept();
-        reject();
-        return;
+    // The keys of a document viewer, wherever the focus is in the window.
+    const struct {
+        Qt::KeyboardModifiers modificadores;
+        int tecla;
+        const char* accion;
+    } teclas[] = {
+        {Qt::NoModifier, Qt::Key_Home, "Cmd_Primera"},
+        {Qt::NoModifier, Qt::Key_End, "Cmd_Ultima"},
+        {Qt::ControlModifier, Qt::Key_Plus, "Cmd_Acercar"},
+        {Qt::ControlModifier, Qt::Key_Equal, "Cmd_Acercar"},
+        {Qt::ControlModifier, Qt::Key_Minus, "Cmd_Alejar"},
+    };
+    // A plus or minus of the keypad, or typed with Shift, is the same key.
+    const Qt::KeyboardModifiers modificadores =
+        evento->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    for (const auto& t : teclas) {
+        if (conInforme_ && evento->key() == t.tecla && modificadores == t.modificadores) {
+            evento->accept();
+            findChild<QAction*>(QLatin1String(t.accion))->trigger();
+            return;
+        }
     }
-    Forma::keyPressEvent(evento);
+    FormaListado::keyPressEvent(evento);
 }
 
 void FormCRFolios::imprime()
@@ -237,14 +255,16 @@ void FormCRFolios::eligeArchivo(const QString& titulo, const QString& filtro,
 
 bool FormCRFolios::guardaPdf(const QString& archivo)
 {
-    return guardaArchivo(archivo, QStringLiteral("Guardar PDF"),
-                  [this](QIODevice& destino) { return GuardaPdfInforme(destino, informe_); });
+    return guardaDiciendo(archivo, QStringLiteral("Guardar PDF"),
+                          [this](QIODevice& destino) { return GuardaPdfInforme(destino, informe_); });
 }
 
+// For the clerk's spreadsheet program, which reads a CSV as UTF-8 by its mark.
 bool FormCRFolios::guardaCsv(const QString& archivo)
 {
-    return guardaArchivo(archivo, QStringLiteral("Guardar CSV"), [this](QIODevice& destino) {
+    return guardaDiciendo(archivo, QStringLiteral("Guardar CSV"), [this](QIODevice& destino) {
         return EscribeTextoUtf8(destino, [this](QTextStream& salida) {
+            EscribeMarcaUtf8(salida);
             EscribeCsvListado(salida, app().conexion(), *BuscaTipoListado(peticion_.modo), peticion_);
         });
     });
@@ -252,7 +272,7 @@ bool FormCRFolios::guardaCsv(const QString& archivo)
 
 bool FormCRFolios::guardaExcel(const QString& archivo)
 {
-    return guardaArchivo(archivo, QStringLiteral("Guardar Excel"), [this](QIODevice& destino) {
+    return guardaDiciendo(archivo, QStringLiteral("Guardar Excel"), [this](QIODevice& destino) {
         qint64 filas = 0;
         return EscribeXlsxListado(destino, app().conexion(), *BuscaTipoListado(peticion_.modo), peticion_, &filas);
     });

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "listings/forma_listado.h"
 #include "listings/informe_folios.h"
-#include "shell/forma.h"
 
 #include <QPrinter>
 #include <functional>
@@ -13,11 +13,12 @@ class QToolBar;
 class VistaInforme;
 
 // The folio listing's viewer: the report in a preview that draws the pages
-// in sight only, opens at the page's width, pages, zooms, prints and saves
-// it as PDF or CSV, filling the window; "Salir" or Escape closes it.
-// Created for one listing and destroyed when closed; a listing without rows
-// is only said, and its viewer closes as it opens.
-class FormCRFolios : public Forma {
+// in sight only, opens at the page's width, pages (also with Home and End),
+// zooms (also with Ctrl and plus or minus, or the wheel), prints and saves
+// it as PDF, CSV or a spreadsheet, filling the window; "Salir" or Escape
+// closes it. Created for one listing and destroyed when closed; a listing
+// without rows is only said, and its viewer closes as it opens.
+class FormCRFolios : public FormaListado {
     Q_OBJECT
 public:
     FormCRFolios(Aplicacion& app, PeticionFolios peticion);

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 Form_Listados::Form_Listados(Aplicacion& app)
-    : Forma(app, QStringLiteral("Form_Listados"), QString())
+    : FormaListado(app, QStringLiteral("Form_Listados"), QString())
 {
     Frm_Folios = creaPanelFolios();
     Frm_Licen = creaPanelMes();
@@ -158,7 +158,7 @@ bool Form_Listados::eventFilter(QObject* objeto, QEvent* evento)
             return true;
         }
     }
-    return Forma::eventFilter(objeto, evento);
+    return FormaListado::eventFilter(objeto, evento);
 }
 
 void Form_Listados::Cmd_Aceptar_Click()

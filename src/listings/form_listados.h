@@ -1,7 +1,7 @@
 #pragma once
 
 #include "listings/estadistica.h"
-#include "shell/forma.h"
+#include "listings/forma_listado.h"
 
 class CajaFecha;
 class CajaLista;
@@ -13,8 +13,9 @@ class QRadioButton;
 
 // The listing form: the folio panel (a date range and a sort order for the
 // folio listings) or the month panel (a month and a year for the monthly
-// statistics), as the listing mode of the main menu says.
-class Form_Listados : public Forma {
+// statistics), as the listing mode of the main menu says. Escape closes it
+// as "Salir" does.
+class Form_Listados : public FormaListado {
     Q_OBJECT
 public:
     explicit Form_Listados(Aplicacion& app);

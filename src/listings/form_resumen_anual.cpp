@@ -24,14 +24,14 @@ const struct {
 } Documentos[] = {
     {"Cmd_GuardarPdf", "Guardar PDF", "Documento PDF (*.pdf)", "pdf", GuardaPdfResumen},
     {"Cmd_GuardarPng", "Guardar Imagen", "Imagen PNG (*.png)", "png", GuardaPngResumen},
-    {"Cmd_GuardarCsv", "Guardar CSV", "Valores separados por comas (*.csv)", "csv", GuardaCsvResumen},
+    {"Cmd_GuardarCsv", "Guardar CSV", "Valores separados por comas (*.csv)", "csv", GuardaCsvResumenPlanilla},
     {"Cmd_GuardarExcel", "Guardar Excel", "Planilla Excel (*.xlsx)", "xlsx", GuardaXlsxResumen},
 };
 
 }  // namespace
 
 Form_ResumenAnual::Form_ResumenAnual(Aplicacion& app)
-    : Forma(app, QStringLiteral("Form_ResumenAnual"), QStringLiteral("Resumen anual"))
+    : FormaListado(app, QStringLiteral("Form_ResumenAnual"), QStringLiteral("Resumen anual"))
 {
     MEd_Ano = CajaMascara::digitos(4, QLatin1Char(' '), this);
     MEd_Ano->setObjectName(QStringLiteral("MEd_Ano"));
@@ -68,7 +68,7 @@ QWidget* Form_ResumenAnual::creaBotones()
     auto* fila = new QWidget(this);
     auto* capa = new QHBoxLayout(fila);
     capa->setContentsMargins(0, 0, 0, 0);
-    capa->addStretch();
+    capa->addWidget(&lineaEstado(), 1);
     for (const auto& d : Documentos) {
         auto* boton = new QPushButton(QString::fromUtf8(d.texto), fila);
         boton->setObjectName(QLatin1String(d.nombre));
@@ -104,7 +104,7 @@ void Form_ResumenAnual::Cmd_Mostrar_Click()
         return;
     }
     const QDate enero(MEd_Ano->texto().trimmed().toInt(), 1, 1);
-    resumen_ = CalculaResumen(app().conexion(), enero, enero.addMonths(11));
+    resumen_ = CalculaResumen(app().conexion(), enero, enero.addMonths(11), app().reloj().ahora().date());
     muestra();
 }
 
@@ -114,18 +114,20 @@ void Form_ResumenAnual::muestra()
     const std::vector<SerieResumen>& series = SeriesResumen();
     tabla_->clear();
     tabla_->setRowCount(int(series.size()));
-    tabla_->setColumnCount(int(resumen_.meses.size()));
-    QStringList meses;
+    const int meses = int(resumen_.meses.size());
+    tabla_->setColumnCount(meses + 1);
+    QStringList encabezados;
     for (const MesResumen& m : resumen_.meses) {
-        meses << resumen_.etiquetaMes(m.mes);
+        encabezados << resumen_.etiquetaMes(m.mes);
     }
-    tabla_->setHorizontalHeaderLabels(meses);
+    tabla_->setHorizontalHeaderLabels(encabezados << QStringLiteral("Total"));
     QStringList titulos;
     for (int f = 0; f < int(series.size()); ++f) {
-        titulos << series[size_t(f)].titulo;
-        for (int c = 0; c < int(resumen_.meses.size()); ++c) {
-            auto* celda = new QTableWidgetItem(
-                QString::number(series[size_t(f)].valor(resumen_.meses[size_t(c)], series[size_t(f)].indice)));
+        const SerieResumen& serie = series[size_t(f)];
+        titulos << serie.titulo;
+        for (int c = 0; c <= meses; ++c) {
+            auto* celda = new QTableWidgetItem(c < meses ? TextoResumen(resumen_, resumen_.meses[size_t(c)], serie)
+                                                         : QString::number(TotalResumen(resumen_, serie)));
             celda->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             tabla_->setItem(f, c, celda);
         }
@@ -136,5 +138,5 @@ void Form_ResumenAnual::muestra()
 bool Form_ResumenAnual::guarda(const QString& archivo, const QString& titulo,
                                bool (*escribe)(QIODevice& destino, const ResumenAnual& resumen))
 {
-    return guardaArchivo(archivo, titulo, [this, escribe](QIODevice& destino) { return escribe(destino, resumen_); });
+    return guardaDiciendo(archivo, titulo, [this, escribe](QIODevice& destino) { return escribe(destino, resumen_); });
 }

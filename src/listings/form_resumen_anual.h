@@ -1,15 +1,16 @@
 #pragma once
 
+#include "listings/forma_listado.h"
 #include "listings/resumen_anual.h"
-#include "shell/forma.h"
 
 class CajaMascara;
 class QChartView;
 class QTableWidget;
 
 // The year at a glance on screen: a year, its chart and its table, and the
-// same documents the resumen command writes.
-class Form_ResumenAnual : public Forma {
+// same documents the resumen command writes (its CSV marked for the office's
+// spreadsheet program). Escape closes it as "Salir" does.
+class Form_ResumenAnual : public FormaListado {
     Q_OBJECT
 public:
     explicit Form_ResumenAnual(Aplicacion& app);

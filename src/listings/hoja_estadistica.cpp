@@ -41,6 +41,28 @@ private:
     std::vector<ElementoHoja> elementos_;
 };
 
+// A caption or a counting box on screen, drawn as the sheet prints it; its
+// text is the one it shows.
+class EtiquetaHoja : public QLabel {
+public:
+    EtiquetaHoja(const ElementoHoja& elemento, QWidget* padre) : QLabel(elemento.texto, padre), elemento_(elemento)
+    {
+        setAlignment(Qt::Alignment(elemento.alineacion));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter pintor(this);
+        // One screen pixel whatever the display's scale, as a frame is.
+        pintor.setPen(QPen(palette().color(QPalette::WindowText), 0));
+        PintaElementoHoja(pintor, elemento_, rect());
+    }
+
+private:
+    ElementoHoja elemento_;
+};
+
 QRect lugar(int izquierda, int arriba, int ancho, int alto)
 {
     return QRect(PixelesHoja(izquierda), PixelesHoja(arriba), PixelesHoja(ancho), PixelesHoja(alto));
@@ -49,7 +71,7 @@ QRect lugar(int izquierda, int arriba, int ancho, int alto)
 }  // namespace
 
 HojaEstadistica::HojaEstadistica(Aplicacion& app, ResultadoEstadistica resultado)
-    : Forma(app, QString::fromLatin1(ConfiguracionDe(resultado.tipo).nombre),
+    : FormaListado(app, QString::fromLatin1(ConfiguracionDe(resultado.tipo).nombre),
             QString::fromUtf8(ConfiguracionDe(resultado.tipo).tituloVentana)),
       configuracion_(ConfiguracionDe(resultado.tipo)),
       resultado_(std::move(resultado))
@@ -82,8 +104,12 @@ void HojaEstadistica::construye()
     desplazable->setWidget(hoja_);
     auto* capa = new QVBoxLayout(this);
     capa->setContentsMargins(0, 0, 0, 0);
+    capa->setSpacing(0);
     capa->addWidget(desplazable);
-    resize(hoja_->width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent), hoja_->height());
+    capa->addWidget(&lineaEstado());
+    lineaEstado().setContentsMargins(6, 2, 6, 2);
+    resize(hoja_->width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+           hoja_->height() + lineaEstado().sizeHint().height());
 }
 
 void HojaEstadistica::creaElementos()
@@ -93,16 +119,9 @@ void HojaEstadistica::creaElementos()
         QWidget* control = nullptr;
         switch (e.tipo) {
         case Tipo::Texto:
-        case Tipo::Casilla: {
-            auto* etiqueta = new QLabel(e.texto, hoja_);
-            etiqueta->setAlignment(Qt::Alignment(e.alineacion));
-            if (e.tipo == Tipo::Casilla) {
-                etiqueta->setFrameStyle(QFrame::Box | QFrame::Plain);
-                etiqueta->setIndent(2);
-            }
-            control = etiqueta;
+        case Tipo::Casilla:
+            control = new EtiquetaHoja(e, hoja_);
             break;
-        }
         case Tipo::Campo:
             if (e.nombre == QLatin1String("MEd_Ano")) {
                 MEd_Ano = CajaMascara::digitos(4, QLatin1Char(' '), hoja_);
@@ -121,7 +140,7 @@ void HojaEstadistica::creaElementos()
         }
         }
         control->setObjectName(e.nombre);
-        control->setFont(FuenteHoja(e.letra));
+        control->setFont(e.fuente());
         control->setGeometry(e.lugar);
     }
 }
@@ -162,8 +181,8 @@ void HojaEstadistica::creaBotones()
 
 bool HojaEstadistica::guardaExcel(const QString& archivo)
 {
-    return guardaArchivo(archivo, QStringLiteral("Guardar Excel"),
-                         [this](QIODevice& destino) { return GuardaXlsxHoja(destino, comoSeVe()); });
+    return guardaDiciendo(archivo, QStringLiteral("Guardar Excel"),
+                          [this](QIODevice& destino) { return GuardaXlsxHoja(destino, comoSeVe()); });
 }
 
 void HojaEstadistica::Cmd_Imprimir_Click()

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "listings/forma_listado.h"
 #include "listings/pagina_estadistica.h"
-#include "shell/forma.h"
 
 class CajaMascara;
 class QLineEdit;
@@ -12,8 +12,8 @@ class SuperficieImpresion;
 // (denied), showing a run's result: every box by its name at its place, a
 // pixel on screen being 15 twips, and the page the same size on paper. On a
 // screen too small for the page the window scrolls. Created for one run and
-// destroyed when closed.
-class HojaEstadistica : public Forma {
+// destroyed when closed; Escape closes it as "Abortar Impresión" does.
+class HojaEstadistica : public FormaListado {
     Q_OBJECT
 public:
     HojaEstadistica(Aplicacion& app, ResultadoEstadistica resultado);

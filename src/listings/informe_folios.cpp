@@ -7,19 +7,19 @@
 #include "shell/datos/fila.h"
 #include "shell/datos/trabajo_aparte.h"
 #include "shell/libro_xlsx.h"
+#include "platform/medidas_impresion.h"
 
-#include <QFontMetricsF>
 #include <QHash>
 #include <QSet>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -54,15 +54,19 @@ const QString RenovadaDespues = QStringLiteral(
     "AND trim(r.Estado) = ? AND (%1, r.Posicion) > (%2, TLicencias.Posicion))");
 
 // The report's design: its columns on paper with their design headings and,
-// for a column of fixed form, the texts it holds: a folio of ten letters or
-// digits, a date, a RUT, the longest class list or a state.
+// for a column of fixed form, the texts it holds: a folio of the valued
+// forms' series (two letters, eight digits), a date, a RUT, the longest
+// class list or a state. A class list longer than two thirds of them wraps
+// at its hyphens, and a folio of another form inside its cell, leaving the
+// names their room.
 const struct {
     const char* campo;
     const char* encabezado;
     QStringList formas;
     double peso;
+    const char* tope = nullptr;
 } Diseno[] = {
-    {"FolioActual", "Folio", {"@@@@@@@@@@"}, 0},
+    {"FolioActual", "Folio", {"@@########"}, 0},
     {"FechaActual", "Fecha", {"##|##|####"}, 0},
     {"FechaProximoControl", "Próximo Control", {"##|##|####"}, 0},
     {"NumeroLicencia", "R.U.T.", {"##.###.###-?"}, 0},
@@ -71,7 +75,7 @@ const struct {
     {"Nombres", "Nombres", {}, 36},
     {"Domicilio", "Domicilio", {}, 44},
     {"ComunaDomicilio", "Comuna", {}, 30},
-    {"LicActual", "Clases", {"A1-A2-A3-A4-A5-B-C-D-E-F-A1ant-A2ant", "Anulado", "Eliminado"}, 0},
+    {"LicActual", "Clases", {"A1-A2-A3-A4-A5-B-C-D-E-F-A1ant-A2ant", "Anulado", "Eliminado"}, 0, "A1-A2-A3-A4-A5-B-C-D-"},
     {"Estado", "Estado", {"Ok", "Reprobado", "Anulado", "Eliminado"}, 0},
     {"CorrNoDonante", "Nº Certificado No Donante", {}, 24},
 };
@@ -196,6 +200,19 @@ void RecorreListado(Conexion& conexion, const TipoListado& tipo, const PeticionF
     }
 }
 
+QString EncabezadoListado(const TipoListado& tipo, const QString& campo)
+{
+    if (campo == QLatin1String("LicActual")) {
+        return QString::fromLatin1(tipo.encabezadoClases);
+    }
+    for (const auto& d : Diseno) {
+        if (campo == QLatin1String(d.campo)) {
+            return QString::fromUtf8(d.encabezado);
+        }
+    }
+    return campo;
+}
+
 qint64 EscribeCsvListado(QTextStream& salida, Conexion& conexion, const TipoListado& tipo,
                          const PeticionFolios& peticion)
 {
@@ -221,8 +238,10 @@ bool EscribeXlsxListado(QIODevice& destino, Conexion& conexion, const TipoListad
 {
     std::vector<ColumnaXlsx> columnas;
     for (const QString& nombre : ConsultaListado(tipo, peticion).columnas) {
-        // The listings' date columns are the ones named so.
-        columnas.push_back({nombre, nombre.startsWith(QLatin1String("Fecha")) ? TipoCelda::Fecha : TipoCelda::Texto});
+        // The listings' date columns are the ones named so; each is headed
+        // as the printed listing heads it.
+        columnas.push_back({EncabezadoListado(tipo, nombre),
+                            nombre.startsWith(QLatin1String("Fecha")) ? TipoCelda::Fecha : TipoCelda::Texto});
     }
     LibroXlsx libro(QString::fromUtf8(tipo.titulo), std::move(columnas));
     QStringList textos;
@@ -238,9 +257,24 @@ bool EscribeXlsxListado(QIODevice& destino, Conexion& conexion, const TipoListad
     return libro.termina(destino);
 }
 
-FilasInforme::FilasInforme(qint64 cantidad, Lector lector)
-    : cantidad_(std::max<qint64>(0, cantidad)), lector_(std::move(lector))
+FilasInforme::FilasInforme(qint64 cantidad, Lector lector, Recorrido recorrido)
+    : cantidad_(std::max<qint64>(0, cantidad)), lector_(std::move(lector)), recorrido_(std::move(recorrido))
 {
+}
+
+void FilasInforme::recorre(const PorFila& porFila) const
+{
+    if (recorrido_) {
+        recorrido_(porFila);
+        return;
+    }
+    constexpr qint64 PorLectura = 2000;
+    for (qint64 desde = 0; desde < cantidad_; desde += PorLectura) {
+        const std::vector<QStringList> filas = lee(desde, PorLectura);
+        for (size_t i = 0; i < filas.size(); ++i) {
+            porFila(desde + qint64(i), filas[i]);
+        }
+    }
 }
 
 std::vector<QStringList> FilasInforme::lee(qint64 desde, qint64 cantidad) const
@@ -251,10 +285,25 @@ std::vector<QStringList> FilasInforme::lee(qint64 desde, qint64 cantidad) const
 }
 
 FilasInforme FilasInforme::dePosiciones(std::shared_ptr<Conexion> conexion, QStringList campos,
-                                        std::vector<qint64> posiciones)
+                                        std::vector<qint64> posiciones, RecorridoPorPosicion recorrido)
 {
     auto lista = std::make_shared<const std::vector<qint64>>(std::move(posiciones));
     const qint64 total = qint64(lista->size());
+    // A row is known by its Posicion: one changed since the listing was
+    // made, or made since, does not shift the others.
+    Recorrido enOrden = [lista, recorrido = std::move(recorrido)](const PorFila& porFila) {
+        QHash<qint64, qint64> lugar;
+        lugar.reserve(qsizetype(lista->size()));
+        for (size_t i = 0; i < lista->size(); ++i) {
+            lugar.insert((*lista)[i], qint64(i));
+        }
+        recorrido([&](qint64 posicion, const QStringList& valores) {
+            const auto fila = lugar.constFind(posicion);
+            if (fila != lugar.constEnd()) {
+                porFila(*fila, valores);
+            }
+        });
+    };
     return FilasInforme(total, [conexion = std::move(conexion), campos = std::move(campos),
                                    lista](qint64 desde, qint64 cantidad) {
         QHash<qint64, qsizetype> lugar;
@@ -277,13 +326,14 @@ FilasInforme FilasInforme::dePosiciones(std::shared_ptr<Conexion> conexion, QStr
                 filas[size_t(lugar.value(posicion))] = std::move(textos);
             });
         return filas;
-    });
+    }, std::move(enOrden));
 }
 
 InformeFolios::InformeFolios() : titulo(QStringLiteral("Listado de Folios"))
 {
     for (const auto& d : Diseno) {
-        columnas.push_back({QLatin1String(d.campo), QString::fromUtf8(d.encabezado), d.formas, d.peso});
+        columnas.push_back({QLatin1String(d.campo), QString::fromUtf8(d.encabezado), d.formas, d.peso,
+                            QLatin1String(d.tope)});
     }
     QStringList listadas;
     for (const char* columna : ColumnasListado) {
@@ -364,7 +414,19 @@ void PreparaInforme(InformeFolios& informe, const std::shared_ptr<Conexion>& con
         informe.encabezadoClases().formas = formas;
     }
     informe.campos = consulta.columnas;
-    informe.filas = FilasInforme::dePosiciones(conexion, consulta.columnas, std::move(posiciones));
+    // Finding the page breaks reads every row once, in one statement.
+    auto recorrido = [conexion, consulta](const FilasInforme::PorPosicion& porPosicion) {
+        QStringList textos;
+        conexion->recorre(consulta.sql(QStringLiteral("Posicion, ") + consulta.columnas.join(QStringLiteral(", "))),
+                          consulta.valores, [&](const Fila& fila) {
+                              textos.clear();
+                              for (int i = 1; i < fila.columnas().cantidad(); ++i) {
+                                  textos << fila.texto(i);
+                              }
+                              porPosicion(fila.valor(QStringLiteral("Posicion")).toLongLong(), textos);
+                          });
+    };
+    informe.filas = FilasInforme::dePosiciones(conexion, consulta.columnas, std::move(posiciones), recorrido);
     informe.titulo = QString::fromLatin1(tipo.titulo);
     // Every kind sets the class heading, so that no listing is headed by
     // the text an earlier one left.
@@ -376,6 +438,183 @@ void PreparaInforme(InformeFolios& informe, const std::shared_ptr<Conexion>& con
                             : QStringLiteral("Informe solicitado a la fecha: ") + desde;
 }
 
+namespace {
+
+using Estilo = TextoPagina::Estilo;
+
+constexpr double PuntosPorMm = 72 / 25.4;
+constexpr double Relleno = 2 * PuntosPorMm;  // between two columns' texts
+
+double renglon(Estilo estilo)
+{
+    return RenglonImpreso(PaginacionFolios::letra(estilo));
+}
+
+// A row of `renglones` lines of data: each line and a quarter of one apart.
+double altoFila(int renglones)
+{
+    return renglon(Estilo::Dato) * (renglones + 0.25);
+}
+
+// From the top of the page to the first row: the titles and the headings.
+double arribaFilas()
+{
+    return renglon(Estilo::Titulo) + renglon(Estilo::Subtitulo) + 3 * PuntosPorMm +
+           2 * renglon(Estilo::Encabezado) + 1.5 * PuntosPorMm;
+}
+
+double altoPie()
+{
+    return renglon(Estilo::Pie) + 3 * PuntosPorMm;
+}
+
+std::vector<LugarColumna> lugaresColumnas(const InformeFolios& informe, double ancho)
+{
+    const QFont dato = PaginacionFolios::letra(Estilo::Dato);
+    const QFont encabezado = PaginacionFolios::letra(Estilo::Encabezado);
+    // A column of fixed form also holds the longest word of its heading,
+    // which wraps between words only.
+    const auto anchoFijo = [&](const ColumnaInforme& col) {
+        double palabra = 0;
+        for (const QString& p : col.encabezado.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            palabra = std::max(palabra, AnchoImpreso(encabezado, p));
+        }
+        const double formas = AnchoMayor(col.formas, dato);
+        return std::max(col.tope.isEmpty() ? formas : std::min(formas, AnchoImpreso(dato, col.tope)), palabra) + Relleno;
+    };
+    double fijo = 0;
+    double pesos = 0;
+    for (const ColumnaInforme& col : informe.columnas) {
+        if (col.visible()) {
+            fijo += col.formas.isEmpty() ? 0 : anchoFijo(col);
+            pesos += col.formas.isEmpty() ? col.peso : 0;
+        }
+    }
+    std::vector<LugarColumna> lugares;
+    double x = 0;
+    for (const ColumnaInforme& col : informe.columnas) {
+        if (col.visible()) {
+            const double a = col.formas.isEmpty() ? std::max(0.0, ancho - fijo) * col.peso / pesos : anchoFijo(col);
+            lugares.push_back({&col, x, a});
+            x += a;
+        }
+    }
+    return lugares;
+}
+
+// The lines a value takes in its column. Most values fit on one: the sum
+// of their characters' advances (the printed typeface sets each character
+// at its own) says so without laying the text out.
+class Renglones {
+public:
+    QStringList de(const QString& texto, double ancho)
+    {
+        double suma = 0;
+        for (const QChar c : texto) {
+            suma += avance(c);
+        }
+        return suma <= ancho + HolguraImpresa ? QStringList{texto} : RenglonesImpresos(fuente_, texto, ancho);
+    }
+
+private:
+    double avance(QChar c)
+    {
+        if (c.unicode() < latin1_.size()) {
+            double& medido = latin1_[c.unicode()];
+            if (medido < 0) {
+                medido = AnchoImpreso(fuente_, QString(c));
+            }
+            return medido;
+        }
+        auto otro = avances_.find(c.unicode());
+        if (otro == avances_.end()) {
+            otro = avances_.insert(c.unicode(), AnchoImpreso(fuente_, QString(c)));
+        }
+        return *otro;
+    }
+
+    QFont fuente_ = PaginacionFolios::letra(Estilo::Dato);
+    std::array<double, 256> latin1_ = [] {
+        std::array<double, 256> sinMedir;
+        sinMedir.fill(-1);
+        return sinMedir;
+    }();
+    QHash<char16_t, double> avances_;
+};
+
+// Every shown value of a row, by column, as the lines it takes.
+std::vector<QStringList> celdas(const InformeFolios& informe, const std::vector<LugarColumna>& lugares,
+                                const QStringList& fila, Renglones& renglones)
+{
+    std::vector<QStringList> lineas;
+    for (const LugarColumna& l : lugares) {
+        lineas.push_back(l.columna->campoOculto
+                             ? QStringList()
+                             : renglones.de(TextoDeCelda(informe.valor(fila, *l.columna)), l.ancho - Relleno));
+    }
+    return lineas;
+}
+
+int renglonesFila(const std::vector<QStringList>& celdas)
+{
+    qsizetype mayor = 1;
+    for (const QStringList& c : celdas) {
+        mayor = std::max(mayor, c.size());
+    }
+    return int(mayor);
+}
+
+}  // namespace
+
+// Where the pages of a listing break on a paper: the first row of each
+// page, found for the room the rows have and the columns' widths.
+struct CortesInforme {
+    double altoFilas;
+    std::vector<double> anchos;
+    std::vector<qint64> primeras;
+    int paginas;
+};
+
+namespace {
+
+std::vector<double> anchosDe(const std::vector<LugarColumna>& lugares)
+{
+    std::vector<double> anchos;
+    for (const LugarColumna& l : lugares) {
+        anchos.push_back(l.columna->campoOculto ? 0 : l.ancho);
+    }
+    return anchos;
+}
+
+// Reads every row once: a page takes rows while they fit, and the row
+// count needs one line after the last row.
+std::shared_ptr<const CortesInforme> buscaCortes(const InformeFolios& informe,
+                                                  const std::vector<LugarColumna>& lugares, double altoFilas)
+{
+    auto cortes = std::make_shared<CortesInforme>(CortesInforme{altoFilas, anchosDe(lugares), {0}, 1});
+    // The lines each row takes, then where the pages break.
+    std::vector<quint8> lineas(size_t(informe.filas.cantidad()), 1);
+    Renglones renglones;
+    informe.filas.recorre([&](qint64 fila, const QStringList& valores) {
+        if (fila >= 0 && fila < qint64(lineas.size())) {
+            lineas[size_t(fila)] = quint8(std::min(255, renglonesFila(celdas(informe, lugares, valores, renglones))));
+        }
+    });
+    double ocupado = 0;
+    for (size_t fila = 0; fila < lineas.size(); ++fila) {
+        const double alto = altoFila(lineas[fila]);
+        if (ocupado > 0 && ocupado + alto > altoFilas) {
+            cortes->primeras.push_back(qint64(fila));
+            ocupado = 0;
+        }
+        ocupado += alto;
+    }
+    cortes->paginas = int(cortes->primeras.size()) + (ocupado > 0 && ocupado + altoFila(1) > altoFilas ? 1 : 0);
+    return cortes;
+}
+
+}  // namespace
+
 PaginacionFolios::PaginacionFolios(const InformeFolios& informe, const QPaintDevice& dispositivo)
     : PaginacionFolios(informe, dispositivo, HojaDe(dispositivo))
 {
@@ -384,73 +623,47 @@ PaginacionFolios::PaginacionFolios(const InformeFolios& informe, const QPaintDev
 PaginacionFolios::PaginacionFolios(const InformeFolios& informe, const QPaintDevice& dispositivo,
                                    const QPageLayout& hoja)
     : informe_(informe),
-      dispositivo_(dispositivo),
-      area_(0, 0, dispositivo.width(), dispositivo.height()),
-      escala_(dispositivo.logicalDpiY() / 72.0)
+      area_(hoja.paintRect(QPageLayout::Point).size()),
+      escala_(dispositivo.logicalDpiY() / 72.0),
+      lugares_(lugaresColumnas(informe, area_.width()))
 {
-    // The rows a page holds follow from the paper in points and from text
-    // measured on one fine device, never from this device's pixels: the
-    // preview, the printer and the PDF files break the pages alike.
-    using Estilo = TextoPagina::Estilo;
-    const double mm = 72 / 25.4;
-    const double arriba = renglonEnPuntos(Estilo::Titulo) + renglonEnPuntos(Estilo::Subtitulo) +
-                          3 * mm + 2 * renglonEnPuntos(Estilo::Encabezado) + 1.5 * mm;
-    const double fila = renglonEnPuntos(Estilo::Dato) * 1.25;
-    const double pie = renglonEnPuntos(Estilo::Pie) + 3 * mm;
-    const double alto = hoja.paintRect(QPageLayout::Point).height();
-    filasPorPagina_ = std::max(1, int((alto - pie - arriba) / fila));
-    arribaFilas_ = arriba * escala_;
-    altoFila_ = fila * escala_;
-    // One line more for the row count after the last row.
-    const qint64 lineas = informe.filas.cantidad() + 1;
-    paginas_ = int((lineas + filasPorPagina_ - 1) / filasPorPagina_);
+    const double altoFilas = area_.height() - altoPie() - arribaFilas();
+    std::shared_ptr<const CortesInforme>& hallados = informe.filas.cortes();
+    if (!hallados || hallados->altoFilas != altoFilas || hallados->anchos != anchosDe(lugares_)) {
+        hallados = buscaCortes(informe, lugares_, altoFilas);
+    }
+    cortes_ = hallados;
 }
 
-double PaginacionFolios::renglonEnPuntos(TextoPagina::Estilo estilo) const
+int PaginacionFolios::paginas() const
 {
-    static const QImage fina = [] {
-        QImage imagen(1, 1, QImage::Format_RGB32);
-        constexpr int PuntosPorMetro = int(1200 / 0.0254);
-        imagen.setDotsPerMeterX(PuntosPorMetro);
-        imagen.setDotsPerMeterY(PuntosPorMetro);
-        return imagen;
-    }();
-    return QFontMetricsF(letra(estilo), &fina).lineSpacing() * 72 / fina.logicalDpiY();
+    return cortes_->paginas;
 }
 
-double PaginacionFolios::renglon(TextoPagina::Estilo estilo) const
+QFont PaginacionFolios::letra(TextoPagina::Estilo estilo)
 {
-    return renglonEnPuntos(estilo) * escala_;
-}
-
-QFont PaginacionFolios::letra(TextoPagina::Estilo estilo) const
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setStyleHint(QFont::SansSerif);
     switch (estilo) {
-    case TextoPagina::Estilo::Titulo:
-        f.setPointSizeF(14);
-        f.setBold(true);
-        break;
-    case TextoPagina::Estilo::Subtitulo:
-        f.setPointSizeF(10);
-        break;
-    case TextoPagina::Estilo::Encabezado:
-        f.setPointSizeF(8);
-        f.setBold(true);
-        break;
-    case TextoPagina::Estilo::Dato:
-        f.setPointSizeF(8);
-        break;
-    case TextoPagina::Estilo::Pie:
-        f.setPointSizeF(7);
+    case Estilo::Titulo:
+        return FuenteImpresa(14, true);
+    case Estilo::Subtitulo:
+        return FuenteImpresa(10);
+    case Estilo::Encabezado:
+        return FuenteImpresa(8, true);
+    case Estilo::Dato:
+        return FuenteImpresa(8);
+    case Estilo::Pie:
         break;
     }
-    return f;
+    return FuenteImpresa(7);
 }
 
-double AnchoMayor(const QStringList& formas, const QFontMetricsF& medidas)
+double AnchoMayor(const QStringList& formas, const QFont& fuente)
 {
+    QHash<QChar, double> anchos;  // each character measured once
+    const auto ancho = [&](QChar c) {
+        auto medido = anchos.constFind(c);
+        return medido != anchos.constEnd() ? *medido : *anchos.insert(c, AnchoImpreso(fuente, QString(c)));
+    };
     double mayor = 0;
     for (const QString& forma : formas) {
         QString texto;
@@ -462,115 +675,92 @@ double AnchoMayor(const QStringList& formas, const QFontMetricsF& medidas)
                     opciones = QLatin1String(w.caracteres);
                 }
             }
-            const auto ancha = std::max_element(opciones.begin(), opciones.end(), [&](QChar a, QChar b) {
-                return medidas.horizontalAdvance(a) < medidas.horizontalAdvance(b);
-            });
+            const auto ancha =
+                std::max_element(opciones.begin(), opciones.end(), [&](QChar a, QChar b) { return ancho(a) < ancho(b); });
             texto += *ancha;
-            suma += medidas.horizontalAdvance(*ancha);
+            suma += ancho(*ancha);
         }
-        mayor = std::max({mayor, suma, medidas.horizontalAdvance(texto)});
+        mayor = std::max({mayor, suma, AnchoImpreso(fuente, texto)});
     }
     return mayor;
 }
 
 QString TextoDeCelda(const QString& valor)
 {
+    // Most values hold no line break and no blank at either end: they are
+    // shown as they are, without a pass of the pattern.
+    static const QString Saltos = QStringLiteral("\n\r\v\f\u0085\u2028\u2029");
+    const bool comoEs = std::none_of(valor.begin(), valor.end(), [](QChar c) { return Saltos.contains(c); }) &&
+                        (valor.isEmpty() || (!valor.front().isSpace() && !valor.back().isSpace()));
+    if (comoEs) {
+        return valor;
+    }
     static const QRegularExpression saltos(QStringLiteral("\\r\\n|[\\n\\r\\v\\f\\x{85}\\x{2028}\\x{2029}]"));
     return QString(valor).replace(saltos, QStringLiteral(" ")).trimmed();
 }
 
 ComposicionPagina PaginacionFolios::compone(int pagina) const
 {
-    using Estilo = TextoPagina::Estilo;
+    // Laid out in points, handed over in the device's units.
     ComposicionPagina c;
-    const double mm = escala_ * 72 / 25.4;
+    const auto texto = [&](const QRectF& caja, const QString& t, Estilo estilo, int alineacion) {
+        c.textos.push_back({QRectF(caja.topLeft() * escala_, caja.size() * escala_), t, estilo, alineacion});
+    };
+    const auto linea = [&](double y) { c.lineas.emplace_back(0, y * escala_, area_.width() * escala_, y * escala_); };
     const double ancho = area_.width();
 
     double y = 0;
-    c.textos.push_back({QRectF(0, y, ancho, renglon(Estilo::Titulo)), informe_.titulo,
-                        Estilo::Titulo, Qt::AlignHCenter | Qt::AlignTop});
+    texto(QRectF(0, y, ancho, renglon(Estilo::Titulo)), informe_.titulo, Estilo::Titulo, Qt::AlignHCenter | Qt::AlignTop);
     y += renglon(Estilo::Titulo);
-    c.textos.push_back({QRectF(0, y, ancho, renglon(Estilo::Subtitulo)), informe_.subtitulo,
-                        Estilo::Subtitulo, Qt::AlignHCenter | Qt::AlignTop});
-    y += renglon(Estilo::Subtitulo) + 3 * mm;
+    texto(QRectF(0, y, ancho, renglon(Estilo::Subtitulo)), informe_.subtitulo, Estilo::Subtitulo,
+          Qt::AlignHCenter | Qt::AlignTop);
+    y += renglon(Estilo::Subtitulo) + 3 * PuntosPorMm;
 
-    const QFontMetricsF medidasDato(letra(Estilo::Dato), &dispositivo_);
-    const QFontMetricsF medidasEncabezado(letra(Estilo::Encabezado), &dispositivo_);
-    const double relleno = 2 * mm;
-    // A column of fixed form also holds the longest word of its heading,
-    // which wraps between words only.
-    const auto anchoFijo = [&](const ColumnaInforme& col) {
-        double palabra = 0;
-        for (const QString& p : col.encabezado.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            palabra = std::max(palabra, medidasEncabezado.horizontalAdvance(p));
+    // A heading wraps between its words, its last line on the rule.
+    const double alto = renglon(Estilo::Encabezado);
+    for (const LugarColumna& l : lugares_) {
+        if (l.columna->encabezadoOculto) {
+            continue;
         }
-        return std::max(AnchoMayor(col.formas, medidasDato), palabra) + relleno;
-    };
-    double fijo = 0;
-    double pesos = 0;
-    for (const ColumnaInforme& col : informe_.columnas) {
-        if (col.visible()) {
-            fijo += col.formas.isEmpty() ? 0 : anchoFijo(col);
-            pesos += col.formas.isEmpty() ? col.peso : 0;
+        const QStringList lineas = RenglonesImpresos(letra(Estilo::Encabezado), l.columna->encabezado, l.ancho - Relleno);
+        for (qsizetype i = 0; i < lineas.size(); ++i) {
+            const double arriba = y + (2 - lineas.size() + i) * alto;
+            texto(QRectF(l.x + Relleno / 2, arriba, l.ancho - Relleno, alto), lineas[i], Estilo::Encabezado,
+                  Qt::AlignLeft | Qt::AlignBottom);
         }
     }
-    struct Lugar {
-        const ColumnaInforme* columna;
-        double x;
-        double ancho;
-    };
-    std::vector<Lugar> lugares;
-    double x = 0;
-    for (const ColumnaInforme& col : informe_.columnas) {
-        if (col.visible()) {
-            const double a =
-                col.formas.isEmpty() ? (ancho - fijo) * col.peso / pesos : anchoFijo(col);
-            lugares.push_back({&col, x, a});
-            x += a;
-        }
-    }
-    const double altoEncabezado = 2 * renglon(Estilo::Encabezado);
-    for (const Lugar& l : lugares) {
-        if (!l.columna->encabezadoOculto) {
-            c.textos.push_back({QRectF(l.x + relleno / 2, y, l.ancho - relleno, altoEncabezado),
-                                l.columna->encabezado, Estilo::Encabezado,
-                                Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap});
-        }
-    }
-    c.lineas.emplace_back(0, arribaFilas_ - 0.5 * mm, ancho, arribaFilas_ - 0.5 * mm);
+    const double primera = arribaFilas();
+    linea(primera - 0.5 * PuntosPorMm);
 
-    const qint64 total = informe_.filas.cantidad();
+    const qint64 desde = cortes_->primeras.at(size_t(std::min(pagina, int(cortes_->primeras.size()) - 1)));
+    const qint64 hasta = size_t(pagina + 1) < cortes_->primeras.size() ? cortes_->primeras[size_t(pagina) + 1]
+                                                                      : informe_.filas.cantidad();
     const std::vector<QStringList> filas =
-        informe_.filas.lee(qint64(pagina) * filasPorPagina_, filasPorPagina_);
-    for (size_t f = 0; f < filas.size(); ++f) {
-        const double arriba = arribaFilas_ + double(f) * altoFila_;
-        for (const Lugar& l : lugares) {
-            if (l.columna->campoOculto) {
-                continue;
+        pagina < int(cortes_->primeras.size()) ? informe_.filas.lee(desde, hasta - desde) : std::vector<QStringList>();
+    Renglones renglones;
+    const double renglonDato = renglon(Estilo::Dato);
+    double arriba = primera;
+    for (const QStringList& fila : filas) {
+        const std::vector<QStringList> valores = celdas(informe_, lugares_, fila, renglones);
+        for (size_t k = 0; k < lugares_.size(); ++k) {
+            const LugarColumna& l = lugares_[k];
+            for (qsizetype i = 0; i < valores[k].size(); ++i) {
+                texto(QRectF(l.x + Relleno / 2, arriba + renglonDato * (0.125 + double(i)), l.ancho - Relleno, renglonDato),
+                      valores[k][i], Estilo::Dato, Qt::AlignLeft | Qt::AlignVCenter);
             }
-            // Only free text, or a stored value outside its column's forms,
-            // is ever cut.
-            const double a = l.ancho - relleno;
-            c.textos.push_back(
-                {QRectF(l.x + relleno / 2, arriba, a, altoFila_),
-                 medidasDato.elidedText(TextoDeCelda(informe_.valor(filas[f], *l.columna)),
-                                        Qt::ElideRight, a),
-                 Estilo::Dato, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine});
         }
+        arriba += altoFila(renglonesFila(valores));
     }
-    if (pagina == paginas_ - 1) {
-        const double arriba = arribaFilas_ + double(filas.size()) * altoFila_;
-        c.textos.push_back({QRectF(0, arriba, ancho, altoFila_),
-                            QStringLiteral("Total de registros: %1").arg(total), Estilo::Encabezado,
-                            Qt::AlignLeft | Qt::AlignVCenter});
+    if (pagina == paginas() - 1) {
+        texto(QRectF(0, arriba, ancho, altoFila(1)), QStringLiteral("Total de registros: %1").arg(informe_.filas.cantidad()),
+              Estilo::Encabezado, Qt::AlignLeft | Qt::AlignVCenter);
     }
 
     const double pie = renglon(Estilo::Pie);
     const double arribaPie = area_.height() - pie;
-    c.lineas.emplace_back(0, arribaPie - mm, ancho, arribaPie - mm);
-    c.textos.push_back({QRectF(0, arribaPie, ancho, pie),
-                        QStringLiteral("Página %1 de %2").arg(pagina + 1).arg(paginas_), Estilo::Pie,
-                        Qt::AlignRight | Qt::AlignBottom});
+    linea(arribaPie - PuntosPorMm);
+    texto(QRectF(0, arribaPie, ancho, pie), QStringLiteral("Página %1 de %2").arg(pagina + 1).arg(paginas()),
+          Estilo::Pie, Qt::AlignRight | Qt::AlignBottom);
     return c;
 }
 
@@ -603,8 +793,8 @@ void PintaPaginaFolios(QPainter& pintor, const InformeFolios& informe, int pagin
         pintor.drawLine(l);
     }
     for (const TextoPagina& t : c.textos) {
-        pintor.setFont(paginacion.letra(t.estilo));
-        pintor.drawText(t.caja, t.alineacion, t.texto);
+        DibujaTextoImpreso(pintor, pintor.device()->logicalDpiY(), t.caja, t.alineacion, paginacion.letra(t.estilo),
+                           t.texto);
     }
     pintor.restore();
 }

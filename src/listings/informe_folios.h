@@ -14,7 +14,6 @@
 
 class Conexion;
 class Fila;
-class QFontMetricsF;
 class QIODevice;
 class QPagedPaintDevice;
 class QPaintDevice;
@@ -72,47 +71,71 @@ void RecorreListado(Conexion& conexion, const TipoListado& tipo, const PeticionF
 qint64 EscribeCsvListado(QTextStream& salida, Conexion& conexion, const TipoListado& tipo,
                          const PeticionFolios& peticion);
 
-// The listing as a spreadsheet of the same columns and rows, the dates as
-// dates; false when it could not be written whole. `filas`: the rows written.
+// A column of a listing as the printed listing heads it.
+QString EncabezadoListado(const TipoListado& tipo, const QString& campo);
+
+// The listing as a spreadsheet of the same columns and rows, headed as the
+// printed listing, the dates as dates, printing as wide as one sheet; false
+// when it could not be written whole. `filas`: the rows written.
 bool EscribeXlsxListado(QIODevice& destino, Conexion& conexion, const TipoListado& tipo,
                         const PeticionFolios& peticion, qint64* filas);
 
 // A column of the report: its heading and its field, each of which may be
 // hidden; the column takes its place while either is shown. A column of
 // fixed form is as wide as the widest text its forms allow (see
-// AnchoMayor); a column of free text shares the rest of the width.
+// AnchoMayor), or as `tope` when that is narrower; a column of free text
+// shares the rest of the width.
 struct ColumnaInforme {
     QString campo;
     QString encabezado;
     QStringList formas;  // a column of fixed form: the texts it holds; else empty
     double peso;         // a column of free text: its share of the rest of the width
+    QString tope;        // the widest a column of fixed form is made; empty: no limit
     bool encabezadoOculto = false;
     bool campoOculto = false;
     bool visible() const { return !encabezadoOculto || !campoOculto; }
 };
+
+struct CortesInforme;
 
 // The rows of a listing in the report's order, read a stretch at a time.
 class FilasInforme {
 public:
     // Up to `cantidad` rows from the `desde`-th on.
     using Lector = std::function<std::vector<QStringList>(qint64 desde, qint64 cantidad)>;
+    // Hands every row to `porFila` with its place among the rows.
+    using PorFila = std::function<void(qint64 fila, const QStringList& valores)>;
+    using Recorrido = std::function<void(const PorFila& porFila)>;
+    // Hands rows to `porPosicion` with their Posicion, in any order.
+    using PorPosicion = std::function<void(qint64 posicion, const QStringList& valores)>;
+    using RecorridoPorPosicion = std::function<void(const PorPosicion& porPosicion)>;
 
     FilasInforme() = default;
-    FilasInforme(qint64 cantidad, Lector lector);
-    // The rows of the given Posicion, in this order. Only the Posicion are
-    // kept: a page's rows are read when the page is drawn, so a listing of
-    // any size costs the memory of one page.
+    // Without `recorrido`, every row is read through `lector`, a stretch
+    // at a time.
+    FilasInforme(qint64 cantidad, Lector lector, Recorrido recorrido = {});
+    // The rows of the given Posicion, in this order; `recorrido` reads them
+    // all in one statement. Only the Posicion are kept: a page's rows are
+    // read when the page is drawn, so a listing of any size costs the
+    // memory of one page.
     static FilasInforme dePosiciones(std::shared_ptr<Conexion> conexion, QStringList campos,
-                                     std::vector<qint64> posiciones);
+                                     std::vector<qint64> posiciones, RecorridoPorPosicion recorrido);
 
     qint64 cantidad() const { return cantidad_; }
     bool vacias() const { return cantidad_ == 0; }
     // The values, as the forms show them; fewer past the last row.
     std::vector<QStringList> lee(qint64 desde, qint64 cantidad) const;
+    void recorre(const PorFila& porFila) const;
+    // The page breaks last found for these rows, shared by their copies:
+    // finding them reads every row once.
+    std::shared_ptr<const CortesInforme>& cortes() const { return *cortes_; }
 
 private:
     qint64 cantidad_ = 0;
     Lector lector_;
+    Recorrido recorrido_;
+    std::shared_ptr<std::shared_ptr<const CortesInforme>> cortes_ =
+        std::make_shared<std::shared_ptr<const CortesInforme>>();
 };
 
 // The report definition of the folio listings (CRFolios): title, subtitle,
@@ -149,7 +172,9 @@ void PreparaInforme(InformeFolios& informe, const std::shared_ptr<Conexion>& con
 
 // Page layout of the report on a paint device: a header on every page
 // (title, subtitle, column headings), the rows, the page number at the foot
-// and the row count after the last row.
+// and the row count after the last row. A value wider than its column
+// wraps inside its cell and the row grows: nothing is ever cut. Each line
+// of a cell is a text of its own.
 struct TextoPagina {
     enum class Estilo { Titulo, Subtitulo, Encabezado, Dato, Pie };
     QRectF caja;
@@ -162,37 +187,43 @@ struct ComposicionPagina {
     std::vector<QLineF> lineas;
 };
 
+// A column where it stands on the page, in points from the printable
+// area's left edge.
+struct LugarColumna {
+    const ColumnaInforme* columna;
+    double x;
+    double ancho;
+};
+
 class PaginacionFolios {
 public:
     // The pages on a device that stands for the printable area of `hoja`;
-    // without it, the device's own paper or else the report's.
+    // without it, the device's own paper or else the report's. The layout
+    // is measured in points with the printed typeface, never in the
+    // device's pixels: the preview at any zoom, the printer and the PDF
+    // files wrap the values and break the pages alike.
     PaginacionFolios(const InformeFolios& informe, const QPaintDevice& dispositivo);
     PaginacionFolios(const InformeFolios& informe, const QPaintDevice& dispositivo,
                      const QPageLayout& hoja);
-    int paginas() const { return paginas_; }
-    int filasPorPagina() const { return filasPorPagina_; }
+    int paginas() const;
     ComposicionPagina compone(int pagina) const;
-    QFont letra(TextoPagina::Estilo estilo) const;
+    static QFont letra(TextoPagina::Estilo estilo);
+    // Device units per point.
+    double escala() const { return escala_; }
 
 private:
-    double renglonEnPuntos(TextoPagina::Estilo estilo) const;
-    double renglon(TextoPagina::Estilo estilo) const;
-
     const InformeFolios& informe_;
-    const QPaintDevice& dispositivo_;
-    QRectF area_;
+    QSizeF area_;        // points
     double escala_ = 1;  // device units per point
-    double altoFila_ = 0;
-    double arribaFilas_ = 0;
-    int filasPorPagina_ = 1;
-    int paginas_ = 1;
+    std::vector<LugarColumna> lugares_;
+    std::shared_ptr<const CortesInforme> cortes_;
 };
 
-// The width of the widest text of these forms in this font. In a form "#"
-// stands for any digit, "@" for any letter or digit, "?" for a RUT's check
-// character (a digit or K) and "|" for a date separator; every other
-// character for itself.
-double AnchoMayor(const QStringList& formas, const QFontMetricsF& medidas);
+// The width in points of the widest text of these forms in this font. In a
+// form "#" stands for any digit, "@" for any letter or digit, "?" for a
+// RUT's check character (a digit or K) and "|" for a date separator; every
+// other character for itself.
+double AnchoMayor(const QStringList& formas, const QFont& fuente);
 // A value as a cell shows it: on one line (each line break a blank),
 // without blanks at either end.
 QString TextoDeCelda(const QString& valor);

@@ -1,9 +1,9 @@
 #include "listings/pagina_estadistica.h"
 
+#include "platform/medidas_impresion.h"
 #include "platform/superficie_impresion.h"
 #include "shell/libro_xlsx.h"
 
-#include <QFontMetrics>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -50,6 +50,10 @@ constexpr int AltoRenglon = 360;  // a header line, a text box, a block title
 
 // A screen pixel is as many twips as a form's image prints it.
 constexpr double TwipsPorPixel = 1440 / PixelesPorPulgadaImagen;
+constexpr double TwipsPorPunto = 20;
+// A count too wide for its box shrinks as far as it must: no digit is ever
+// hidden.
+constexpr double TamanoMinimoCaja = 1;  // points
 
 QRect lugar(int izquierda, int arriba, int ancho, int alto)
 {
@@ -58,7 +62,23 @@ QRect lugar(int izquierda, int arriba, int ancho, int alto)
 
 int anchoTexto(const QString& texto, LetraHoja letra)
 {
-    return TwipsHoja(QFontMetrics(FuenteHoja(letra)).horizontalAdvance(texto));
+    return int(std::ceil(AnchoImpreso(FuenteHoja(letra), texto) * TwipsPorPunto));
+}
+
+// Where a framed element's text goes in its place: inside the frame, a
+// count two pixels from the right edge, a field's text three from the left.
+QRect lugarDelTexto(const ElementoHoja& e, const QRect& lugar)
+{
+    switch (e.tipo) {
+    case ElementoHoja::Tipo::Casilla:
+        return lugar.adjusted(1, 1, -3, -1);
+    case ElementoHoja::Tipo::Campo:
+        return lugar.adjusted(3, 1, -3, -1);
+    case ElementoHoja::Tipo::Texto:
+    case ElementoHoja::Tipo::Linea:
+        break;
+    }
+    return lugar;
 }
 
 // The sheet, element by element.
@@ -189,10 +209,15 @@ void Composicion::casillas()
     const std::vector<CajaHoja> cajas = CajasHoja(configuracion_);
     for (size_t i = 0; i < cajas.size(); ++i) {
         const CajaHoja& c = cajas[i];
-        elementos_.push_back({ElementoHoja::Tipo::Casilla, lugar(c.izquierda, c.arriba, AnchoCajaHoja, AltoCajaHoja),
-                              resultado_.casillas.empty() ? QString() : resultado_.texto(resultado_.casillas[i]),
-                              c.negrita ? LetraHoja::CajaNegrita : LetraHoja::Caja,
-                              Qt::AlignRight | Qt::AlignVCenter, c.nombre});
+        ElementoHoja caja{ElementoHoja::Tipo::Casilla, lugar(c.izquierda, c.arriba, AnchoCajaHoja, AltoCajaHoja),
+                          resultado_.casillas.empty() ? QString() : resultado_.texto(resultado_.casillas[i]),
+                          c.negrita ? LetraHoja::CajaNegrita : LetraHoja::Caja,
+                          Qt::AlignRight | Qt::AlignVCenter, c.nombre};
+        // A count wider than its box is drawn smaller until it fits, as a
+        // spreadsheet draws it, keeping a pixel clear of the frame.
+        const double ancho = (lugarDelTexto(caja, caja.lugar).width() - 1) * 72 / PixelesPorPulgadaImagen;
+        caja.puntos = TamanoQueCabe(FuenteHoja(caja.letra), caja.texto, ancho, TamanoMinimoCaja);
+        elementos_.push_back(caja);
     }
 }
 
@@ -246,11 +271,18 @@ std::vector<CajaHoja> CajasHoja(const ConfiguracionHoja& configuracion)
 
 QFont FuenteHoja(LetraHoja tipo)
 {
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(tipo == LetraHoja::Titulo ? 18 : tipo == LetraHoja::Bloque ? 9.75 : 8.25);
-    f.setBold(tipo != LetraHoja::Caja);
+    QFont f = FuenteImpresa(tipo == LetraHoja::Titulo ? 18 : tipo == LetraHoja::Bloque ? 9.75 : 8.25,
+                            tipo != LetraHoja::Caja);
     f.setUnderline(tipo == LetraHoja::Titulo);
+    return f;
+}
+
+QFont ElementoHoja::fuente() const
+{
+    QFont f = FuenteHoja(letra);
+    if (puntos > 0) {
+        f.setPointSizeF(puntos);
+    }
     return f;
 }
 
@@ -259,33 +291,33 @@ std::vector<ElementoHoja> ComponeHoja(const ResultadoEstadistica& resultado, con
     return Composicion(resultado, firma).compone();
 }
 
-void PintaHoja(QPainter& pintor, const std::vector<ElementoHoja>& hoja)
+void PintaElementoHoja(QPainter& pintor, const ElementoHoja& e, const QRect& lugar)
 {
     using Tipo = ElementoHoja::Tipo;
+    // A frame is the outermost pixel of its place, as a framed label draws
+    // it: the line runs along the pixels' middle, so that no scale of the
+    // screen leaves it outside the place.
+    switch (e.tipo) {
+    case Tipo::Linea:
+        pintor.drawLine(lugar.left(), lugar.center().y(), lugar.right(), lugar.center().y());
+        return;
+    case Tipo::Casilla:
+    case Tipo::Campo:
+        pintor.drawRect(QRectF(lugar).adjusted(0.5, 0.5, -0.5, -0.5));
+        break;
+    case Tipo::Texto:
+        break;
+    }
+    DibujaTextoImpreso(pintor, PixelesPorPulgadaImagen, lugarDelTexto(e, lugar), e.alineacion, e.fuente(), e.texto);
+}
+
+void PintaHoja(QPainter& pintor, const std::vector<ElementoHoja>& hoja)
+{
     pintor.save();
     pintor.setPen(QPen(Qt::black, 1));
     pintor.setBrush(Qt::NoBrush);
     for (const ElementoHoja& e : hoja) {
-        // A box's frame is one pixel inside its place, as a framed label
-        // draws it; its count keeps two pixels from the right edge.
-        QRect texto = e.lugar;
-        switch (e.tipo) {
-        case Tipo::Linea:
-            pintor.drawLine(e.lugar.left(), e.lugar.center().y(), e.lugar.right(), e.lugar.center().y());
-            continue;
-        case Tipo::Casilla:
-            pintor.drawRect(e.lugar.adjusted(0, 0, -1, -1));
-            texto = e.lugar.adjusted(1, 1, -3, -1);
-            break;
-        case Tipo::Campo:
-            pintor.drawRect(e.lugar.adjusted(0, 0, -1, -1));
-            texto = e.lugar.adjusted(3, 1, -3, -1);
-            break;
-        case Tipo::Texto:
-            break;
-        }
-        pintor.setFont(FuenteHoja(e.letra));
-        pintor.drawText(texto, e.alineacion, e.texto);
+        PintaElementoHoja(pintor, e, e.lugar);
     }
     pintor.restore();
 }
@@ -315,12 +347,117 @@ int TwipsHoja(int pixeles)
     return int(std::lround(pixeles * TwipsPorPixel));
 }
 
+namespace {
+
+// The sheet as a spreadsheet lays it out: its title, month and year, then
+// each block under its title, a class's H and M under the class, the
+// "Total" columns last, the rows under their captions.
+class HojaEnPlanilla {
+public:
+    explicit HojaEnPlanilla(const ResultadoEstadistica& resultado)
+        : resultado_(resultado), otorgadas_(resultado.tipo == TipoEstadistica::Otorgadas),
+          planilla_(QString::fromUtf8(ConfiguracionDe(resultado.tipo).encabezado))
+    {
+    }
+
+    bool guarda(QIODevice& destino)
+    {
+        const EstiloCelda titulo{true, false, 1};
+        planilla_.texto(0, 0, QStringLiteral("Estadistica Mensual: ") +
+                                  QString::fromUtf8(ConfiguracionDe(resultado_.tipo).encabezado),
+                        titulo);
+        planilla_.texto(1, 0, QStringLiteral("Mes"), titulo);
+        planilla_.texto(1, 1, resultado_.mes, {false, false, 4});
+        planilla_.texto(1, 5, QStringLiteral("Año"), titulo);
+        planilla_.texto(1, 6, resultado_.anio.trimmed(), {false, false, 2});
+        for (int b = 0; b < NumeroBloques; ++b) {
+            bloque(b);
+        }
+        planilla_.anchoColumna(0, 22);
+        for (int c = 1; c <= 2 * (NumeroClases + 1); ++c) {
+            planilla_.anchoColumna(c, 6);
+        }
+        return planilla_.termina(destino);
+    }
+
+private:
+    // The columns of a block: its classes and then its total (ColumnaTotal).
+    static std::vector<int> clases(const BloqueHoja& bloque)
+    {
+        std::vector<int> columnas;
+        for (int k = 0; k < NumeroClases; ++k) {
+            if (CodigosClase[size_t(k)].profesional == bloque.profesional) {
+                columnas.push_back(k);
+            }
+        }
+        columnas.push_back(CasillaHoja::ColumnaTotal);
+        return columnas;
+    }
+
+    void bloque(int b)
+    {
+        const BloqueHoja& bloque = BloquesHoja[size_t(b)];
+        const std::vector<int> columnas = clases(bloque);
+        const int ancho = 2 * int(columnas.size());
+        fila_ += 2;
+        planilla_.texto(fila_, 1, QString::fromUtf8(bloque.titulo).simplified(), {true, true, ancho});
+        ++fila_;
+        if (bloque.conPeticiones) {
+            planilla_.texto(fila_, 0, QStringLiteral("Petición de Licencia"), {true});
+        }
+        for (size_t c = 0; c < columnas.size(); ++c) {
+            const int clase = columnas[c];
+            planilla_.texto(fila_, 1 + 2 * int(c),
+                            clase == CasillaHoja::ColumnaTotal ? QStringLiteral("Total")
+                                                               : QLatin1String(CodigosClase[size_t(clase)].encabezado),
+                            {true, true, 2});
+        }
+        ++fila_;
+        for (size_t c = 0; c < 2 * columnas.size(); ++c) {
+            planilla_.texto(fila_, 1 + int(c), QLatin1String(CodigosSexo[c % 2].codigo), {true, true});
+        }
+        if (!bloque.conPeticiones) {
+            cuentas(b, CasillaHoja::SinFila, QString(), true);
+            return;
+        }
+        for (int r = 0; r < NumeroPeticiones; ++r) {
+            const CodigoPeticion& p = CodigosPeticion[size_t(r)];
+            const QString leyenda = QString::fromUtf8(otorgadas_ ? p.leyendaOtorgadas : p.leyendaDenegadas);
+            // A row without a caption counts nothing on this sheet.
+            if (!leyenda.isEmpty()) {
+                cuentas(b, r, leyenda, false);
+            }
+        }
+        cuentas(b, CasillaHoja::FilaTotal, QStringLiteral("T O T A L"), true);
+    }
+
+    // One row of counts, as the sheet's boxes of that row show them.
+    void cuentas(int b, int fila, const QString& leyenda, bool totales)
+    {
+        ++fila_;
+        planilla_.texto(fila_, 0, leyenda, {totales});
+        const std::vector<int> columnas = clases(BloquesHoja[size_t(b)]);
+        const std::vector<CasillaHoja>& todas = CasillasHoja();
+        for (size_t i = 0; i < todas.size() && i < resultado_.casillas.size(); ++i) {
+            const CasillaHoja& c = todas[i];
+            if (c.bloque != b || c.fila != fila) {
+                continue;
+            }
+            const auto columna = std::find(columnas.begin(), columnas.end(), c.clase) - columnas.begin();
+            const bool total = totales || c.clase == CasillaHoja::ColumnaTotal;
+            planilla_.numero(fila_, 1 + 2 * int(columna) + c.sexo, resultado_.texto(resultado_.casillas[i]), {total});
+        }
+    }
+
+    const ResultadoEstadistica& resultado_;
+    const bool otorgadas_;
+    HojaXlsx planilla_;
+    int fila_ = 1;
+};
+
+}  // namespace
+
 bool GuardaXlsxHoja(QIODevice& destino, const ResultadoEstadistica& resultado)
 {
-    LibroXlsx libro(QString::fromUtf8(ConfiguracionDe(resultado.tipo).encabezado),
-                    {{QStringLiteral("Casilla"), TipoCelda::Texto}, {QStringLiteral("Valor"), TipoCelda::Numero}});
-    for (const QStringList& fila : FilasEstadistica(resultado)) {
-        libro.agregaFila(fila);
-    }
-    return libro.termina(destino);
+    return HojaEnPlanilla(resultado).guarda(destino);
 }

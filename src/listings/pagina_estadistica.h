@@ -52,8 +52,8 @@ struct CajaHoja {
 // Every counting box of a sheet, in the sheet's order (CasillasHoja).
 std::vector<CajaHoja> CajasHoja(const ConfiguracionHoja& configuracion);
 
-// The fonts of the sheet: a box, a total box or a caption, a block title,
-// the sheet's title.
+// The fonts of the sheet, in the typeface the program prints with: a box,
+// a total box or a caption, a block title, the sheet's title.
 enum class LetraHoja { Caja, CajaNegrita, Bloque, Titulo };
 QFont FuenteHoja(LetraHoja tipo);
 
@@ -74,6 +74,10 @@ struct ElementoHoja {
     // The control it is on screen: a counting box's name, "Text_Mes",
     // "MEd_Ano" or "Label_Director"; empty for the rest.
     QString nombre;
+    // Its size in points: its font's, or smaller for a count its box would
+    // not show whole otherwise.
+    double puntos = 0;
+    QFont fuente() const;
 };
 
 // The sheet of a run as it stands on screen and on paper, without the two
@@ -82,15 +86,20 @@ struct ElementoHoja {
 std::vector<ElementoHoja> ComponeHoja(const ResultadoEstadistica& resultado, const QString& firma);
 
 // Draws the sheet on a painter whose units are pixels of the sheet, its
-// corner at the painter's origin: the one drawing of the print and the PDF.
+// corner at the painter's origin: the one drawing of the screen, the print
+// and the PDF.
 void PintaHoja(QPainter& pintor, const std::vector<ElementoHoja>& hoja);
+// Draws one of its elements, its place at `lugar`.
+void PintaElementoHoja(QPainter& pintor, const ElementoHoja& elemento, const QRect& lugar);
 
 // The sheet as a one-page Legal PDF, the page's corner its corner; false
 // when the PDF cannot be written.
 bool GuardaPdfHoja(QIODevice& destino, const ResultadoEstadistica& resultado, const QString& firma);
 
-// The sheet as a spreadsheet named after it: the lines of its CSV, the
-// counts as numbers; false when it could not be written whole.
+// The sheet as a spreadsheet named after it, laid out as the sheet is: its
+// blocks with their titles, the class headings over their H and M columns,
+// the totals, the counts as numbers; false when it could not be written
+// whole.
 bool GuardaXlsxHoja(QIODevice& destino, const ResultadoEstadistica& resultado);
 // Pixels of the sheet from twips, and back.
 int PixelesHoja(int twips);

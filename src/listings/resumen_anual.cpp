@@ -9,8 +9,10 @@
 #include "shell/datos/fila.h"
 #include "shell/datos/trabajo_aparte.h"
 #include "shell/libro_xlsx.h"
+#include "platform/medidas_impresion.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QChart>
 #include <QGraphicsScene>
 #include <QLineSeries>
@@ -189,11 +191,12 @@ std::vector<MesResumen> cuentaAlternos(Conexion& conexion, const ResumenAnual& r
 
 }  // namespace
 
-ResumenAnual CalculaResumen(Conexion& conexion, const QDate& desde, const QDate& hasta)
+ResumenAnual CalculaResumen(Conexion& conexion, const QDate& desde, const QDate& hasta, const QDate& hoy)
 {
     ResumenAnual resumen;
     resumen.desde = primerDia(desde);
     resumen.hasta = primerDia(hasta);
+    resumen.mesEnCurso = primerDia(hoy);
     for (QDate mes = resumen.desde; mes <= resumen.hasta; mes = mes.addMonths(1)) {
         resumen.meses.push_back({});
         resumen.meses.back().mes = mes;
@@ -272,6 +275,28 @@ bool GuardaCsvResumen(QIODevice& destino, const ResumenAnual& resumen)
     return EscribeTextoUtf8(destino, [&](QTextStream& salida) { salida << CsvResumen(resumen); });
 }
 
+bool GuardaCsvResumenPlanilla(QIODevice& destino, const ResumenAnual& resumen)
+{
+    return EscribeTextoUtf8(destino, [&](QTextStream& salida) {
+        EscribeMarcaUtf8(salida);
+        salida << CsvResumen(resumen);
+    });
+}
+
+QString TextoResumen(const ResumenAnual& resumen, const MesResumen& mes, const SerieResumen& serie)
+{
+    return resumen.transcurrido(mes.mes) ? QString::number(serie.valor(mes, serie.indice)) : QString();
+}
+
+int TotalResumen(const ResumenAnual& resumen, const SerieResumen& serie)
+{
+    int total = 0;
+    for (const MesResumen& m : resumen.meses) {
+        total += resumen.transcurrido(m.mes) ? serie.valor(m, serie.indice) : 0;
+    }
+    return total;
+}
+
 bool GuardaXlsxResumen(QIODevice& destino, const ResumenAnual& resumen)
 {
     std::vector<ColumnaXlsx> columnas;
@@ -279,23 +304,53 @@ bool GuardaXlsxResumen(QIODevice& destino, const ResumenAnual& resumen)
         columnas.push_back({titulo, columnas.empty() ? TipoCelda::Texto : TipoCelda::Numero});
     }
     LibroXlsx libro(resumen.titulo(), std::move(columnas));
-    for (const QStringList& fila : FilasResumen(resumen)) {
+    QStringList total = {QStringLiteral("Total")};
+    // The chart draws the months that have happened, no later one as zero.
+    const auto transcurridos = std::count_if(resumen.meses.begin(), resumen.meses.end(),
+                                             [&](const MesResumen& m) { return resumen.transcurrido(m.mes); });
+    GraficoXlsx grafico{resumen.titulo(), QStringLiteral("Mes"), QStringLiteral("Solicitudes"), {}, int(transcurridos)};
+    for (size_t s = 0; s < SeriesResumen().size(); ++s) {
+        const SerieResumen& serie = SeriesResumen()[s];
+        total << QString::number(TotalResumen(resumen, serie));
+        if (serie.color) {
+            grafico.series.push_back({int(s) + 1, QLatin1String(serie.color), serie.trazos});
+        }
+    }
+    for (const MesResumen& m : resumen.meses) {
+        QStringList fila = {m.mes.toString(QStringLiteral("MM-yyyy"))};
+        for (const SerieResumen& serie : SeriesResumen()) {
+            fila << TextoResumen(resumen, m, serie);
+        }
         libro.agregaFila(fila);
     }
+    libro.agregaFila(total, true);
+    libro.agregaGrafico(grafico);
     return libro.termina(destino);
 }
 
 QChart* CreaGraficoResumen(const ResumenAnual& resumen)
 {
+    // In the printed typeface, as the page it is drawn on.
     auto* grafico = new QChart;
     grafico->setTitle(resumen.titulo());
+    grafico->setTitleFont(FuenteImpresa(14, true));
     grafico->legend()->setAlignment(Qt::AlignBottom);
+    grafico->legend()->setFont(FuenteImpresa(9));
     auto* meses = new QBarCategoryAxis(grafico);
     for (const MesResumen& m : resumen.meses) {
         meses->append(resumen.etiquetaMes(m.mes));
     }
     auto* cantidades = new QValueAxis(grafico);
     cantidades->setLabelFormat(QStringLiteral("%d"));
+    const struct {
+        QAbstractAxis* eje;
+        const char* titulo;
+    } ejes[] = {{meses, "Mes"}, {cantidades, "Solicitudes"}};
+    for (const auto& e : ejes) {
+        e.eje->setTitleText(QString::fromUtf8(e.titulo));
+        e.eje->setTitleFont(FuenteImpresa(10, true));
+        e.eje->setLabelsFont(FuenteImpresa(9));
+    }
     grafico->addAxis(meses, Qt::AlignBottom);
     grafico->addAxis(cantidades, Qt::AlignLeft);
     int mayor = 0;
@@ -307,8 +362,13 @@ QChart* CreaGraficoResumen(const ResumenAnual& resumen)
         linea->setName(s.titulo);
         linea->setPen(QPen(QColor(QLatin1String(s.color)), 2.5, s.trazos ? Qt::DashLine : Qt::SolidLine));
         linea->setPointsVisible(true);
+        // A month that has not happened has no point: it is no zero.
         for (int i = 0; i < int(resumen.meses.size()); ++i) {
-            const int valor = s.valor(resumen.meses[size_t(i)], s.indice);
+            const MesResumen& m = resumen.meses[size_t(i)];
+            if (!resumen.transcurrido(m.mes)) {
+                break;
+            }
+            const int valor = s.valor(m, s.indice);
             linea->append(i, valor);
             mayor = std::max(mayor, valor);
         }
@@ -334,32 +394,40 @@ void pintaGrafico(QPainter& pintor, const ResumenAnual& resumen, const QRectF& l
     escena.render(&pintor, lugar, escena.sceneRect());
 }
 
-// The table below the chart: a series a row, a month a column.
+// The table below the chart: a series a row, a month a column, and the
+// range's total last.
 void pintaTabla(QPainter& pintor, const ResumenAnual& resumen, const QRectF& lugar)
 {
     const std::vector<SerieResumen>& todas = SeriesResumen();
-    const int columnas = int(resumen.meses.size()) + 1;
+    const int meses = int(resumen.meses.size());
+    const int columnas = meses + 2;
     const double alto = lugar.height() / double(todas.size() + 1);
-    QFont letra(QStringLiteral("DejaVu Sans"));
-    letra.setPixelSize(std::max(1, int(alto * 0.62)));
-    pintor.setFont(letra);
+    const double porPulgada = pintor.device()->logicalDpiY();
+    const QFont letra = FuenteImpresa(alto * 0.62 * 72 / porPulgada);
+    const QFont negrita = FuenteImpresa(letra.pointSizeF(), true);
     const double anchoTitulo = lugar.width() * 0.18;
     const double ancho = (lugar.width() - anchoTitulo) / double(columnas - 1);
+    const double margen = ancho * 0.08;
     const auto celda = [&](int fila, int columna) {
         const double x = columna == 0 ? lugar.left() : lugar.left() + anchoTitulo + (columna - 1) * ancho;
-        return QRectF(x, lugar.top() + fila * alto, columna == 0 ? anchoTitulo : ancho, alto);
+        return QRectF(x, lugar.top() + fila * alto, columna == 0 ? anchoTitulo : ancho - margen, alto);
     };
-    for (int c = 1; c < columnas; ++c) {
-        pintor.drawText(celda(0, c).adjusted(0, 0, -4, 0), Qt::AlignVCenter | Qt::AlignRight,
-                        resumen.etiquetaMes(resumen.meses[size_t(c - 1)].mes));
+    const auto escribe = [&](int fila, int columna, const QString& texto, bool total) {
+        DibujaTextoImpreso(pintor, porPulgada, celda(fila, columna),
+                           Qt::AlignVCenter | (columna == 0 ? Qt::AlignLeft : Qt::AlignRight), total ? negrita : letra,
+                           texto);
+    };
+    for (int c = 1; c <= meses; ++c) {
+        escribe(0, c, resumen.etiquetaMes(resumen.meses[size_t(c - 1)].mes), false);
     }
+    escribe(0, columnas - 1, QStringLiteral("Total"), true);
     for (int f = 0; f < int(todas.size()); ++f) {
         const SerieResumen& s = todas[size_t(f)];
-        pintor.drawText(celda(f + 1, 0), Qt::AlignVCenter | Qt::AlignLeft, s.titulo);
-        for (int c = 1; c < columnas; ++c) {
-            pintor.drawText(celda(f + 1, c).adjusted(0, 0, -4, 0), Qt::AlignVCenter | Qt::AlignRight,
-                            QString::number(s.valor(resumen.meses[size_t(c - 1)], s.indice)));
+        escribe(f + 1, 0, s.titulo, false);
+        for (int c = 1; c <= meses; ++c) {
+            escribe(f + 1, c, TextoResumen(resumen, resumen.meses[size_t(c - 1)], s), false);
         }
+        escribe(f + 1, columnas - 1, QString::number(TotalResumen(resumen, s)), true);
         pintor.drawLine(celda(f + 1, 0).topLeft(), celda(f + 1, columnas - 1).topRight());
     }
 }

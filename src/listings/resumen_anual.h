@@ -33,6 +33,10 @@ struct ResumenAnual {
     QDate desde;  // the first day of the first month
     QDate hasta;  // the first day of the last month
     std::vector<MesResumen> meses;
+    // The first day of the month under way when it was counted: the months
+    // after it have not happened, and nothing shows for them (not a zero).
+    QDate mesEnCurso;
+    bool transcurrido(const QDate& mes) const { return !mesEnCurso.isValid() || mes <= mesEnCurso; }
     QString titulo() const;
     // A month as the chart and the tables head it: "Ene", or "Ene 26" when
     // the range spans years.
@@ -54,7 +58,9 @@ const std::vector<SerieResumen>& SeriesResumen();
 
 // The months from `desde` to `hasta` (any day of each), in one pass over
 // the range: every month has its line, also one without applications.
-ResumenAnual CalculaResumen(Conexion& conexion, const QDate& desde, const QDate& hasta);
+// `hoy` tells the months that have happened.
+ResumenAnual CalculaResumen(Conexion& conexion, const QDate& desde, const QDate& hasta,
+                            const QDate& hoy = QDate::currentDate());
 
 // The months of a year "AAAA", or of "MM-AAAA" to "MM-AAAA"; the reason in
 // Spanish when the text is no such range.
@@ -70,7 +76,15 @@ std::vector<QStringList> FilasResumen(const ResumenAnual& resumen);
 QStringList EncabezadoResumen();
 QString CsvResumen(const ResumenAnual& resumen);
 bool GuardaCsvResumen(QIODevice& destino, const ResumenAnual& resumen);
+// The same CSV, marked as UTF-8 for the clerk's spreadsheet program.
+bool GuardaCsvResumenPlanilla(QIODevice& destino, const ResumenAnual& resumen);
+// The table with the range's total row, and its chart under it; a month
+// that has not happened is left empty.
 bool GuardaXlsxResumen(QIODevice& destino, const ResumenAnual& resumen);
+// A series' count in a month, empty for a month that has not happened.
+QString TextoResumen(const ResumenAnual& resumen, const MesResumen& mes, const SerieResumen& serie);
+// A series' total over the months that happened.
+int TotalResumen(const ResumenAnual& resumen, const SerieResumen& serie);
 
 // The chart: months along, counts up, a line for each series marked for
 // it. The caller owns it.

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -153,9 +154,13 @@ const QImage& VistaInforme::imagen(int pagina)
         const auto ultima = std::prev(dibujadas_.end());
         dibujadas_.erase(pagina - primera->first > ultima->first - pagina ? primera : ultima);
     }
-    const QSizeF area = hoja_.paintRect(QPageLayout::Point).size() * escala_;
+    // As many pixels as the screen shows (a scaled display shows more), so
+    // that the small print stays sharp.
+    const qreal porPixel = devicePixelRatioF();
+    const QSizeF area = hoja_.paintRect(QPageLayout::Point).size() * escala_ * porPixel;
     QImage imagen(std::max(1, int(std::lround(area.width()))),
                   std::max(1, int(std::lround(area.height()))), QImage::Format_RGB32);
+    imagen.setDevicePixelRatio(porPixel);
     // Points are 1/72 inch: the image's resolution makes the page's
     // millimetres and font sizes come out at this scale.
     const int puntosPorMetro = int(std::lround(escala_ * 72 / 0.0254));
@@ -204,6 +209,21 @@ void VistaInforme::resizeEvent(QResizeEvent* evento)
 {
     QAbstractScrollArea::resizeEvent(evento);
     aplicaAjuste();
+}
+
+void VistaInforme::wheelEvent(QWheelEvent* evento)
+{
+    if (!(evento->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(evento);
+        return;
+    }
+    evento->accept();
+    const int giro = evento->angleDelta().y();
+    if (giro > 0) {
+        zoomIn();
+    } else if (giro < 0) {
+        zoomOut();
+    }
 }
 
 void VistaInforme::scrollContentsBy(int, int)

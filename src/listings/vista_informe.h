@@ -9,7 +9,7 @@
 // A preview of a paged document that draws a page only when it comes into
 // sight: a listing of thousands of pages opens as fast as one of a single
 // page. The pages run one below the other; the zoom fits a whole page or
-// the page's width, or steps in and out.
+// the page's width, or steps in and out (also with Ctrl and the wheel).
 class VistaInforme : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -39,6 +39,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
+    void wheelEvent(QWheelEvent* evento) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:

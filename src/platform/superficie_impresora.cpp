@@ -206,11 +206,10 @@ void SuperficieImpresora::fijaPosicion(double x, double y)
 void SuperficieImpresora::imprimeLinea(const QString& texto, int avanceColumnas)
 {
     QPainter& p = pintor();
-    p.setFont(fuente_);
     const LineaUbicada linea = UbicaLinea(fuente_, posicion_, avanceColumnas);
     const double pixelesPorCentimetro = hoja_->logicalDpiX() / CentimetrosPorPulgada;
     const QPointF base = origen_ + linea.texto + QPointF(0, AscensoCm(fuente_));
-    p.drawText(base * pixelesPorCentimetro, texto);
+    DibujaLineaImpresa(p, hoja_->logicalDpiX(), base * pixelesPorCentimetro, fuente_, texto);
     posicion_ = linea.siguiente;
 }
 

@@ -3,10 +3,13 @@
 #include "dominio/solicitud.h"
 
 #include "platform/caja_fecha.h"
+#include "platform/medidas_impresion.h"
 #include "platform/superficie_impresion.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -170,6 +173,15 @@ const Item Items[] = {
 constexpr double TamanoInicial = 12;
 constexpr int LargoObservacion = 35;
 
+// A value that would reach the next item on its line, or the sheet's
+// right edge, is drawn in a smaller type down to this size, so that both
+// stay readable on the pre-printed form.
+constexpr double TamanoMinimo = 5;            // points
+constexpr double MismaLineaCm = 0.25;         // items this close in height share a line
+constexpr double SeparacionCm = 0.15;         // kept free before the next item
+constexpr double BordeDerechoCm = 20.3;       // a Letter sheet's printable width
+constexpr double PuntosPorCentimetro = 72 / 2.54;
+
 // The labels of the class lists, in list order: the current licence's and
 // the previous licence's.
 struct EtiquetaClase {
@@ -293,6 +305,58 @@ bool seImprime(Bloque bloque, const DatosSolicitud& d)
     return true;
 }
 
+// An item with the text it prints.
+struct ItemImpreso {
+    const Item* item;
+    QString texto;
+};
+
+// Where the text of an item begins, in centimetres: its position, or the
+// print column its advance tabs to.
+double inicioCm(const ItemImpreso& i, const Desplazamiento& desplazamiento)
+{
+    const QPointF posicion(i.item->x + desplazamiento.horizontalMm / 10, i.item->y);
+    return UbicaLinea(FuenteImpresa(i.item->tamano), posicion, i.item->avance).texto.x();
+}
+
+QString sinBlancosFinales(QString texto)
+{
+    while (!texto.isEmpty() && texto.back().isSpace()) {
+        texto.chop(1);
+    }
+    return texto;
+}
+
+// How an item prints: at its own size, or smaller when its text would
+// reach the next item printed on its line or the sheet's edge. A text still
+// too long at the smallest size goes on below, in lines as wide as its
+// room: nothing typed is ever cut or printed over.
+struct Trazado {
+    double tamano;
+    QStringList lineas;
+};
+
+Trazado trazadoDe(const ItemImpreso& i, const std::vector<ItemImpreso>& impresos,
+                  const Desplazamiento& desplazamiento)
+{
+    const double inicio = inicioCm(i, desplazamiento);
+    double limite = BordeDerechoCm;
+    for (const ItemImpreso& otro : impresos) {
+        const double x = inicioCm(otro, desplazamiento);
+        if (std::abs(otro.item->y - i.item->y) < MismaLineaCm && x > inicio && !otro.texto.trimmed().isEmpty()) {
+            limite = std::min(limite, x);
+        }
+    }
+    const double ancho = (limite - SeparacionCm - inicio) * PuntosPorCentimetro;
+    const QString visible = sinBlancosFinales(i.texto);
+    const double tamano =
+        TamanoQueCabe(FuenteImpresa(i.item->tamano), visible, ancho, std::min(TamanoMinimo, i.item->tamano));
+    if (CabeImpreso(FuenteImpresa(tamano), visible, ancho)) {
+        return {tamano, {i.texto}};
+    }
+    return {tamano, RenglonesImpresos(FuenteImpresa(tamano), visible, ancho)};
+}
+
 // One Letter portrait page: the settings every document of the valued form
 // starts with (they stay on the surface from earlier documents otherwise),
 // the items that `texto` gives a text for, and the end of the document. A
@@ -300,26 +364,32 @@ bool seImprime(Bloque bloque, const DatosSolicitud& d)
 void imprimeItems(SuperficieImpresion& s, const Desplazamiento& desplazamiento,
                   const std::function<std::optional<QString>(const Item&)>& texto)
 {
+    std::vector<ItemImpreso> impresos;
+    for (const Item& item : Items) {
+        if (const std::optional<QString> linea = texto(item)) {
+            impresos.push_back({&item, *linea});
+        }
+    }
     try {
         s.fijaOrigen(0, 0);
         s.fijaUnidadCentimetros();
-        s.fijaFuente(QStringLiteral("Arial"));
+        s.fijaFuente(FamiliaImpresa());
         s.fijaPapel(Papel::Carta);
         s.fijaOrientacion(Orientacion::Vertical);
         s.fijaTamanoFuente(TamanoInicial);
         double tamano = TamanoInicial;
-        for (const Item& item : Items) {
-            const std::optional<QString> linea = texto(item);
-            if (!linea) {
-                continue;
-            }
-            if (item.tamano != tamano) {
-                tamano = item.tamano;
+        for (const ItemImpreso& i : impresos) {
+            const Trazado trazado = trazadoDe(i, impresos, desplazamiento);
+            if (trazado.tamano != tamano) {
+                tamano = trazado.tamano;
                 s.fijaTamanoFuente(tamano);
             }
-            s.fijaPosicion(item.x + desplazamiento.horizontalMm / 10,
-                           item.y + desplazamiento.verticalMm / 10);
-            s.imprimeLinea(*linea, item.avance);
+            const double renglon = RenglonImpreso(FuenteImpresa(tamano)) / PuntosPorCentimetro;
+            for (qsizetype k = 0; k < trazado.lineas.size(); ++k) {
+                s.fijaPosicion(i.item->x + desplazamiento.horizontalMm / 10,
+                               i.item->y + desplazamiento.verticalMm / 10 + double(k) * renglon);
+                s.imprimeLinea(trazado.lineas[k], k == 0 ? i.item->avance : 0);
+            }
         }
         s.terminaDocumento();
     } catch (...) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QTextStream>
 
 // Appends a field of a comma-separated line: quoted, with its quotes
 // doubled, when it holds a comma, a quote, a line break, a semicolon or a
@@ -58,4 +59,11 @@ inline QString LineaCsv(const QStringList& campos)
         AnadeCampoCsv(linea, campos[i]);
     }
     return linea + u'\n';
+}
+
+// The byte-order mark by which the office's spreadsheet program reads a CSV
+// as UTF-8 when a clerk opens it; the CSV written for scripts goes without.
+inline void EscribeMarcaUtf8(QTextStream& salida)
+{
+    salida << QChar(0xFEFF);
 }

@@ -193,7 +193,9 @@ TEST_F(Comandos, PdfDeLaHojaEnUnaPaginaYDelListado)
 }
 
 // The spreadsheets hold what the CSV holds, as an independent reader sees
-// them: the header frozen and filtered, dates as dates, counts as numbers.
+// them: the header frozen and filtered, dates as dates, counts as numbers,
+// headed and laid out as the printed listing and sheet are, and printing
+// from the spreadsheet program as wide as one sheet.
 TEST_F(Comandos, PlanillasDelListadoYDeLaHojaConLosValoresDelCsvYSusTipos)
 {
     agregaMes();
@@ -208,10 +210,15 @@ TEST_F(Comandos, PlanillasDelListadoYDeLaHojaConLosValoresDelCsvYSusTipos)
     EXPECT_EQ(listada.filtro, "A1:H4");
     EXPECT_EQ(listada.encabezadoNegrita, QList<bool>(8, true));
     EXPECT_GE(listada.anchos.value("B"), QString("ANA, MARÍA").size());
-    EXPECT_EQ(listada.filas.value(0).value(5), "t:FechaActual");
+    EXPECT_EQ(listada.filas.value(0), QStringList({"t:R.U.T.", "t:Nombres", "t:Apellido Paterno", "t:Apellido Materno",
+                                                   "t:Clases", "t:Fecha", "t:Folio", "t:Estado"}));
     EXPECT_EQ(listada.filas.value(1), QStringList({"t:09.999.999-3", "t:ANA, MARÍA", "t:PÉREZ", "t:SOTO", "t:B",
                                                     "f:06-03-2010", "t:CA00000002", "t:Ok"}));
     EXPECT_EQ(listada.filas.size(), 4);
+    EXPECT_EQ(listada.orientacion, "landscape");
+    EXPECT_EQ(listada.paginasAncho, 1);
+    EXPECT_EQ(listada.paginasAlto, 0);
+    EXPECT_EQ(listada.filasRepetidas, "$1:$1");
 
     const QString hojaXlsx = QDir(e.carpeta()).filePath("hoja.xlsx");
     const QStringList mes = {"--tipo", "otorgadas", "--mes", "3", "--anio", "2010"};
@@ -219,14 +226,55 @@ TEST_F(Comandos, PlanillasDelListadoYDeLaHojaConLosValoresDelCsvYSusTipos)
     const PlanillaLeida hoja = LeePlanilla(hojaXlsx);
     ASSERT_TRUE(hoja.error.isEmpty()) << hoja.error.toStdString();
     EXPECT_EQ(hoja.hojas, QStringList{"Licencias otorgadas"});
-    QList<QStringList> esperadas = {{"t:Casilla", "t:Valor"}};
+    EXPECT_EQ(hoja.orientacion, "landscape");
+    EXPECT_EQ(hoja.paginasAncho, 1);
+    EXPECT_EQ(hoja.paginasAlto, 1);
+    QMap<QString, QString> cajas;  // what the CSV says each box shows
     for (const QString& linea : estadistica(mes).salida.split('\n', Qt::SkipEmptyParts)) {
-        const QString valor = linea.section(',', 1);
-        bool numero = false;
-        valor.toInt(&numero);
-        esperadas.append({"t:" + linea.section(',', 0, 0), (numero ? "n:" : "t:") + valor});
+        cajas[linea.section(',', 0, 0)] = linea.section(',', 1);
     }
-    EXPECT_EQ(hoja.filas, esperadas);
+    const auto fila = [&](const QString& leyenda, int desde) {
+        for (int i = desde; i < hoja.filas.size(); ++i) {
+            if (hoja.filas[i].value(0) == leyenda) {
+                return i;
+            }
+        }
+        return -1;
+    };
+    EXPECT_EQ(hoja.filas.value(1).mid(0, 7), QStringList({"t:Mes", "t:Marzo", "", "", "", "t:Año", "t:2010"}));
+    // The first table: each class's heading over its H and M, "Total" last,
+    // each row's counts under them.
+    const int encabezado = fila("t:Petición de Licencia", 0);
+    ASSERT_GT(encabezado, 0);
+    EXPECT_EQ(hoja.filas[encabezado].mid(1, 16),
+              QStringList({"t:A1", "", "t:A2", "", "t:B", "", "t:C", "", "t:D", "", "t:E", "", "t:F", "", "t:Total", ""}));
+    EXPECT_TRUE(hoja.combinadas.contains(QString("F%1:G%1").arg(encabezado + 1))) << hoja.combinadas.join(' ').toStdString();
+    EXPECT_EQ(hoja.filas[encabezado + 1].mid(1, 4), QStringList({"t:H", "t:M", "t:H", "t:M"}));
+    const int profesionales = fila("t:Petición de Licencia", encabezado + 1);
+    ASSERT_GT(profesionales, encabezado);
+    EXPECT_EQ(hoja.filas[profesionales - 1].value(1), "t:L i c e n c i a s P r o f e s i o n a l e s");
+    const struct {
+        const char* leyenda;
+        const char* codigo;
+        int desde;
+        QStringList clases;
+    } filas[] = {
+        {"t:Cambio de Clase", "CC", encabezado, {"A1a", "A2a", "B", "C", "D", "E", "F", "T"}},
+        {"t:1º vez (B,C,D,E,F)", "PV", encabezado, {"A1a", "A2a", "B", "C", "D", "E", "F", "T"}},
+        {"t:T O T A L", "T", encabezado, {"A1a", "A2a", "B", "C", "D", "E", "F", "T"}},
+        {"t:T O T A L", "T", profesionales, {"A1", "A2", "A3", "A4", "A5", "TP"}},
+    };
+    for (const auto& f : filas) {
+        const int i = fila(QString::fromUtf8(f.leyenda), f.desde);
+        ASSERT_GT(i, f.desde) << f.leyenda;
+        QStringList esperadas;
+        for (const QString& clase : f.clases) {
+            for (const char* sexo : {"H", "M"}) {
+                esperadas << "n:" + cajas.value(QString("NE_%1%2%3").arg(f.codigo, clase, sexo));
+            }
+        }
+        EXPECT_EQ(hoja.filas[i].mid(1, esperadas.size()), esperadas) << f.leyenda;
+    }
     EXPECT_EQ(estadistica(mes + QStringList{"--formato", "ods"}).estado, 2);
 }
 

@@ -303,4 +303,15 @@ TEST_F(Hojas, AbortarImpresionCierraLaHoja)
     EXPECT_TRUE(e.impresora->operaciones.isEmpty());
 }
 
+// "Guardar Excel" says on the sheet's status line where the sheet went.
+TEST_F(Hojas, GuardarExcelDiceDondeQuedo)
+{
+    HojaEstadistica hoja(e.app(), ResultadoHoja(TipoEstadistica::Otorgadas, "Marzo", "2010", [](const QString&) { return 1; }));
+    hoja.Form_Load();
+    const QString xlsx = QDir(e.carpeta()).filePath("hoja.xlsx");
+    ASSERT_TRUE(hoja.guardaExcel(xlsx));
+    EXPECT_TRUE(QFile::exists(xlsx));
+    EXPECT_EQ(hoja.control<QLabel>("Label_Estado").text(), "Guardado en " + QDir::toNativeSeparators(xlsx));
+}
+
 }  // namespace

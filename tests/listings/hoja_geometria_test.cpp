@@ -1,5 +1,7 @@
+#include "capturas.h"
 #include "fixtura.h"
 #include "listings/hoja_estadistica.h"
+#include "platform/medidas_impresion.h"
 #include "platform/superficie_impresora.h"
 #include "texto_pdf.h"
 
@@ -122,17 +124,6 @@ QLabel* etiquetaCon(const QWidget& hoja, const QString& texto)
     return nullptr;
 }
 
-// Keeps a copy of a PDF with the captures, when they are asked for.
-void GuardaCopia(const QByteArray& pdf, const QString& nombre)
-{
-    if (const QString carpeta = qEnvironmentVariable("LICENCIAS_CAPTURAS"); !carpeta.isEmpty()) {
-        QFile archivo(QDir(carpeta).filePath(nombre));
-        if (archivo.open(QIODevice::WriteOnly)) {
-            archivo.write(pdf);
-        }
-    }
-}
-
 using Geometrias = Listados;
 
 TEST_F(Geometrias, EnPantallaCadaCajaLeyendaYFirmaEstaEnSuLugar)
@@ -231,7 +222,7 @@ TEST_F(Geometrias, EnLaPaginaOficioUnTwipEsUnMilCuatrocientosCuarentavoDePulgada
         QBuffer pdf;
         pdf.open(QIODevice::WriteOnly);
         ASSERT_TRUE(GuardaPdfHoja(pdf, hoja->resultado(), e.app().FirmaJefe.recortado()));
-        GuardaCopia(pdf.data(), hoja->objectName() + ".pdf");
+        GuardaDocumentoCaptura(pdf.data(), hoja->objectName() + ".pdf");
         {
             SCOPED_TRACE("GuardaPdfHoja");
             compruebaPagina(pdf.data(), QPointF(), g, cajaDelTexto);
@@ -247,12 +238,65 @@ TEST_F(Geometrias, EnLaPaginaOficioUnTwipEsUnMilCuatrocientosCuarentavoDePulgada
         QFile impresa(archivo);
         ASSERT_TRUE(impresa.open(QIODevice::ReadOnly));
         const QByteArray impreso = impresa.readAll();
-        GuardaCopia(impreso, hoja->objectName() + "_impresa.pdf");
+        GuardaDocumentoCaptura(impreso, hoja->objectName() + "_impresa.pdf");
         QPrinter igual(QPrinter::HighResolution);
         igual.setOutputFormat(QPrinter::PdfFormat);
         igual.setPageSize(QPageSize(QPageSize::Legal));
         SCOPED_TRACE("imprimeImagen");
         compruebaPagina(impreso, igual.pageLayout().paintRectPoints().topLeft() * 20, g, cajaDelTexto);
+    }
+}
+
+// A count of a thousand or more is drawn whole in its box, in a smaller type
+// as far as it must, as a spreadsheet draws it; one that fits keeps its
+// type. On screen and on paper alike.
+TEST_F(Geometrias, UnaCuentaDeMilOMasSeVeEnteraEnSuCaja)
+{
+    const Geometria& g = Hojas[0];
+    const std::map<QString, int> valores = {{"NE_TTH", 999}, {"NE_CCBH", 1234}, {"NE_TBH", 12345}, {"NE_BH", 1234567}};
+    HojaEstadistica hoja(e.app(), ResultadoHoja(g.tipo, "Marzo", "2010", [&](const QString& nombre) {
+                             return valores.count(nombre) ? valores.at(nombre) : 0;
+                         }));
+    hoja.Form_Load();
+    GuardaCaptura(hoja, "Form_Esta_miles");
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(GuardaPdfHoja(pdf, hoja.resultado(), QString()));
+    GuardaDocumentoCaptura(pdf.data(), "Form_Esta_miles.pdf");
+    const DocumentoPdf documento = LeePdf(pdf.data());
+    const std::map<QString, Lugar> lugares = lugaresDe(g);
+    for (const auto& [nombre, valor] : valores) {
+        SCOPED_TRACE(nombre.toStdString());
+        const QString texto = QString::number(valor);
+        const Lugar& caja = lugares.at(nombre);
+        const auto impreso = std::find_if(documento.textos.begin(), documento.textos.end(),
+                                          [&](const TextoPdf& t) { return t.texto == texto; });
+        ASSERT_NE(impreso, documento.textos.end());
+        // From the first digit to the last, inside the box's frame.
+        const double izquierda = impreso->x * TwipsPorCm - caja.izquierda;
+        const double ancho = AnchoImpreso(FuenteImpresa(impreso->puntos, caja.negrita), texto) * 20;
+        EXPECT_GE(izquierda, TwipsPorPixel);
+        EXPECT_LE(izquierda + ancho, AnchoCaja - TwipsPorPixel);
+        EXPECT_EQ(impreso->puntos < 8.25, valor >= 1000) << impreso->puntos;
+
+        // On screen: ink only inside the frame, clear of it at both ends.
+        auto* etiqueta = hoja.findChild<QLabel*>(nombre);
+        ASSERT_TRUE(etiqueta);
+        EXPECT_EQ(etiqueta->text(), texto);
+        const QImage imagen = etiqueta->grab().toImage();
+        const int marco = int(std::ceil(imagen.devicePixelRatio()));  // the frame's pixels on this screen
+        int primera = imagen.width();
+        int ultima = -1;
+        for (int y = marco + 1; y < imagen.height() - marco - 1; ++y) {
+            for (int x = marco; x < imagen.width() - marco; ++x) {
+                if (qGray(imagen.pixel(x, y)) < 160) {
+                    primera = std::min(primera, x);
+                    ultima = std::max(ultima, x);
+                }
+            }
+        }
+        EXPECT_GT(primera, marco);
+        EXPECT_LT(ultima, imagen.width() - marco - 1);
     }
 }
 

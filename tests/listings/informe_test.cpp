@@ -5,6 +5,7 @@
 #include "listings/informe_folios.h"
 #include "listings/vista_informe.h"
 #include "platform/caja_fecha.h"
+#include "platform/medidas_impresion.h"
 #include "platform/ventanas.h"
 #include "capturas.h"
 #include "texto_pdf.h"
@@ -17,8 +18,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolBar>
+#include <QWheelEvent>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -78,8 +82,9 @@ protected:
 
     static QStringList folios(const InformeFolios& informe) { return columna(informe, "FolioActual"); }
 
-    // Opens the viewer of a March listing of many rows, shown at `tamano`,
-    // and runs `paso` on it while it is open.
+    // Opens the viewer of a March listing of many rows, shown at `tamano`
+    // (invalid: the size it opens at), and runs `paso` on it while it is
+    // open.
     void abreVisor(const QSize& tamano, const std::function<void(FormCRFolios&)>& paso)
     {
         QList<Campos> muchas;
@@ -95,7 +100,9 @@ protected:
             auto& visor = static_cast<FormCRFolios&>(w);
             abierto = true;
             visor.show();
-            visor.resize(tamano);
+            if (tamano.isValid()) {
+                visor.resize(tamano);
+            }
             QCoreApplication::processEvents();
             paso(visor);
         };
@@ -106,6 +113,8 @@ protected:
     const QDate marzo1{2010, 3, 1};
     const QDate marzo4{2010, 3, 4};
 };
+
+const QString ListaMasLarga = "A1-A2-A3-A4-A5-B-C-D-E-F-A1ant-A2ant";
 
 QString folio(int n)
 {
@@ -236,22 +245,24 @@ TEST_F(Informe, UnListadoDeVariasPaginasRepiteElEncabezadoYNumeraLasPaginas)
     const PaginacionFolios paginacion(informe, dispositivo);
     ASSERT_GE(paginacion.paginas(), 3);
     QStringList foliosImpresos;
+    QStringList datos;  // every line of every cell, in order
     for (int p = 0; p < paginacion.paginas(); ++p) {
         SCOPED_TRACE(p);
         const ComposicionPagina c = paginacion.compone(p);
         QStringList textos;
         for (const TextoPagina& t : c.textos) {
             textos << t.texto;
-            // Nothing leaves the printable width, nothing runs past its box.
+            // Nothing leaves the printable width (within a device unit),
+            // nothing runs past its box.
             EXPECT_GE(t.caja.left(), 0);
-            EXPECT_LE(t.caja.right(), dispositivo.width() + 0.5);
-            EXPECT_LE(t.caja.bottom(), dispositivo.height() + 0.5);
+            EXPECT_LE(t.caja.right(), dispositivo.width() + 1);
+            EXPECT_LE(t.caja.bottom(), dispositivo.height() + 1);
             if (t.estilo == TextoPagina::Estilo::Dato) {
-                EXPECT_LE(QFontMetricsF(paginacion.letra(t.estilo), &dispositivo).horizontalAdvance(t.texto),
-                          t.caja.width() + 0.5)
+                datos << t.texto;
+                EXPECT_LE(AnchoImpreso(paginacion.letra(t.estilo), t.texto) * paginacion.escala(), t.caja.width() + 0.5)
                     << t.texto.toStdString();
             }
-            if (t.texto.startsWith("CA")) {
+            if (QRegularExpression("^CA\\d{8}$").match(t.texto).hasMatch()) {
                 foliosImpresos << t.texto;
             }
         }
@@ -264,11 +275,16 @@ TEST_F(Informe, UnListadoDeVariasPaginasRepiteElEncabezadoYNumeraLasPaginas)
         EXPECT_EQ(textos.contains("Total de registros: 147"), p == paginacion.paginas() - 1);
     }
     EXPECT_EQ(foliosImpresos, folios(informe));
+    // A name too long for its column wraps in it, whole.
+    for (int i = 0; i < 140; ++i) {
+        EXPECT_TRUE(datos.join(' ').contains(QString("NOMBRE %1 CON UN TEXTO LARGO QUE NO CABE EN SU COLUMNA").arg(i))) << i;
+    }
     EXPECT_TRUE(ImprimeInforme(dispositivo, informe));
 }
 
-// Rows whose folio, RUT, state and classes are as wide as those columns
-// hold, with values that carry line breaks.
+// Rows whose folio, RUT and state are as wide as those columns hold, the
+// longest class list (wider than its column: it wraps at its hyphens), and
+// values that carry line breaks.
 class InformeAncho : public Informe {
 protected:
     void SetUp() override
@@ -279,7 +295,7 @@ protected:
                                          {"LicActual", "A1-A2-A3-A4-A5-B-C-D-E-F-A1ant-A2ant"},
                                          {"Nombres", "JUAN\nPABLO"},
                                          {"ApPaterno", "PÉREZ\r\nSOTO"}}),
-                solicitud("05-05-2011", {{"FolioActual", "WWWWWWWWWW"},
+                solicitud("05-05-2011", {{"FolioActual", "WW88888888"},
                                          {"NumeroLicencia", "88.888.888-8"},
                                          {"Estado", "Eliminado"},
                                          {"LicActual", "Eliminado"}}),
@@ -289,9 +305,8 @@ protected:
     }
 
     // Every value as the listing shows it: whole, on one line.
-    const QStringList enteros = {"CB00000001", "14.000.000-K", "Reprobado",
-                                 "A1-A2-A3-A4-A5-B-C-D-E-F-A1ant-A2ant", "JUAN PABLO",
-                                 "PÉREZ SOTO", "WWWWWWWWWW", "88.888.888-8", "Eliminado",
+    const QStringList enteros = {"CB00000001", "14.000.000-K", "Reprobado", "JUAN PABLO",
+                                 "PÉREZ SOTO", "WW88888888", "88.888.888-8", "Eliminado",
                                  "CA00000003"};
     InformeFolios informe;
 };
@@ -314,13 +329,16 @@ TEST_F(InformeAncho, EnElVisorCadaValorSeVeEnteroYCabeEnSuCelda)
                 continue;
             }
             datos << t.texto;
-            EXPECT_LE(QFontMetricsF(paginacion.letra(t.estilo), &pagina).horizontalAdvance(t.texto),
-                      t.caja.width())
+            // Drawn in the printed typeface at the reference resolution and
+            // scaled: as wide at every zoom.
+            EXPECT_LE(AnchoImpreso(paginacion.letra(t.estilo), t.texto) * paginacion.escala(),
+                      t.caja.width() + HolguraImpresa * paginacion.escala())
                 << t.texto.toStdString();
         }
         for (const QString& valor : enteros) {
             EXPECT_TRUE(datos.contains(valor)) << valor.toStdString();
         }
+        EXPECT_TRUE(datos.join("").contains(ListaMasLarga));
     }
     Form_Listados& f = listados("Folios");
     f.control<CajaFecha>("DTP_FechaFolio").setDate(QDate(2011, 5, 5));
@@ -348,12 +366,7 @@ TEST_F(InformeAncho, EnLaImpresionYEnLosPdfCadaValorSaleEnteroEnUnaLinea)
     ASSERT_TRUE(ImprimeInforme(impresora, informe));
     QFile impreso(archivo);
     ASSERT_TRUE(impreso.open(QIODevice::ReadOnly));
-    if (const QString carpeta = qEnvironmentVariable("LICENCIAS_CAPTURAS"); !carpeta.isEmpty()) {
-        QFile copia(QDir(carpeta).filePath("listado_ancho.pdf"));
-        if (copia.open(QIODevice::WriteOnly)) {
-            copia.write(guardado.data());
-        }
-    }
+    GuardaDocumentoCaptura(guardado.data(), "listado_ancho.pdf");
 
     for (const QByteArray& pdf : {guardado.data(), impreso.readAll()}) {
         const DocumentoPdf documento = LeePdf(pdf);
@@ -369,9 +382,10 @@ TEST_F(InformeAncho, EnLaImpresionYEnLosPdfCadaValorSaleEnteroEnUnaLinea)
         for (const QString& valor : enteros) {
             EXPECT_TRUE(textos.contains(valor)) << valor.toStdString();
         }
+        EXPECT_TRUE(textos.join("").contains(ListaMasLarga));
         // Each row's values on one baseline, the rows one below the other.
         double anterior = 0;
-        for (const QString& folio : {"CA00000003", "CB00000001", "WWWWWWWWWW"}) {  // in folio order
+        for (const QString& folio : {"CA00000003", "CB00000001", "WW88888888"}) {  // in folio order
             const auto renglon = std::find_if(renglones.begin(), renglones.end(), [&](const auto& r) {
                 return r.second.contains(folio);
             });
@@ -385,6 +399,53 @@ TEST_F(InformeAncho, EnLaImpresionYEnLosPdfCadaValorSaleEnteroEnUnaLinea)
             }
             EXPECT_EQ(renglon->second.size(), 8) << renglon->second.join(" | ").toStdString();
         }
+    }
+}
+
+// The longest values the form takes: none is cut in a folio listing or in
+// the due list, printed or saved; each wraps inside its cell and its row
+// grows.
+TEST_F(Informe, LosValoresMasLargosSeEnvuelvenEnSuCeldaSinCortarse)
+{
+    const QStringList valores = {QString::fromUtf8("MARÍA DE LOS ÁNGELES SOLEDAD X"),
+                                 QString::fromUtf8("SANTIBÁÑEZ MALDONADO"), "VILLAVICENCIO ORELLA",
+                                 QString::fromUtf8("AV. PEDRO DE VALDIVIA 1057 DEPTO 1204 BLOCK B ÑUÑO"),
+                                 "A1-A2-A3-A4-A5-B-C-D-E-F-A1ant-A2ant", "WWWWWWWWWW"};
+    agrega(solicitud("07-05-2011", {{"FolioActual", valores[5]}, {"Nombres", valores[0]}, {"ApPaterno", valores[1]},
+                                    {"ApMaterno", valores[2]},
+                                    {"Domicilio", valores[3]}, {"ComunaDomicilio", "SAN PEDRO DE LA PAZ"},
+                                    {"LicActual", valores[4]}, {"FechaProximoControl", "07-05-2017"}}));
+    const struct {
+        const char* modo;
+        QDate dia;
+        QStringList valores;
+    } casos[] = {
+        {"Folios", QDate(2011, 5, 7), {valores[0], valores[1], valores[2], valores[4], valores[5]}},
+        {"LicPorVencer", QDate(2017, 5, 7), valores},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modo);
+        const InformeFolios informe = lista(c.modo, c.dia, c.dia).informe;
+        ASSERT_EQ(informe.filas.cantidad(), 1);
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(GuardaPdfInforme(pdf, informe));
+        GuardaDocumentoCaptura(pdf.data(), QString("listado_largo_%1.pdf").arg(c.modo));
+        const DocumentoPdf documento = LeePdf(pdf.data());
+        QStringList textos;
+        std::set<double> renglones;
+        for (const TextoPdf& t : documento.textos) {
+            textos << t.texto;
+            EXPECT_FALSE(t.texto.contains(QChar(0x2026))) << t.texto.toStdString();
+            renglones.insert(std::round(t.y * 100) / 100);
+        }
+        for (const QString& valor : c.valores) {
+            // Every character in its order, wherever a line broke.
+            EXPECT_TRUE(textos.join("").remove(' ').contains(QString(valor).remove(' ')))
+                << valor.toStdString() << " en " << textos.join(" | ").toStdString();
+        }
+        // Title, subtitle, headings, the row's lines, the count, the page.
+        EXPECT_GE(renglones.size(), 7u);
     }
 }
 
@@ -444,6 +505,69 @@ TEST_F(Informe, ElVisorAbreAlAnchoDePaginaYSeCierraConSalirOConEscape)
     }
 }
 
+// The keys and the wheel of a document viewer: Home and End go to the first
+// and last page, Ctrl with plus or minus (or "=", plus without Shift) and
+// Ctrl with the wheel zoom, wherever the focus is.
+TEST_F(Informe, ElVisorPaginaConInicioYFinYAcercaConCtrlYLaRueda)
+{
+    abreVisor(QSize(1100, 700), [](FormCRFolios& v) {
+        VistaInforme& vista = v.vista();
+        const int paginas = vista.pageCount();
+        ASSERT_GE(paginas, 2);
+        QTest::keyClick(&vista, Qt::Key_End);
+        EXPECT_EQ(vista.currentPage(), paginas);
+        EXPECT_EQ(v.control<QLabel>("Label_Pagina").text(), QString("Página %1 de %1").arg(paginas));
+        QTest::keyClick(&v.control<QPushButton>("Cmd_Salir"), Qt::Key_Home);
+        EXPECT_EQ(vista.currentPage(), 1);
+        const auto ancho = [&] { return vista.tamanoPagina().width(); };
+        const struct {
+            Qt::Key tecla;
+            Qt::KeyboardModifiers modificadores;
+            bool acerca;
+        } teclas[] = {
+            {Qt::Key_Plus, Qt::ControlModifier, true},
+            {Qt::Key_Minus, Qt::ControlModifier, false},
+            {Qt::Key_Equal, Qt::ControlModifier, true},
+            {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, true},
+            {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, false},
+        };
+        for (const auto& t : teclas) {
+            const double antes = ancho();
+            QTest::keyClick(&vista, t.tecla, t.modificadores);
+            EXPECT_EQ(ancho() > antes, t.acerca) << t.tecla;
+            EXPECT_NE(ancho(), antes) << t.tecla;
+        }
+        for (const int giro : {120, -120}) {
+            const double antes = ancho();
+            const QPoint centro = vista.viewport()->rect().center();
+            QWheelEvent rueda(centro, vista.viewport()->mapToGlobal(centro), QPoint(), QPoint(0, giro), Qt::NoButton,
+                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(vista.viewport(), &rueda);
+            EXPECT_EQ(ancho() > antes, giro > 0) << giro;
+        }
+    });
+}
+
+// Every page command is in sight at the size the viewer opens at, none
+// behind the tool bar's arrow.
+TEST_F(Informe, ElVisorAbreConTodaLaBarraALaVista)
+{
+    abreVisor(QSize(), [](FormCRFolios& v) {
+        const auto* barra = v.findChild<QToolBar*>("BarraInforme");
+        ASSERT_TRUE(barra);
+        for (QAction* accion : barra->actions()) {
+            if (accion->isSeparator()) {
+                continue;
+            }
+            const QWidget* boton = barra->widgetForAction(accion);
+            ASSERT_TRUE(boton) << accion->objectName().toStdString();
+            EXPECT_TRUE(boton->isVisible()) << accion->objectName().toStdString();
+            EXPECT_TRUE(barra->rect().contains(boton->geometry())) << accion->objectName().toStdString();
+        }
+        GuardaCaptura(v, "FormCRFolios_abierto");
+    });
+}
+
 TEST_F(Informe, ImprimirYGuardarNuncaQuedanTrasLaFlechaDeLaBarra)
 {
     abreVisor(QSize(1100, 700), [&](FormCRFolios& v) {
@@ -469,11 +593,16 @@ TEST_F(Informe, GuardarCsvPdfYExcel)
     const QString csv = QDir(e.carpeta()).filePath("listado.csv");
     const QString pdf = QDir(e.carpeta()).filePath("listado.pdf");
     const QString xlsx = QDir(e.carpeta()).filePath("listado.xlsx");
+    QStringList estados;
     e.ventanas->mientrasModal["FormCRFolios"] = [&](QWidget& w) {
         auto& v = static_cast<FormCRFolios&>(w);
+        // Each save says where it went, on the viewer's status line.
         EXPECT_TRUE(v.guardaCsv(csv));
+        estados << v.control<QLabel>("Label_Estado").text();
         EXPECT_TRUE(v.guardaPdf(pdf));
+        estados << v.control<QLabel>("Label_Estado").text();
         EXPECT_TRUE(v.guardaExcel(xlsx));
+        estados << v.control<QLabel>("Label_Estado").text();
         e.mensajes->esperaCriticos(3);
         EXPECT_FALSE(v.guardaExcel(e.carpeta()));
         EXPECT_FALSE(v.guardaCsv(QDir(e.carpeta()).filePath("no/existe/listado.csv")));
@@ -485,11 +614,17 @@ TEST_F(Informe, GuardarCsvPdfYExcel)
         }
     };
     f.control<QPushButton>("Cmd_AceptaFolio").click();
+    // Marked as UTF-8, as the office's spreadsheet program reads it right.
     QFile archivo(csv);
     ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(archivo.readAll()),
-              "NumeroLicencia,Nombres,ApPaterno,ApMaterno,LicActual,FechaActual,FolioActual,Estado\n"
-              "10.000.000-8,\"MARÍA \"\"JOSÉ\"\", DE LA O\",PÉREZ,SOTO,B,03-03-2010,CA00000010,Ok\n");
+    EXPECT_EQ(archivo.readAll(),
+              "\xEF\xBB\xBF" +
+                  QString("NumeroLicencia,Nombres,ApPaterno,ApMaterno,LicActual,FechaActual,FolioActual,Estado\n"
+                          "10.000.000-8,\"MARÍA \"\"JOSÉ\"\", DE LA O\",PÉREZ,SOTO,B,03-03-2010,CA00000010,Ok\n")
+                      .toUtf8());
+    EXPECT_EQ(estados, QStringList({"Guardado en " + QDir::toNativeSeparators(csv),
+                                    "Guardado en " + QDir::toNativeSeparators(pdf),
+                                    "Guardado en " + QDir::toNativeSeparators(xlsx)}));
     QFile documento(pdf);
     ASSERT_TRUE(documento.open(QIODevice::ReadOnly));
     EXPECT_TRUE(documento.readAll().startsWith("%PDF-"));

@@ -50,7 +50,9 @@ TEST_F(Pantallas, LasHojasCabenEnLaPantallaYNadaSeCortaNiSeMonta)
         QCoreApplication::processEvents();
         EXPECT_TRUE(QRect(QPoint(), pantalla).contains(hoja.rect()));
         QWidget& pagina = hoja.hoja();
-        EXPECT_EQ(pagina.visibleRegion().boundingRect().size(), hoja.size().boundedTo(pagina.size()));
+        // All of the window but its status line shows the page.
+        const QSize ventana = hoja.size() - QSize(0, hoja.lineaEstado().height());
+        EXPECT_EQ(pagina.visibleRegion().boundingRect().size(), ventana.boundedTo(pagina.size()));
         // Both buttons are in sight as the window opens.
         for (const char* nombre : {"Cmd_Imprimir", "Cmd_Abortar"}) {
             const auto* boton = hoja.findChild<QPushButton*>(nombre);

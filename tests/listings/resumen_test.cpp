@@ -12,6 +12,11 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QChart>
+#include <QLabel>
+#include <QLineSeries>
+#include <QAbstractAxis>
+#include <memory>
 
 namespace {
 
@@ -94,6 +99,17 @@ TEST_F(Resumen, ElComandoEscribeLaTablaLaPlanillaYElGrafico)
     ASSERT_TRUE(planilla.error.isEmpty()) << planilla.error.toStdString();
     EXPECT_EQ(planilla.hojas, QStringList{"Resumen anual 2010"});
     EXPECT_EQ(planilla.filas.value(1).mid(0, 3), QStringList({"t:01-2010", "n:2", "n:1"}));
+    // The year's total under the months, out of the filter; the chart beside
+    // the table, titled, its axes named.
+    EXPECT_EQ(planilla.filas.value(13).mid(0, 6), QStringList({"t:Total", "n:4", "n:1", "n:1", "n:1", "n:1"}));
+    EXPECT_EQ(planilla.filtro.section(':', 1), QString("%1%2").arg(QChar('A' + char(SeriesResumen().size()))).arg(13));
+    ASSERT_EQ(planilla.graficos.size(), 1);
+    EXPECT_EQ(planilla.graficos[0].textos, QStringList({"Resumen anual 2010", "Mes", "Solicitudes"}));
+    EXPECT_EQ(planilla.graficos[0].series, 7);
+    EXPECT_TRUE(planilla.graficos[0].rangos.contains("'Resumen anual 2010'!$B$2:$B$13"))
+        << planilla.graficos[0].rangos.join(' ').toStdString();
+    EXPECT_EQ(planilla.orientacion, "landscape");
+    EXPECT_EQ(planilla.paginasAncho, 1);
 
     const QString png = QDir(e.carpeta()).filePath("resumen.png");
     ASSERT_EQ(resumen({"--anio", "2010", "--formato", "png", "--salida", png}).estado, 0);
@@ -129,8 +145,13 @@ TEST_F(Resumen, ElFormularioMuestraElAnioEscritoYRechazaUnoQueNoLoEs)
     EXPECT_EQ(f.resumen().desde, QDate(2010, 1, 1));
     const auto& tabla = f.control<QTableWidget>("Tabla");
     EXPECT_EQ(tabla.rowCount(), int(SeriesResumen().size()));
-    EXPECT_EQ(tabla.columnCount(), 12);
+    // The months, then the year's total; a month yet to come shows nothing.
+    EXPECT_EQ(tabla.columnCount(), 13);
+    EXPECT_EQ(tabla.horizontalHeaderItem(12)->text(), "Total");
     EXPECT_EQ(tabla.item(0, 0)->text(), "2");
+    EXPECT_EQ(tabla.item(0, 5)->text(), "0");
+    EXPECT_EQ(tabla.item(0, 6)->text(), "");
+    EXPECT_EQ(tabla.item(0, 12)->text(), "4");
     GuardaCaptura(f, "Form_ResumenAnual");
 
     f.control<CajaMascara>("MEd_Ano").fijaTexto("2009");
@@ -147,6 +168,55 @@ TEST_F(Resumen, ElFormularioMuestraElAnioEscritoYRechazaUnoQueNoLoEs)
     EXPECT_TRUE(f.guarda(xlsx, "Guardar Excel", GuardaXlsxResumen));
     EXPECT_TRUE(QFile::exists(xlsx));
     f.close();
+}
+
+// A month that has not happened is no month without applications: the
+// chart draws no point for it, the spreadsheet leaves it empty and the
+// total counts what happened.
+TEST_F(Resumen, LosMesesQueNoHanLlegadoNoSeDibujanNiSeAnotanComoCero)
+{
+    const ResumenAnual anual = CalculaResumen(e.conexion(), QDate(2010, 1, 1), QDate(2010, 12, 1), QDate(2010, 3, 31));
+    std::unique_ptr<QChart> grafico(CreaGraficoResumen(anual));
+    EXPECT_EQ(grafico->title(), "Resumen anual 2010");
+    QStringList ejes;
+    for (const QAbstractAxis* eje : grafico->axes()) {
+        ejes << eje->titleText();
+    }
+    EXPECT_EQ(ejes, QStringList({"Mes", "Solicitudes"}));
+    for (const QAbstractSeries* serie : grafico->series()) {
+        EXPECT_EQ(static_cast<const QLineSeries*>(serie)->count(), 3) << serie->name().toStdString();
+    }
+    const QString xlsx = QDir(e.carpeta()).filePath("resumen.xlsx");
+    {
+        QFile destino(xlsx);
+        ASSERT_TRUE(destino.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(GuardaXlsxResumen(destino, anual));
+    }
+    const PlanillaLeida planilla = LeePlanilla(xlsx);
+    ASSERT_TRUE(planilla.error.isEmpty()) << planilla.error.toStdString();
+    EXPECT_EQ(planilla.filas.value(3).mid(0, 2), QStringList({"t:03-2010", "n:1"}));
+    EXPECT_EQ(planilla.filas.value(4).mid(0, 2), QStringList({"t:04-2010", ""}));
+    EXPECT_EQ(planilla.filas.value(13).mid(0, 2), QStringList({"t:Total", "n:4"}));
+    ASSERT_EQ(planilla.graficos.size(), 1);
+    EXPECT_TRUE(planilla.graficos[0].rangos.contains("'Resumen anual 2010'!$B$2:$B$4"))
+        << planilla.graficos[0].rangos.join(' ').toStdString();
+}
+
+// The clerk's CSV opens right in the office's spreadsheet program: it is
+// marked as UTF-8. The command's, for scripts, is not.
+TEST_F(Resumen, ElCsvDelFormularioLlevaLaMarcaUtf8YElDelComandoNo)
+{
+    e.reloj->momento = QDateTime(QDate(2010, 6, 15), QTime(10, 0));
+    auto& f = e.app().forma<Form_ResumenAnual>();
+    f.Form_Load();
+    const QString csv = QDir(e.carpeta()).filePath("resumen.csv");
+    ASSERT_TRUE(f.guarda(csv, "Guardar CSV", GuardaCsvResumenPlanilla));
+    QFile archivo(csv);
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    const QByteArray bytes = archivo.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBFMes,Otorgadas,")) << bytes.left(20).toHex().toStdString();
+    EXPECT_TRUE(resumen({"--anio", "2010"}).salida.startsWith("Mes,Otorgadas,"));
+    EXPECT_EQ(f.control<QLabel>("Label_Estado").text(), "Guardado en " + QDir::toNativeSeparators(csv));
 }
 
 }  // namespace

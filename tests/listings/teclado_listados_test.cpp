@@ -1,4 +1,6 @@
 #include "fixtura.h"
+#include "listings/form_resumen_anual.h"
+#include "listings/hoja_estadistica.h"
 #include "platform/caja_fecha.h"
 
 #include <QApplication>
@@ -69,6 +71,34 @@ TEST_F(TecladoListados, EnterEnElPanelDelMesPulsaAceptarComoEnElDeFolios)
             EXPECT_EQ(e.ventanas->modales, QStringList{"Form_Esta"}) << control << " " << tecla;
         }
     }
+}
+
+// Escape closes every window of the listings as it closes the viewer: both
+// panels of the listing form, the monthly sheets and "Resumen anual".
+TEST_F(TecladoListados, EscapeCierraLosPanelesLasHojasYElResumen)
+{
+    for (const char* modo : {"Estadistica", "Folios"}) {
+        Form_Listados& f = abre(modo);
+        pulsa(Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible()) << modo;
+    }
+    for (const TipoEstadistica tipo : {TipoEstadistica::Otorgadas, TipoEstadistica::Denegadas}) {
+        HojaEstadistica hoja(e.app(), ResultadoHoja(tipo, "Marzo", "2010"));
+        hoja.Form_Load();
+        hoja.show();
+        QApplication::setActiveWindow(&hoja);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&hoja));
+        hoja.control<QLineEdit>("Text_Mes").setFocus();
+        pulsa(Qt::Key_Escape);
+        EXPECT_FALSE(hoja.isVisible()) << hoja.objectName().toStdString();
+    }
+    auto& resumen = e.app().forma<Form_ResumenAnual>();
+    resumen.show();
+    QApplication::setActiveWindow(&resumen);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&resumen));
+    resumen.control<QWidget>("MEd_Ano").setFocus();
+    pulsa(Qt::Key_Escape);
+    EXPECT_FALSE(resumen.isVisible());
 }
 
 }  // namespace

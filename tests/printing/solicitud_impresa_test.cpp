@@ -1,5 +1,7 @@
+#include "platform/medidas_impresion.h"
 #include "printing/solicitud_impresa.h"
 #include "prueba.h"
+#include "solicitud_completa.h"
 #include "superficie_grabadora.h"
 
 #include <QRegularExpression>
@@ -90,59 +92,6 @@ const Esperado SolicitudCompleta[] = {
     {"62", 2.0, 26.01, 8, "MARÍA LÓPEZ              "},
 };
 
-// Indexes of ClasesImpresas.
-enum { A1, A2, A3, A4, A5, B, C, D, E, F, A1Ant, A2Ant };
-
-ClasesImpresas clasesCon(std::initializer_list<int> marcadas)
-{
-    ClasesImpresas clases{};
-    for (int c : marcadas) {
-        clases[size_t(c)] = true;
-    }
-    return clases;
-}
-
-DatosSolicitud solicitudCompleta()
-{
-    DatosSolicitud d;
-    d.folio = "CA04354520";
-    d.fechaActual = QDate(2026, 12, 10);
-    d.rut = "09.507.357-7";
-    d.fechaNacimiento = QDate(1980, 3, 15);
-    d.nombres = "JUAN ANDRÉS";
-    d.apPaterno = " PÉREZ ";
-    d.apMaterno = "O'HIGGINS  ";
-    d.domicilio = "AVENIDA LIBERTADOR BERNARDO O'HIGGINS 1234 DEPTO 5";
-    d.comunaDomicilio = "ÑUÑOA";
-    d.clases = clasesCon({B, A2Ant});
-    d.fechaOtorgaInicial = QDate(2000, 2, 1);
-    d.fechaUltimoControl = QDate(2020, 6, 5);
-    d.fechaProximoControl = QDate(2032, 6, 5);
-    d.observaciones = "RENUEVA EN PLAZO";
-    d.restriccionActual = "1-2";
-    d.certifAntecedentes = "12345678901";
-    d.fechaCertificado = QDate(2026, 12, 1);
-    d.obs1 = "REVISAR DOCUMENTOS";
-    d.obs2 = "  ";
-    d.rutEscuela = "76.543.210-K";
-    d.certificadoEscuela = "ABC123";
-    d.fechaAprobacion = QDate(2026, 11, 20);
-    d.especialidad = "TRANSPORTE DE PASAJEROS Y CARGA";
-    d.escuelaNombre = "ESCUELA DE CONDUCTORES DEL SUR";
-    d.comunaAnterior = "CONCEPCIÓN";
-    d.clasesAnteriores = clasesCon({B, A1Ant});
-    d.fechaOtorgaAnterior = QDate(2014, 6, 5);
-    d.fechaVenceAnterior = QDate(2020, 6, 5);
-    d.restriccionAnterior = "1";
-    d.medico = {true, QDate(2026, 12, 9), "DRA. ANA MUÑOZ GONZÁLEZ DEL CAMPO"};
-    d.teorico = {false, QDate(2026, 12, 9), "PEDRO SOTO"};
-    d.practico = {true, QDate(2026, 12, 10), "LUIS PAZ"};
-    d.observaExamenes = "BUEN DESEMPEÑO";
-    d.usuario = QString("jperez").leftJustified(15);
-    d.firma = QString("MARÍA LÓPEZ").leftJustified(25);
-    return d;
-}
-
 // The number of the item printed at a text's position.
 QString numeroEn(const SuperficieGrabadora::TextoImpreso& t)
 {
@@ -154,11 +103,41 @@ QString numeroEn(const SuperficieGrabadora::TextoImpreso& t)
     return "?";
 }
 
+// An item as printed: a value too long for its room goes on in lines
+// below its first, at the same left edge.
+struct DatoImpreso {
+    QString numero;
+    std::vector<SuperficieGrabadora::TextoImpreso> lineas;
+    QString texto() const
+    {
+        QStringList partes;
+        for (const auto& l : lineas) {
+            partes << l.texto;
+        }
+        return partes.join(' ');
+    }
+};
+
+std::vector<DatoImpreso> datosImpresos(const SuperficieGrabadora& s)
+{
+    std::vector<DatoImpreso> datos;
+    for (const auto& t : s.textos) {
+        const QString numero = numeroEn(t);
+        if (numero == "?" && !datos.empty() && qFuzzyCompare(datos.back().lineas.back().x, t.x) &&
+            t.y > datos.back().lineas.back().y) {
+            datos.back().lineas.push_back(t);
+        } else {
+            datos.push_back({numero, {t}});
+        }
+    }
+    return datos;
+}
+
 QStringList numerosImpresos(const SuperficieGrabadora& s)
 {
     QStringList numeros;
-    for (const auto& t : s.textos) {
-        numeros << numeroEn(t);
+    for (const DatoImpreso& d : datosImpresos(s)) {
+        numeros << d.numero;
     }
     return numeros;
 }
@@ -183,12 +162,12 @@ QStringList rango(const char* letra, int desde, int hasta)
     return numeros;
 }
 
-// The text printed as item `numero`.
+// The text printed as item `numero`, its lines joined.
 QString textoDe(const SuperficieGrabadora& s, const QString& numero)
 {
-    for (const auto& t : s.textos) {
-        if (numeroEn(t) == numero) {
-            return t.texto;
+    for (const DatoImpreso& d : datosImpresos(s)) {
+        if (d.numero == numero) {
+            return d.texto();
         }
     }
     return "<no impreso>";
@@ -214,13 +193,13 @@ TEST(SolicitudImpresa, CadaDatoEnSuLugarConSuTamanoYTexto)
         EXPECT_DOUBLE_EQ(t.x, e.x);
         EXPECT_DOUBLE_EQ(t.y, e.y);
         EXPECT_EQ(t.tamano, e.tamano);
-        EXPECT_EQ(t.fuente, "Arial");
+        EXPECT_EQ(t.fuente, FamiliaImpresa());
         EXPECT_EQ(t.texto, QString::fromUtf8(e.texto));
         EXPECT_EQ(t.avance, QLatin1String(e.numero) == "3" ? 65 : 0);
     }
     // Settings first; the size changes only where the layout's size does.
-    EXPECT_EQ(s.operaciones.mid(0, 6), QStringList({"origen 0 0", "unidad cm", "fuente Arial", "papel carta",
-                                                    "orientacion vertical", "tamano 12"}));
+    EXPECT_EQ(s.operaciones.mid(0, 6), QStringList({"origen 0 0", "unidad cm", "fuente " + FamiliaImpresa(),
+                                                    "papel carta", "orientacion vertical", "tamano 12"}));
     EXPECT_EQ(s.operaciones.filter(QRegularExpression("^tamano ")),
               QStringList({"tamano 12", "tamano 8", "tamano 7", "tamano 6", "tamano 8", "tamano 12",
                            "tamano 8"}));
@@ -301,6 +280,68 @@ TEST(SolicitudImpresa, ListasDeClases)
         EXPECT_EQ(textoDe(s, "22"), caso.lista);
         EXPECT_EQ(textoDe(s, "49"), caso.lista);
         EXPECT_EQ(textoDe(s, "43"), caso.anterior);
+    }
+}
+
+// The longest values the form takes: a value that would reach the next item
+// on its line, or the sheet's edge, prints smaller, down to 5 points, and
+// goes on below only when even that is too wide. Nothing is cut.
+TEST(SolicitudImpresa, UnValorLargoSeAchicaSinAlcanzarAlSiguienteDato)
+{
+    constexpr double PuntosPorCm = 72 / 2.54;
+    const QString escuela100 = QString::fromUtf8(
+        "ESCUELA DE CONDUCTORES PROFESIONALES Y DE OPERADORES DE MAQUINARIA PESADA DEL BIOBÍO Y ÑUBLE LTDA");
+    const QString domicilio50 = QString::fromUtf8("AV. PEDRO DE VALDIVIA 1057 DEPTO 1204 BLOCK B ÑUÑO");
+    const QString especialidad43 = "TRANSPORTE DE PASAJEROS Y CARGA PELIGROSA A";
+    const struct {
+        const char* caso;
+        std::function<void(DatosSolicitud&)> cambia;
+        const char* numero;  // the item the case is about
+        QString valor;       // as it prints, whole
+        bool enUnaLinea;
+    } casos[] = {
+        {"la escuela del folio CA04354544 de la demo",
+         [](DatosSolicitud& d) {
+             d.escuelaNombre = QString::fromUtf8("ESCUELA DE CONDUCTORES PROFESIONALES DEL BIOBÍO LTDA.");
+             d.rutEscuela = "76.123.456-0";
+         },
+         "56", QString::fromUtf8("ESCUELA DE CONDUCTORES PROFESIONALES DEL BIOBÍO LTDA."), true},
+        {"una escuela de 100 caracteres", [&](DatosSolicitud& d) { d.escuelaNombre = escuela100; }, "56",
+         escuela100, false},
+        {"todas las clases", [](DatosSolicitud& d) { d.clases = clasesCon({A1, A2, A3, A4, A5, B, C, D, E, F, A1Ant, A2Ant}); },
+         "9", "A1 A2 A3 A4 A5 B C D E F A1 A2", true},
+        {"un domicilio de 50 caracteres", [&](DatosSolicitud& d) { d.domicilio = domicilio50; }, "28",
+         domicilio50.left(35), true},
+        {"una especialidad de 43 caracteres", [&](DatosSolicitud& d) { d.especialidad = especialidad43; }, "19",
+         especialidad43, true},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        DatosSolicitud d = solicitudCompleta();
+        caso.cambia(d);
+        const std::vector<DatoImpreso> datos = datosImpresos(imprime(d));
+        const auto dato = std::find_if(datos.begin(), datos.end(), [&](const DatoImpreso& i) { return i.numero == caso.numero; });
+        ASSERT_NE(dato, datos.end());
+        EXPECT_EQ(dato->texto(), caso.valor);
+        EXPECT_EQ(dato->lineas.size() == 1, caso.enUnaLinea);
+        const auto fin = [](const SuperficieGrabadora::TextoImpreso& t) {
+            return t.xTexto + AnchoImpreso(FuenteImpresa(t.tamano), QString(t.texto).remove(QRegularExpression(" +$"))) /
+                                  PuntosPorCm;
+        };
+        for (const DatoImpreso& a : datos) {
+            for (const auto& linea : a.lineas) {
+                SCOPED_TRACE(a.numero.toStdString());
+                EXPECT_GE(linea.tamano, 5);
+                EXPECT_LE(fin(linea), 20.3);
+                for (const DatoImpreso& b : datos) {
+                    const auto& siguiente = b.lineas.front();
+                    if (std::abs(siguiente.yTexto - a.lineas.front().yTexto) < 0.25 &&
+                        siguiente.xTexto > linea.xTexto && !siguiente.texto.trimmed().isEmpty()) {
+                        EXPECT_LT(fin(linea), siguiente.xTexto) << b.numero.toStdString();
+                    }
+                }
+            }
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/superficie_impresora.h"
 #include "printing/solicitud_impresa.h"
 #include "prueba.h"
+#include "solicitud_completa.h"
 #include "texto_pdf.h"
 
 #include <QAction>
@@ -22,45 +23,6 @@
 
 namespace {
 
-DatosSolicitud solicitud()
-{
-    const QDate hoy(2026, 12, 10);
-    DatosSolicitud d;
-    d.folio = "CA04354520";
-    d.fechaActual = d.fechaCertificado = d.fechaAprobacion = hoy;
-    d.rut = "09.507.357-7";
-    d.fechaNacimiento = QDate(1980, 3, 15);
-    d.nombres = "JUAN ANDRÉS";
-    d.apPaterno = "PÉREZ";
-    d.apMaterno = "O'HIGGINS";
-    d.domicilio = "AVENIDA LIBERTADOR BERNARDO O'HIGGINS 1234 DEPTO 5";
-    d.comunaDomicilio = "ÑUÑOA";
-    d.clases = {false, true, false, false, false, true};
-    d.fechaOtorgaInicial = QDate(2000, 2, 1);
-    d.fechaUltimoControl = QDate(2020, 6, 5);
-    d.fechaProximoControl = QDate(2032, 6, 5);
-    d.observaciones = "RENUEVA EN PLAZO";
-    d.restriccionActual = "1-2";
-    d.certifAntecedentes = "12345678901";
-    d.obs1 = "REVISAR DOCUMENTOS";
-    d.rutEscuela = "76.543.210-K";
-    d.certificadoEscuela = "ABC123";
-    d.especialidad = "TRANSPORTE DE PASAJEROS Y CARGA";
-    d.escuelaNombre = "ESCUELA DE CONDUCTORES DEL SUR";
-    d.comunaAnterior = "CONCEPCIÓN";
-    d.clasesAnteriores = {false, false, false, false, false, true};
-    d.fechaOtorgaAnterior = QDate(2014, 6, 5);
-    d.fechaVenceAnterior = QDate(2020, 6, 5);
-    d.restriccionAnterior = "1";
-    d.medico = {true, hoy, "DRA. ANA MUÑOZ"};
-    d.teorico = {true, hoy, "PEDRO SOTO"};
-    d.practico = {true, hoy, "LUIS PAZ"};
-    d.observaExamenes = "BUEN DESEMPEÑO";
-    d.usuario = QString("jperez").leftJustified(15);
-    d.firma = QString("MARÍA LÓPEZ").leftJustified(25);
-    return d;
-}
-
 class VistaPrevia : public ::testing::Test {
 protected:
     // Runs `paso` on the preview once it is open, then returns what the
@@ -77,7 +39,7 @@ protected:
         });
         return s.muestraVistaPrevia(nullptr, [this](SuperficieImpresion& hoja) {
             ++dibujos;
-            DibujaSolicitud(hoja, solicitud());
+            DibujaSolicitud(hoja, solicitudCompleta());
         });
     }
 
@@ -222,10 +184,10 @@ TEST_F(VistaPrevia, UnaImpresoraQueFallaSeInformaAlCerrar)
 TEST_F(VistaPrevia, TrasUnaFallaImprimeEnLaImpresoraElegida)
 {
     const auto s = sinImpresora();
-    EXPECT_THROW(DibujaSolicitud(*s, solicitud()), ErrorImpresion);
+    EXPECT_THROW(DibujaSolicitud(*s, solicitudCompleta()), ErrorImpresion);
     eligeArchivoEnElDialogo("elegida.pdf");
     ASSERT_TRUE(s->eligeImpresora(nullptr));
-    ASSERT_NO_THROW(DibujaSolicitud(*s, solicitud()));
+    ASSERT_NO_THROW(DibujaSolicitud(*s, solicitudCompleta()));
     EXPECT_TRUE(textosDe("elegida.pdf").contains("Folio Registrado:   CA04354520"));
 }
 
@@ -234,7 +196,7 @@ TEST_F(VistaPrevia, TrasUnaFallaImprimeEnLaImpresoraElegida)
 TEST_F(VistaPrevia, TrasUnaFallaElDialogoDeLaVistaPreviaEligeLaImpresora)
 {
     const auto s = sinImpresora();
-    EXPECT_THROW(DibujaSolicitud(*s, solicitud()), ErrorImpresion);
+    EXPECT_THROW(DibujaSolicitud(*s, solicitudCompleta()), ErrorImpresion);
     bool impreso = false;
     ASSERT_NO_THROW(impreso = muestra(*s, [this](QPrintPreviewDialog& dialogo) {
         eligeArchivoEnElDialogo("desde_previa.pdf");
