@@ -1,11 +1,14 @@
 #include "shell/libro_xlsx.h"
 
+#include "shell/archivo_salida.h"
+
 #include <QDate>
 #include <QTime>
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -92,7 +95,7 @@ public:
         // QTemporaryFile makes the file for its owner alone; the workbook is
         // then written over it, keeping that.
         if (!archivo_.open()) {
-            motivo_ = archivo_.errorString();
+            motivo_ = MotivoArchivo(archivo_);
             return;
         }
         archivo_.close();
@@ -159,21 +162,26 @@ public:
         if (!hoja) {
             return false;
         }
+        errno = 0;
         anota(workbook_close(libro));
         libro = nullptr;
         if (error_ != LXW_NO_ERROR) {
-            motivo_ = QString::fromUtf8(lxw_strerror(error_));
+            // The library writes through the system: its failure is the
+            // system's when the system says why (a full disk, say).
+            motivo_ = errno != 0 ? MotivoSistema(errno)
+                                 : QStringLiteral("no se pudo armar la planilla (%1)")
+                                       .arg(QString::fromUtf8(lxw_strerror(error_)));
             return false;
         }
         QFile hecho(archivo_.fileName());
         if (!hecho.open(QIODevice::ReadOnly)) {
-            motivo_ = hecho.errorString();
+            motivo_ = MotivoArchivo(hecho);
             return false;
         }
         while (!hecho.atEnd()) {
             const QByteArray trozo = hecho.read(1 << 16);
             if (trozo.isEmpty() || destino.write(trozo) != trozo.size()) {
-                motivo_ = trozo.isEmpty() ? hecho.errorString() : destino.errorString();
+                motivo_ = trozo.isEmpty() ? MotivoArchivo(hecho) : MotivoArchivo(destino);
                 return false;
             }
         }
