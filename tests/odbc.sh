@@ -51,8 +51,9 @@ cd "$build"
 estado=0
 for fuente in LicenciasSqlite LicenciasPostgresql; do
   echo "== Pruebas por ODBC: $fuente"
-  # One test at a time: every test drops and makes the tables anew.
-  LICENCIAS_PRUEBA_DB="odbc:$fuente" QT_QPA_PLATFORM=offscreen ctest -j1 --output-on-failure || estado=1
+  # One test at a time: every test drops and makes the tables anew; the
+  # layout tests' second font set ("DejaVu.*") runs on SQLite only.
+  LICENCIAS_PRUEBA_DB="odbc:$fuente" QT_QPA_PLATFORM=offscreen ctest -j1 -E '^DejaVu\.' --output-on-failure || estado=1
   "$aqui/cifras.sh" Testing/Temporary/LastTest.log
 done
 exit "$estado"

@@ -18,8 +18,10 @@ if [ $# -gt 0 ]; then
   "$@"
   exit
 fi
-# One test at a time: every test drops and makes the tables anew.
+# One test at a time: every test drops and makes the tables anew. The
+# second run of the layout tests under DejaVu alone ("DejaVu.*") proves the
+# fonts, which no engine changes: it runs on SQLite only.
 estado=0
-ctest -j1 --output-on-failure || estado=1
+ctest -j1 -E '^DejaVu\.' --output-on-failure || estado=1
 "$aqui/cifras.sh" Testing/Temporary/LastTest.log
 exit "$estado"
