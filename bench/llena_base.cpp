@@ -3,9 +3,9 @@
 //                    [--en-orden] [--desde-anio A --hasta-anio B]
 
 #include "demo/generador_solicitudes.h"
-#include "shell/datos/conexion.h"
+#include "datos/conexion.h"
 #include "app/esquema_sistema.h"
-#include "shell/datos/recordset.h"
+#include "datos/recordset.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

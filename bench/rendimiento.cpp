@@ -28,8 +28,8 @@
 #include "registry_files/registros_planos.h"
 #include "shell/aplicacion.h"
 #include "dominio/clave_fecha.h"
-#include "shell/datos/fila.h"
-#include "shell/datos/recordset.h"
+#include "datos/fila.h"
+#include "datos/recordset.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -11,7 +11,7 @@
 #include "platform/caja_lista.h"
 #include "platform/caja_mascara.h"
 #include "shell/aplicacion.h"
-#include "shell/datos/conexion.h"
+#include "datos/conexion.h"
 #include "shell/form_menu_licencia.h"
 #include "shell/form_usuario.h"
 

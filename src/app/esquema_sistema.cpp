@@ -4,7 +4,7 @@
 #include "register/auditoria_licencias.h"
 #include "dominio/esquema_licencias.h"
 #include "registry_files/esquema_planos.h"
-#include "shell/datos/conexion.h"
+#include "datos/conexion.h"
 #include "shell/bitacora.h"
 #include "shell/cuentas_servidor.h"
 #include "shell/usuarios.h"

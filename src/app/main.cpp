@@ -8,8 +8,8 @@
 #include "shell/comando.h"
 #include "shell/configuracion_estacion.h"
 #include "shell/manual_usuario.h"
-#include "shell/datos/falla_motor.h"
-#include "shell/datos/respaldo.h"
+#include "datos/falla_motor.h"
+#include "datos/respaldo.h"
 #include "shell/form_usuario.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "shell/datos/cerrojos_sqlite.h"
+#include "datos/cerrojos_sqlite.h"
 
 #include <sqlite3.h>
 

@@ -1,9 +1,9 @@
-#include "shell/datos/conexion.h"
+#include "datos/conexion.h"
 
-#include "shell/datos/cerrojos_sqlite.h"
-#include "shell/datos/falla_motor.h"
-#include "shell/datos/mayusculas_sqlite.h"
-#include "shell/datos/recordset.h"
+#include "datos/cerrojos_sqlite.h"
+#include "datos/falla_motor.h"
+#include "datos/mayusculas_sqlite.h"
+#include "datos/recordset.h"
 
 #include <QSqlField>
 #include <QSqlResult>

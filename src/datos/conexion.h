@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/datos/error_datos.h"
-#include "shell/datos/fila.h"
-#include "shell/datos/origen_datos.h"
+#include "datos/error_datos.h"
+#include "datos/fila.h"
+#include "datos/origen_datos.h"
 
 #include <QHash>
 #include <QSqlDatabase>

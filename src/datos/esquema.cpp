@@ -1,7 +1,7 @@
-#include "shell/datos/esquema.h"
+#include "datos/esquema.h"
 
-#include "shell/datos/conexion.h"
-#include "shell/datos/recordset.h"
+#include "datos/conexion.h"
+#include "datos/recordset.h"
 
 #include <QSqlRecord>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // itself: the data source loads it (LoadExt). It calls the engine directly,
 // sharing the one SQLite library of the process.
 
-#include "shell/datos/mayusculas_sqlite.h"
+#include "datos/mayusculas_sqlite.h"
 
 #include <sqlite3.h>
 

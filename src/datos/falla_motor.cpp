@@ -1,4 +1,4 @@
-#include "shell/datos/falla_motor.h"
+#include "datos/falla_motor.h"
 
 #include <QFile>
 #include <QVariant>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/datos/error_datos.h"
-#include "shell/datos/origen_datos.h"
+#include "datos/error_datos.h"
+#include "datos/origen_datos.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "shell/datos/fila.h"
+#include "datos/fila.h"
 
-#include "shell/datos/error_datos.h"
+#include "datos/error_datos.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "shell/datos/mayusculas_sqlite.h"
+#include "datos/mayusculas_sqlite.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "shell/datos/origen_datos.h"
+#include "datos/origen_datos.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "shell/datos/recordset.h"
+#include "datos/recordset.h"
 
 Recordset::Recordset(std::shared_ptr<const ColumnasFila> columnas, std::vector<Fila> filas)
     : columnas_(std::move(columnas)),

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/datos/conexion.h"
-#include "shell/datos/fila.h"
+#include "datos/conexion.h"
+#include "datos/fila.h"
 
 #include <QStringList>
 #include <QVariant>

@@ -1,8 +1,8 @@
-#include "shell/datos/respaldo.h"
+#include "datos/respaldo.h"
 
-#include "shell/datos/cerrojos_sqlite.h"
-#include "shell/datos/conexion.h"
-#include "shell/datos/falla_motor.h"
+#include "datos/cerrojos_sqlite.h"
+#include "datos/conexion.h"
+#include "datos/falla_motor.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -3,7 +3,7 @@
 #include "platform/reloj.h"
 #include "dominio/repositorio_solicitudes.h"
 #include "demo/generador_solicitudes.h"
-#include "shell/datos/conexion.h"
+#include "datos/conexion.h"
 #include "shell/texto_fijo.h"
 #include "shell/usuarios.h"
 

@@ -3,8 +3,8 @@
 #include "dominio/clave_fecha.h"
 #include "dominio/reglas_solicitud.h"
 #include "dominio/repositorio_solicitudes.h"
-#include "shell/datos/conexion.h"
-#include "shell/datos/recordset.h"
+#include "datos/conexion.h"
+#include "datos/recordset.h"
 
 #include <QRegularExpression>
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "dominio/columnas_licencia.h"
 #include "dominio/dialecto_licencias.h"
 #include "dominio/reglas_solicitud.h"
-#include "shell/datos/conexion.h"
+#include "datos/conexion.h"
 
 namespace {
 

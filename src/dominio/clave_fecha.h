@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/datos/conexion.h"
+#include "datos/conexion.h"
 
 #include <QDate>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "dominio/clave_fecha.h"
 #include "dominio/reglas_solicitud.h"
 #include "dominio/solicitud.h"
-#include "shell/datos/fila.h"
+#include "datos/fila.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dominio/columnas_licencia.h"
-#include "shell/datos/conexion.h"
+#include "datos/conexion.h"
 
 #include <QStringList>
 

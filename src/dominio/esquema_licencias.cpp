@@ -5,7 +5,7 @@
 #include "dominio/clave_fecha.h"
 #include "dominio/dialecto_licencias.h"
 #include "dominio/lectura_licencias.h"
-#include "shell/datos/conexion.h"
+#include "datos/conexion.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/datos/esquema.h"
+#include "datos/esquema.h"
 
 // The licence register's part of the schema: TLicencias with its 115
 // columns (Posicion the auto-number key, FolioActual unique), AuxTLicencias

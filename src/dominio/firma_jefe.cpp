@@ -1,8 +1,8 @@
 #include "dominio/firma_jefe.h"
 
 #include "dominio/dialecto_licencias.h"
-#include "shell/datos/conexion.h"
-#include "shell/datos/recordset.h"
+#include "datos/conexion.h"
+#include "datos/recordset.h"
 
 void GrabaFirmaJefe(Conexion& conexion, const QString& firma)
 {

@@ -2,8 +2,8 @@
 
 #include "dominio/columnas_licencia.h"
 #include "dominio/dialecto_licencias.h"
-#include "shell/datos/conexion.h"
-#include "shell/datos/recordset.h"
+#include "datos/conexion.h"
+#include "datos/recordset.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,7 +2,7 @@
 
 #include "dominio/reglas_solicitud.h"
 #include "dominio/repositorio_solicitudes.h"
-#include "shell/datos/conexion.h"
+#include "datos/conexion.h"
 
 namespace {
 

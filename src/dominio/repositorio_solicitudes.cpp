@@ -3,9 +3,9 @@
 #include "dominio/clave_fecha.h"
 #include "dominio/columnas_licencia.h"
 #include "dominio/dialecto_licencias.h"
-#include "shell/datos/conexion.h"
-#include "shell/datos/falla_motor.h"
-#include "shell/datos/recordset.h"
+#include "datos/conexion.h"
+#include "datos/falla_motor.h"
+#include "datos/recordset.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

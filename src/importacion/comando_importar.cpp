@@ -5,7 +5,7 @@
 #include "shell/archivo_salida.h"
 #include "shell/comando.h"
 #include "shell/csv.h"
-#include "shell/datos/conexion.h"
+#include "datos/conexion.h"
 #include "shell/usuarios.h"
 
 #include <QCommandLineParser>

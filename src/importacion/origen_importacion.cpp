@@ -2,10 +2,10 @@
 
 #include "importacion/importacion.h"
 #include "shell/archivo_salida.h"
-#include "shell/datos/conexion.h"
-#include "shell/datos/error_datos.h"
-#include "shell/datos/falla_motor.h"
-#include "shell/datos/origen_datos.h"
+#include "datos/conexion.h"
+#include "datos/error_datos.h"
+#include "datos/falla_motor.h"
+#include "datos/origen_datos.h"
 
 #include <QAtomicInt>
 #include <QDir>

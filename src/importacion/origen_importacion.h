@@ -1,7 +1,7 @@
 #pragma once
 
 #include "importacion/lector_csv.h"
-#include "shell/datos/conexion.h"
+#include "datos/conexion.h"
 
 #include <QString>
 #include <QStringList>

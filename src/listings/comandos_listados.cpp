@@ -7,8 +7,8 @@
 #include "listings/resumen_anual.h"
 #include "shell/archivo_salida.h"
 #include "shell/comando.h"
-#include "shell/datos/conexion.h"
-#include "shell/datos/recordset.h"
+#include "datos/conexion.h"
+#include "datos/recordset.h"
 #include "shell/texto_fijo.h"
 
 #include <QCommandLineParser>

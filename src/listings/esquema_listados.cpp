@@ -3,7 +3,7 @@
 #include "listings/estadistica.h"
 #include "listings/informe_folios.h"
 #include "dominio/clave_fecha.h"
-#include "shell/datos/conexion.h"
+#include "datos/conexion.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/datos/esquema.h"
+#include "datos/esquema.h"
 
 // The indexes a month's statistics and a range's folio listing read their
 // rows from: each holds, in the order of the date key of FechaActual, every

@@ -4,9 +4,9 @@
 #include "dominio/dialecto_licencias.h"
 #include "listings/modos_listado.h"
 #include "shell/csv.h"
-#include "shell/datos/conexion.h"
-#include "shell/datos/fila.h"
-#include "shell/datos/recordset.h"
+#include "datos/conexion.h"
+#include "datos/fila.h"
+#include "datos/recordset.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -3,9 +3,9 @@
 #include "shell/csv.h"
 #include "platform/caja_fecha.h"
 #include "dominio/clave_fecha.h"
-#include "shell/datos/conexion.h"
-#include "shell/datos/fila.h"
-#include "shell/datos/trabajo_aparte.h"
+#include "datos/conexion.h"
+#include "datos/fila.h"
+#include "datos/trabajo_aparte.h"
 #include "shell/libro_xlsx.h"
 #include "platform/medidas_impresion.h"
 

@@ -5,9 +5,9 @@
 #include "shell/archivo_salida.h"
 #include "shell/csv.h"
 #include "dominio/clave_fecha.h"
-#include "shell/datos/conexion.h"
-#include "shell/datos/fila.h"
-#include "shell/datos/trabajo_aparte.h"
+#include "datos/conexion.h"
+#include "datos/fila.h"
+#include "datos/trabajo_aparte.h"
 #include "shell/libro_xlsx.h"
 #include "platform/medidas_impresion.h"
 

@@ -6,7 +6,7 @@
 #include "dominio/reglas_solicitud.h"
 #include "shell/bitacora.h"
 #include "shell/cuentas_servidor.h"
-#include "shell/datos/conexion.h"
+#include "datos/conexion.h"
 
 #include <QStringList>
 

@@ -4,7 +4,7 @@
 #include "shell/bitacora.h"
 #include "shell/comando.h"
 #include "shell/csv.h"
-#include "shell/datos/conexion.h"
+#include "datos/conexion.h"
 #include "shell/libro_xlsx.h"
 
 #include <QCommandLineParser>

@@ -6,9 +6,9 @@
 #include "printing/solicitud_impresa.h"
 #include "shell/archivo_salida.h"
 #include "shell/comando.h"
-#include "shell/datos/conexion.h"
-#include "shell/datos/error_datos.h"
-#include "shell/datos/recordset.h"
+#include "datos/conexion.h"
+#include "datos/error_datos.h"
+#include "datos/recordset.h"
 #include "shell/texto_fijo.h"
 
 #include <QCommandLineParser>

@@ -6,7 +6,7 @@
 #include "register/fuente_licencias.h"
 #include "dominio/repositorio_solicitudes.h"
 #include "dominio/reglas_solicitud.h"
-#include "shell/datos/conexion.h"
+#include "datos/conexion.h"
 #include "shell/aplicacion.h"
 
 #include <QLineEdit>

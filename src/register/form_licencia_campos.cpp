@@ -10,7 +10,7 @@
 #include "register/form_licencia.h"
 #include "dominio/reglas_solicitud.h"
 #include "shell/aplicacion.h"
-#include "shell/datos/recordset.h"
+#include "datos/recordset.h"
 
 #include <QCheckBox>
 #include <QEvent>

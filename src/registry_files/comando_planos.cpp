@@ -3,7 +3,7 @@
 #include "registry_files/carpeta_planos.h"
 #include "registry_files/generacion_planos.h"
 #include "shell/comando.h"
-#include "shell/datos/conexion.h"
+#include "datos/conexion.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "registry_files/esquema_planos.h"
 
 #include "dominio/clave_fecha.h"
-#include "shell/datos/conexion.h"
+#include "datos/conexion.h"
 
 namespace {
 

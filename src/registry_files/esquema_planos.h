@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/datos/esquema.h"
+#include "datos/esquema.h"
 
 // The indexes the registry files select their range through: the date key
 // of FechaActual, the one expression every range and month selection uses,

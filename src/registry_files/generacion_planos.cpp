@@ -5,8 +5,8 @@
 #include "registry_files/archivo_plano.h"
 #include "registry_files/registros_planos.h"
 #include "dominio/clave_fecha.h"
-#include "shell/datos/conexion.h"
-#include "shell/datos/trabajo_aparte.h"
+#include "datos/conexion.h"
+#include "datos/trabajo_aparte.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "registry_files/texto_plano.h"
 #include "dominio/clave_fecha.h"
-#include "shell/datos/fila.h"
+#include "datos/fila.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -5,8 +5,8 @@
 #include "platform/reloj.h"
 #include "platform/superficie_impresion.h"
 #include "platform/ventanas.h"
-#include "shell/datos/conexion.h"
-#include "shell/datos/origen_datos.h"
+#include "datos/conexion.h"
+#include "datos/origen_datos.h"
 #include "shell/texto_fijo.h"
 #include "shell/usuarios.h"
 

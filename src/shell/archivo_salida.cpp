@@ -2,7 +2,7 @@
 
 #include "platform/salidas_privadas.h"
 
-#include "shell/datos/conexion.h"
+#include "datos/conexion.h"
 
 #include <QCoreApplication>
 #include <QDir>

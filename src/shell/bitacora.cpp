@@ -1,6 +1,6 @@
 #include "shell/bitacora.h"
 
-#include "shell/datos/recordset.h"
+#include "datos/recordset.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/datos/conexion.h"
-#include "shell/datos/esquema.h"
+#include "datos/conexion.h"
+#include "datos/esquema.h"
 
 #include <QDate>
 #include <QDateTime>

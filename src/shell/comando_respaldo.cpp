@@ -2,8 +2,8 @@
 
 #include "shell/archivo_salida.h"
 #include "shell/comando.h"
-#include "shell/datos/conexion.h"
-#include "shell/datos/respaldo.h"
+#include "datos/conexion.h"
+#include "datos/respaldo.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>

@@ -2,9 +2,9 @@
 
 #include "shell/comando.h"
 #include "shell/cuentas_servidor.h"
-#include "shell/datos/conexion.h"
-#include "shell/datos/esquema.h"
-#include "shell/datos/recordset.h"
+#include "datos/conexion.h"
+#include "datos/esquema.h"
+#include "datos/recordset.h"
 #include "shell/usuarios.h"
 
 #include <QCommandLineParser>

@@ -2,8 +2,8 @@
 
 #include "shell/clave.h"
 #include "shell/comando.h"
-#include "shell/datos/conexion.h"
-#include "shell/datos/error_datos.h"
+#include "datos/conexion.h"
+#include "datos/error_datos.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>

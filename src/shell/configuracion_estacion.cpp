@@ -1,7 +1,7 @@
 #include "shell/configuracion_estacion.h"
 
 #include "shell/archivo_salida.h"
-#include "shell/datos/origen_datos.h"
+#include "datos/origen_datos.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "shell/bitacora.h"
 #include "shell/clave.h"
-#include "shell/datos/conexion.h"
-#include "shell/datos/recordset.h"
+#include "datos/conexion.h"
+#include "datos/recordset.h"
 #include "shell/usuarios.h"
 
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/datos/esquema.h"
+#include "datos/esquema.h"
 
 #include <QString>
 #include <QStringList>

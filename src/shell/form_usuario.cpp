@@ -7,8 +7,8 @@
 #include "shell/cuentas_servidor.h"
 #include "shell/emblema.h"
 #include "shell/form_menu_licencia.h"
-#include "shell/datos/falla_motor.h"
-#include "shell/datos/recordset.h"
+#include "datos/falla_motor.h"
+#include "datos/recordset.h"
 #include "shell/usuarios.h"
 
 #include <QFocusEvent>

@@ -3,8 +3,8 @@
 #include "shell/bitacora.h"
 #include "shell/clave.h"
 #include "shell/cuentas_servidor.h"
-#include "shell/datos/conexion.h"
-#include "shell/datos/recordset.h"
+#include "datos/conexion.h"
+#include "datos/recordset.h"
 
 #include <QStringList>
 #include <stdexcept>

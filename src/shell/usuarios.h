@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/datos/esquema.h"
-#include "shell/datos/origen_datos.h"
+#include "datos/esquema.h"
+#include "datos/origen_datos.h"
 
 #include <QDateTime>
 #include <QString>

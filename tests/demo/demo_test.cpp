@@ -4,7 +4,7 @@
 #include "dominio/reglas_solicitud.h"
 #include "shell/clave.h"
 #include "demo/demo.h"
-#include "shell/datos/recordset.h"
+#include "datos/recordset.h"
 
 #include <set>
 

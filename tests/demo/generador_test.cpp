@@ -5,7 +5,7 @@
 #include "dominio/reglas_solicitud.h"
 #include "dominio/repositorio_solicitudes.h"
 #include "dominio/solicitud.h"
-#include "shell/datos/recordset.h"
+#include "datos/recordset.h"
 
 #include <QRegularExpression>
 #include <map>

@@ -1,8 +1,8 @@
 #include "base_prueba.h"
 
 #include "dominio/esquema_licencias.h"
-#include "shell/datos/esquema.h"
-#include "shell/datos/recordset.h"
+#include "datos/esquema.h"
+#include "datos/recordset.h"
 
 #include <QDir>
 

@@ -2,7 +2,7 @@
 
 #include "dominio/repositorio_solicitudes.h"
 #include "prueba.h"
-#include "shell/datos/conexion.h"
+#include "datos/conexion.h"
 
 #include <QTemporaryDir>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "base_prueba.h"
 #include "dominio/columnas_licencia.h"
-#include "shell/datos/fila.h"
+#include "datos/fila.h"
 
 #include <set>
 

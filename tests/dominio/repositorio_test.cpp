@@ -1,7 +1,7 @@
 #include "base_prueba.h"
 #include "dominio/columnas_licencia.h"
 #include "dominio/reglas_solicitud.h"
-#include "shell/datos/recordset.h"
+#include "datos/recordset.h"
 
 namespace {
 

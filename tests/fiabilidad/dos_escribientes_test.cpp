@@ -6,7 +6,7 @@
 #include "fiabilidad.h"
 #include "instante.h"
 #include "prueba.h"
-#include "shell/datos/recordset.h"
+#include "datos/recordset.h"
 
 #include <array>
 

@@ -16,7 +16,7 @@
 #include "dominio/columnas_licencia.h"
 #include "register/form_licencia.h"
 #include "registry_files/generacion_planos.h"
-#include "shell/datos/recordset.h"
+#include "datos/recordset.h"
 #include "solicitud_valida.h"
 #include "textos_dificiles.h"
 

@@ -10,8 +10,8 @@
 #include "fiabilidad.h"
 #include "prueba.h"
 #include "dominio/columnas_licencia.h"
-#include "shell/datos/conexion.h"
-#include "shell/datos/recordset.h"
+#include "datos/conexion.h"
+#include "datos/recordset.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -6,7 +6,7 @@
 #include "entorno.h"
 #include "prueba.h"
 #include "register/form_licencia.h"
-#include "shell/datos/recordset.h"
+#include "datos/recordset.h"
 #include "shell/form_usuario.h"
 #include "sin_privilegios.h"
 #include "solicitud_valida.h"

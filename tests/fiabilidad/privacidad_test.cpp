@@ -10,8 +10,8 @@
 #include "register/comando_bitacora.h"
 #include "register/comando_imprimir.h"
 #include "registry_files/comando_planos.h"
-#include "shell/datos/conexion.h"
-#include "shell/datos/respaldo.h"
+#include "datos/conexion.h"
+#include "datos/respaldo.h"
 
 #include <QDir>
 #include <QSettings>

@@ -8,10 +8,10 @@
 #include "dobles.h"
 #include "entorno.h"
 #include "prueba.h"
-#include "shell/datos/recordset.h"
+#include "datos/recordset.h"
 #include "shell/comando.h"
 #include "shell/comando_respaldo.h"
-#include "shell/datos/respaldo.h"
+#include "datos/respaldo.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -15,7 +15,7 @@
 #include "shell/cuentas_servidor.h"
 #include "app/esquema_sistema.h"
 #include "shell/usuarios.h"
-#include "shell/datos/recordset.h"
+#include "datos/recordset.h"
 #include "dominio/firma_jefe.h"
 #include "dominio/registro_solicitudes.h"
 #include "dominio/reglas_solicitud.h"

@@ -12,8 +12,8 @@
 #include "prueba.h"
 #include "shell/clave.h"
 #include "shell/cuentas_servidor.h"
-#include "shell/datos/conexion.h"
-#include "shell/datos/recordset.h"
+#include "datos/conexion.h"
+#include "datos/recordset.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 
 #include "app/esquema_sistema.h"
 #include "prueba.h"
-#include "shell/datos/conexion.h"
-#include "shell/datos/recordset.h"
+#include "datos/conexion.h"
+#include "datos/recordset.h"
 
 #include <QDir>
 #include <QElapsedTimer>

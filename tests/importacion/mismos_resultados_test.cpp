@@ -11,7 +11,7 @@
 #include "listings/comandos_listados.h"
 #include "prueba.h"
 #include "registry_files/comando_planos.h"
-#include "shell/datos/conexion.h"
+#include "datos/conexion.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,8 +9,8 @@
 #include "linea_comandos.h"
 #include "origen_prueba.h"
 #include "prueba.h"
-#include "shell/datos/conexion.h"
-#include "shell/datos/recordset.h"
+#include "datos/conexion.h"
+#include "datos/recordset.h"
 
 #include <QDir>
 #include <QFile>

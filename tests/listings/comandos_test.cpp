@@ -1,4 +1,4 @@
-#include "shell/datos/recordset.h"
+#include "datos/recordset.h"
 #include "app/esquema_sistema.h"
 #include "fixtura.h"
 #include "planilla.h"

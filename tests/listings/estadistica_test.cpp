@@ -2,7 +2,7 @@
 #include "listings/estadistica.h"
 #include "listings/hoja_estadistica.h"
 #include "listings/pagina_estadistica.h"
-#include "shell/datos/fila.h"
+#include "datos/fila.h"
 #include "superficie_grabadora.h"
 
 #include <QPushButton>

@@ -2,7 +2,7 @@
 #include "platform/caja_fecha.h"
 #include "platform/caja_lista.h"
 #include "platform/caja_mascara.h"
-#include "shell/datos/recordset.h"
+#include "datos/recordset.h"
 
 #include <QGroupBox>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 #include "linea_comandos.h"
 #include "listings/comandos_listados.h"
 #include "shell/comando.h"
-#include "shell/datos/recordset.h"
+#include "datos/recordset.h"
 
 #include <QDateTime>
 #include <QFile>

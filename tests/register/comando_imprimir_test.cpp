@@ -4,7 +4,7 @@
 #include "prueba.h"
 #include "register/comando_imprimir.h"
 #include "shell/comando.h"
-#include "shell/datos/recordset.h"
+#include "datos/recordset.h"
 
 #include <QDateTime>
 #include <QDir>

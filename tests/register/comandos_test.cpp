@@ -14,7 +14,7 @@
 #include "platform/caja_fecha.h"
 #include "dominio/clave_fecha.h"
 #include "dominio/repositorio_solicitudes.h"
-#include "shell/datos/recordset.h"
+#include "datos/recordset.h"
 #include "linea_comandos.h"
 #include "solicitud_valida.h"
 

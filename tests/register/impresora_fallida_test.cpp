@@ -1,7 +1,7 @@
 #include "entorno.h"
 #include "prueba.h"
 #include "register/form_licencia.h"
-#include "shell/datos/recordset.h"
+#include "datos/recordset.h"
 #include "solicitud_valida.h"
 
 #include <QPushButton>

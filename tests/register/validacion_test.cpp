@@ -4,7 +4,7 @@
 #include "platform/caja_mascara.h"
 #include "prueba.h"
 #include "register/form_licencia.h"
-#include "shell/datos/recordset.h"
+#include "datos/recordset.h"
 #include "solicitud_valida.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "prueba.h"
 #include "registry_files/archivo_plano.h"
 #include "registry_files/generacion_planos.h"
-#include "shell/datos/error_datos.h"
-#include "shell/datos/fila.h"
+#include "datos/error_datos.h"
+#include "datos/fila.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "entorno.h"
 #include "dominio/columnas_licencia.h"
-#include "shell/datos/fila.h"
+#include "datos/fila.h"
 
 #include <QMap>
 #include <QVariant>

@@ -5,8 +5,8 @@
 #include "shell/archivo_salida.h"
 #include "shell/comando.h"
 #include "shell/comando_respaldo.h"
-#include "shell/datos/conexion.h"
-#include "shell/datos/recordset.h"
+#include "datos/conexion.h"
+#include "datos/recordset.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "shell/bitacora.h"
 #include "shell/clave.h"
 #include "shell/comandos_usuario.h"
-#include "shell/datos/recordset.h"
+#include "datos/recordset.h"
 
 #include <QRegularExpression>
 #include <QTextStream>

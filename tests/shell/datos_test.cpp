@@ -3,8 +3,8 @@
 #include "dominio/columnas_licencia.h"
 #include "app/esquema_sistema.h"
 #include "dominio/esquema_licencias.h"
-#include "shell/datos/esquema.h"
-#include "shell/datos/recordset.h"
+#include "datos/esquema.h"
+#include "datos/recordset.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "prueba.h"
 #include "register/form_licencia.h"
 #include "registry_files/generacion_planos.h"
-#include "shell/datos/conexion.h"
+#include "datos/conexion.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

@@ -6,7 +6,7 @@
 #include "shell/bitacora.h"
 #include "shell/clave.h"
 #include "shell/cuentas_servidor.h"
-#include "shell/datos/recordset.h"
+#include "datos/recordset.h"
 #include "shell/form_usuario.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "app/esquema_sistema.h"
 #include "shell/clave.h"
 #include "shell/cuentas_servidor.h"
-#include "shell/datos/recordset.h"
+#include "datos/recordset.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "dominio/columnas_licencia.h"
 #include "dominio/reglas_solicitud.h"
 #include "dominio/repositorio_solicitudes.h"
-#include "shell/datos/conexion.h"
+#include "datos/conexion.h"
 #include "textos_dificiles.h"
 
 #include <QCoreApplication>
