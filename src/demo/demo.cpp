@@ -1,6 +1,6 @@
 #include "demo/demo.h"
 
-#include "platform/reloj.h"
+#include "plataforma/reloj.h"
 #include "dominio/repositorio_solicitudes.h"
 #include "demo/generador_solicitudes.h"
 #include "datos/conexion.h"

@@ -3,9 +3,9 @@
 #include "listings/form_crfolios.h"
 #include "listings/hoja_estadistica.h"
 #include "listings/modos_listado.h"
-#include "platform/caja_fecha.h"
-#include "platform/caja_lista.h"
-#include "platform/caja_mascara.h"
+#include "plataforma/caja_fecha.h"
+#include "plataforma/caja_lista.h"
+#include "plataforma/caja_mascara.h"
 #include "shell/aplicacion.h"
 #include "shell/emblema.h"
 

@@ -1,7 +1,7 @@
 #include "listings/form_resumen_anual.h"
 
-#include "platform/caja_mascara.h"
-#include "platform/mensajes.h"
+#include "plataforma/caja_mascara.h"
+#include "plataforma/mensajes.h"
 #include "shell/aplicacion.h"
 
 #include <QChartView>

@@ -1,7 +1,7 @@
 #include "listings/hoja_estadistica.h"
 
-#include "platform/caja_mascara.h"
-#include "platform/superficie_impresora.h"
+#include "plataforma/caja_mascara.h"
+#include "plataforma/superficie_impresora.h"
 #include "shell/aplicacion.h"
 
 #include <QFrame>

@@ -1,13 +1,13 @@
 #include "listings/informe_folios.h"
 
 #include "shell/csv.h"
-#include "platform/caja_fecha.h"
+#include "plataforma/caja_fecha.h"
 #include "dominio/clave_fecha.h"
 #include "datos/conexion.h"
 #include "datos/fila.h"
 #include "datos/trabajo_aparte.h"
 #include "shell/libro_xlsx.h"
-#include "platform/medidas_impresion.h"
+#include "plataforma/medidas_impresion.h"
 
 #include <QHash>
 #include <QSet>

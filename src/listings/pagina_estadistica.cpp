@@ -1,7 +1,7 @@
 #include "listings/pagina_estadistica.h"
 
-#include "platform/medidas_impresion.h"
-#include "platform/superficie_impresion.h"
+#include "plataforma/medidas_impresion.h"
+#include "plataforma/superficie_impresion.h"
 #include "shell/libro_xlsx.h"
 
 #include <QPageLayout>

@@ -9,7 +9,7 @@
 #include "datos/fila.h"
 #include "datos/trabajo_aparte.h"
 #include "shell/libro_xlsx.h"
-#include "platform/medidas_impresion.h"
+#include "plataforma/medidas_impresion.h"
 
 #include <QBuffer>
 #include <algorithm>

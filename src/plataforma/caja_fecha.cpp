@@ -1,8 +1,8 @@
-#include "platform/caja_fecha.h"
+#include "plataforma/caja_fecha.h"
 
-#include "platform/caja_texto.h"
-#include "platform/mensajes.h"
-#include "platform/tecla_como_tab.h"
+#include "plataforma/caja_texto.h"
+#include "plataforma/mensajes.h"
+#include "plataforma/tecla_como_tab.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -1,6 +1,6 @@
-#include "platform/caja_lista.h"
+#include "plataforma/caja_lista.h"
 
-#include "platform/caja_texto.h"
+#include "plataforma/caja_texto.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>

@@ -1,6 +1,6 @@
-#include "platform/caja_mascara.h"
+#include "plataforma/caja_mascara.h"
 
-#include "platform/caja_texto.h"
+#include "plataforma/caja_texto.h"
 
 #include <QKeyEvent>
 #include <QValidator>

@@ -1,4 +1,4 @@
-#include "platform/caja_texto.h"
+#include "plataforma/caja_texto.h"
 
 #include <QLineEdit>
 #include <QStyle>

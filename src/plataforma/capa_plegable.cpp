@@ -1,4 +1,4 @@
-#include "platform/capa_plegable.h"
+#include "plataforma/capa_plegable.h"
 
 #include <QWidget>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "platform/grilla.h"
+#include "plataforma/grilla.h"
 
 #include <QHeaderView>
 #include <QScopedValueRollback>

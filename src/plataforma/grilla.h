@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/fuente_filas.h"
+#include "plataforma/fuente_filas.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "platform/medidas_impresion.h"
+#include "plataforma/medidas_impresion.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "platform/mensajes.h"
+#include "plataforma/mensajes.h"
 
 #include <QApplication>
 #include <QAbstractButton>

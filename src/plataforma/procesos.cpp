@@ -1,4 +1,4 @@
-#include "platform/procesos.h"
+#include "plataforma/procesos.h"
 
 #include <QDesktopServices>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "platform/reloj.h"
+#include "plataforma/reloj.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "platform/salidas_privadas.h"
+#include "plataforma/salidas_privadas.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "platform/superficie_impresora.h"
+#include "plataforma/superficie_impresora.h"
 
-#include "platform/salidas_privadas.h"
+#include "plataforma/salidas_privadas.h"
 
 #include <QFile>
 
-#include "platform/medidas_impresion.h"
+#include "plataforma/medidas_impresion.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "platform/tecla_como_tab.h"
+#include "plataforma/tecla_como_tab.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>

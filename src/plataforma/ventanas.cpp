@@ -1,4 +1,4 @@
-#include "platform/ventanas.h"
+#include "plataforma/ventanas.h"
 
 #include <QDialog>
 #include <QScreen>

@@ -2,9 +2,9 @@
 
 #include "dominio/solicitud.h"
 
-#include "platform/caja_fecha.h"
-#include "platform/medidas_impresion.h"
-#include "platform/superficie_impresion.h"
+#include "plataforma/caja_fecha.h"
+#include "plataforma/medidas_impresion.h"
+#include "plataforma/superficie_impresion.h"
 
 #include <algorithm>
 #include <functional>

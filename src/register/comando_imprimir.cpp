@@ -1,7 +1,7 @@
 #include "register/comando_imprimir.h"
 
 #include "dominio/repositorio_solicitudes.h"
-#include "platform/superficie_impresora.h"
+#include "plataforma/superficie_impresora.h"
 #include "printing/calibracion_impresion.h"
 #include "printing/solicitud_impresa.h"
 #include "shell/archivo_salida.h"

@@ -1,6 +1,6 @@
 // The browser of the licence form: windows of 100 positions, searches.
-#include "platform/caja_mascara.h"
-#include "platform/grilla.h"
+#include "plataforma/caja_mascara.h"
+#include "plataforma/grilla.h"
 #include "dominio/columnas_licencia.h"
 #include "register/form_licencia.h"
 #include "register/fuente_licencias.h"

@@ -1,10 +1,10 @@
 // The fields of the licence form: lists, clearing, loading a grid row, and
 // the small behaviours of single fields.
-#include "platform/caja_fecha.h"
-#include "platform/caja_lista.h"
-#include "platform/caja_mascara.h"
-#include "platform/grilla.h"
-#include "platform/tecla_como_tab.h"
+#include "plataforma/caja_fecha.h"
+#include "plataforma/caja_lista.h"
+#include "plataforma/caja_mascara.h"
+#include "plataforma/grilla.h"
+#include "plataforma/tecla_como_tab.h"
 #include "register/campos_licencia.h"
 #include "dominio/columnas_licencia.h"
 #include "register/form_licencia.h"

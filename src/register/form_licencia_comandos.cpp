@@ -1,9 +1,9 @@
 // The licence form's commands that store applications: register, modify,
 // annul and delete, and the signature panel.
 
-#include "platform/caja_fecha.h"
-#include "platform/caja_lista.h"
-#include "platform/caja_mascara.h"
+#include "plataforma/caja_fecha.h"
+#include "plataforma/caja_lista.h"
+#include "plataforma/caja_mascara.h"
 #include "register/campos_licencia.h"
 #include "dominio/columnas_licencia.h"
 #include "register/form_licencia.h"

@@ -1,7 +1,7 @@
 // Printing the application on the valued form: what the print shows of the
 // application the form holds, the preview of "Imprimir", and the direct print the
 // register and modify questions start.
-#include "platform/grilla.h"
+#include "plataforma/grilla.h"
 #include "printing/calibracion_impresion.h"
 #include "printing/solicitud_impresa.h"
 #include "register/form_licencia.h"

@@ -1,8 +1,8 @@
 // The check of the whole licence form before any command stores it.
-#include "platform/caja_fecha.h"
-#include "platform/caja_lista.h"
-#include "platform/caja_mascara.h"
-#include "platform/tecla_como_tab.h"
+#include "plataforma/caja_fecha.h"
+#include "plataforma/caja_lista.h"
+#include "plataforma/caja_mascara.h"
+#include "plataforma/tecla_como_tab.h"
 #include "dominio/columnas_licencia.h"
 #include "dominio/revision_solicitud.h"
 #include "register/campos_licencia.h"

@@ -1,7 +1,7 @@
 #include "register/fuente_licencias.h"
 
 #include "dominio/columnas_licencia.h"
-#include "platform/grilla.h"
+#include "plataforma/grilla.h"
 
 FuenteLicencias::FuenteLicencias(std::unique_ptr<LecturaLicencias> lectura) : lectura_(std::move(lectura))
 {

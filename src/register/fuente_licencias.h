@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dominio/lectura_licencias.h"
-#include "platform/fuente_filas.h"
+#include "plataforma/fuente_filas.h"
 
 #include <memory>
 

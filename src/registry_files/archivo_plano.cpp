@@ -1,6 +1,6 @@
 #include "registry_files/archivo_plano.h"
 
-#include "platform/salidas_privadas.h"
+#include "plataforma/salidas_privadas.h"
 
 #include <QDir>
 #include <QFile>

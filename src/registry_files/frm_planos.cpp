@@ -1,6 +1,6 @@
 #include "registry_files/frm_planos.h"
 
-#include "platform/caja_fecha.h"
+#include "plataforma/caja_fecha.h"
 #include "registry_files/carpeta_planos.h"
 #include "registry_files/generacion_planos.h"
 #include "shell/aplicacion.h"

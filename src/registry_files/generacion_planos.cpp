@@ -1,6 +1,6 @@
 #include "registry_files/generacion_planos.h"
 
-#include "platform/salidas_privadas.h"
+#include "plataforma/salidas_privadas.h"
 
 #include "registry_files/archivo_plano.h"
 #include "registry_files/registros_planos.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/mensajes.h"
+#include "plataforma/mensajes.h"
 #include "registry_files/registros_planos.h"
 
 #include <QByteArrayList>

@@ -1,6 +1,6 @@
 #include "shell/aplicacion.h"
 
-#include "platform/superficie_impresora.h"
+#include "plataforma/superficie_impresora.h"
 
 Servicios Servicios::reales()
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/mensajes.h"
-#include "platform/procesos.h"
-#include "platform/reloj.h"
-#include "platform/superficie_impresion.h"
-#include "platform/ventanas.h"
+#include "plataforma/mensajes.h"
+#include "plataforma/procesos.h"
+#include "plataforma/reloj.h"
+#include "plataforma/superficie_impresion.h"
+#include "plataforma/ventanas.h"
 #include "datos/conexion.h"
 #include "datos/origen_datos.h"
 #include "shell/texto_fijo.h"

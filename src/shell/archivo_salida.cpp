@@ -1,6 +1,6 @@
 #include "shell/archivo_salida.h"
 
-#include "platform/salidas_privadas.h"
+#include "plataforma/salidas_privadas.h"
 
 #include "datos/conexion.h"
 

@@ -1,6 +1,6 @@
 #include "shell/comando.h"
 
-#include "platform/caja_fecha.h"
+#include "plataforma/caja_fecha.h"
 #include "shell/archivo_salida.h"
 
 #include <QCommandLineParser>

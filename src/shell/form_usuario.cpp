@@ -1,7 +1,7 @@
 #include "shell/form_usuario.h"
 
-#include "platform/caja_fecha.h"
-#include "platform/tecla_como_tab.h"
+#include "plataforma/caja_fecha.h"
+#include "plataforma/tecla_como_tab.h"
 #include "shell/aplicacion.h"
 #include "shell/clave.h"
 #include "shell/cuentas_servidor.h"

@@ -5,7 +5,7 @@
 #include "entorno.h"
 #include "linea_comandos.h"
 #include "listings/comandos_listados.h"
-#include "platform/superficie_impresora.h"
+#include "plataforma/superficie_impresora.h"
 #include "prueba.h"
 #include "register/comando_bitacora.h"
 #include "register/comando_imprimir.h"

@@ -6,8 +6,8 @@
 #include "prueba.h"
 #include "dominio/columnas_licencia.h"
 
-#include "platform/caja_lista.h"
-#include "platform/caja_mascara.h"
+#include "plataforma/caja_lista.h"
+#include "plataforma/caja_mascara.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "fixtura.h"
-#include "platform/caja_fecha.h"
-#include "platform/caja_lista.h"
-#include "platform/caja_mascara.h"
+#include "plataforma/caja_fecha.h"
+#include "plataforma/caja_lista.h"
+#include "plataforma/caja_mascara.h"
 #include "datos/recordset.h"
 
 #include <QGroupBox>

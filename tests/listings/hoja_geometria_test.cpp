@@ -1,8 +1,8 @@
 #include "capturas.h"
 #include "fixtura.h"
 #include "listings/hoja_estadistica.h"
-#include "platform/medidas_impresion.h"
-#include "platform/superficie_impresora.h"
+#include "plataforma/medidas_impresion.h"
+#include "plataforma/superficie_impresora.h"
 #include "texto_pdf.h"
 
 #include <QBuffer>

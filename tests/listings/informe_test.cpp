@@ -4,9 +4,9 @@
 #include "listings/form_crfolios.h"
 #include "listings/informe_folios.h"
 #include "listings/vista_informe.h"
-#include "platform/caja_fecha.h"
-#include "platform/medidas_impresion.h"
-#include "platform/ventanas.h"
+#include "plataforma/caja_fecha.h"
+#include "plataforma/medidas_impresion.h"
+#include "plataforma/ventanas.h"
 #include "capturas.h"
 #include "texto_pdf.h"
 

@@ -1,8 +1,8 @@
 #include "fixtura.h"
 #include "listings/form_crfolios.h"
 #include "listings/hoja_estadistica.h"
-#include "platform/caja_fecha.h"
-#include "platform/superficie_impresora.h"
+#include "plataforma/caja_fecha.h"
+#include "plataforma/superficie_impresora.h"
 
 #include <QApplication>
 #include <QGroupBox>

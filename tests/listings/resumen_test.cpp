@@ -5,7 +5,7 @@
 #include "listings/form_resumen_anual.h"
 #include "listings/resumen_anual.h"
 #include "planilla.h"
-#include "platform/caja_mascara.h"
+#include "plataforma/caja_mascara.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "fixtura.h"
 #include "listings/form_resumen_anual.h"
 #include "listings/hoja_estadistica.h"
-#include "platform/caja_fecha.h"
+#include "plataforma/caja_fecha.h"
 
 #include <QApplication>
 

@@ -3,7 +3,7 @@
 #include "linea_comandos.h"
 #include "listings/form_crfolios.h"
 #include "planilla.h"
-#include "platform/caja_fecha.h"
+#include "plataforma/caja_fecha.h"
 #include "shell/comando.h"
 
 #include <QDir>

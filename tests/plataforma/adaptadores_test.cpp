@@ -1,9 +1,9 @@
-#include "platform/caja_fecha.h"
-#include "platform/caja_lista.h"
-#include "platform/caja_mascara.h"
-#include "platform/grilla.h"
-#include "platform/mensajes.h"
-#include "platform/ventanas.h"
+#include "plataforma/caja_fecha.h"
+#include "plataforma/caja_lista.h"
+#include "plataforma/caja_mascara.h"
+#include "plataforma/grilla.h"
+#include "plataforma/mensajes.h"
+#include "plataforma/ventanas.h"
 
 #include "prueba.h"
 

@@ -1,4 +1,4 @@
-#include "platform/caja_fecha.h"
+#include "plataforma/caja_fecha.h"
 
 #include "prueba.h"
 

@@ -1,5 +1,5 @@
-#include "platform/medidas_impresion.h"
-#include "platform/superficie_impresora.h"
+#include "plataforma/medidas_impresion.h"
+#include "plataforma/superficie_impresora.h"
 #include "prueba.h"
 #include "superficie_grabadora.h"
 #include "texto_pdf.h"

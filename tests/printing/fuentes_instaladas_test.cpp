@@ -1,5 +1,5 @@
 #include "capturas.h"
-#include "platform/medidas_impresion.h"
+#include "plataforma/medidas_impresion.h"
 #include "texto_pdf.h"
 
 #include <QFile>

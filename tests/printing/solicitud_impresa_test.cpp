@@ -1,4 +1,4 @@
-#include "platform/medidas_impresion.h"
+#include "plataforma/medidas_impresion.h"
 #include "printing/solicitud_impresa.h"
 #include "prueba.h"
 #include "solicitud_completa.h"

@@ -1,6 +1,6 @@
 // The dialogs of the real print surface (the print preview, the print
 // dialog), driven while they are open.
-#include "platform/superficie_impresora.h"
+#include "plataforma/superficie_impresora.h"
 #include "printing/solicitud_impresa.h"
 #include "prueba.h"
 #include "solicitud_completa.h"

@@ -1,6 +1,6 @@
 #include "entorno.h"
 #include "dominio/columnas_licencia.h"
-#include "platform/grilla.h"
+#include "plataforma/grilla.h"
 #include "prueba.h"
 #include "register/form_denegacion.h"
 #include "register/form_licencia.h"

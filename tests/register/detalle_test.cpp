@@ -1,5 +1,5 @@
 #include "entorno.h"
-#include "platform/grilla.h"
+#include "plataforma/grilla.h"
 #include "prueba.h"
 #include "dominio/columnas_licencia.h"
 #include "register/form_denegacion.h"

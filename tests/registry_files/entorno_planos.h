@@ -1,7 +1,7 @@
 #pragma once
 
 #include "entorno.h"
-#include "platform/caja_fecha.h"
+#include "plataforma/caja_fecha.h"
 #include "prueba.h"
 #include "registry_files/frm_planos.h"
 #include "shell/form_menu_licencia.h"

@@ -1,5 +1,5 @@
 #include "entorno_planos.h"
-#include "platform/mensajes.h"
+#include "plataforma/mensajes.h"
 #include "registry_files/carpeta_planos.h"
 
 #include <QLockFile>

@@ -1,5 +1,5 @@
 #include "capturas.h"
-#include "platform/caja_fecha.h"
+#include "plataforma/caja_fecha.h"
 #include "entorno.h"
 #include "prueba.h"
 #include "shell/form_menu_licencia.h"

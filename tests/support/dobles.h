@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/mensajes.h"
-#include "platform/procesos.h"
-#include "platform/reloj.h"
-#include "platform/ventanas.h"
+#include "plataforma/mensajes.h"
+#include "plataforma/procesos.h"
+#include "plataforma/reloj.h"
+#include "plataforma/ventanas.h"
 
 #include <QStringList>
 #include <deque>

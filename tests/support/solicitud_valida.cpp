@@ -1,8 +1,8 @@
 #include "solicitud_valida.h"
 
-#include "platform/caja_fecha.h"
-#include "platform/caja_lista.h"
-#include "platform/caja_mascara.h"
+#include "plataforma/caja_fecha.h"
+#include "plataforma/caja_lista.h"
+#include "plataforma/caja_mascara.h"
 #include "register/form_licencia.h"
 
 #include <QCheckBox>

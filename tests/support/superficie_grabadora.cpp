@@ -1,6 +1,6 @@
 #include "superficie_grabadora.h"
 
-#include "platform/medidas_impresion.h"
+#include "plataforma/medidas_impresion.h"
 
 #include <QFont>
 #include <QWidget>

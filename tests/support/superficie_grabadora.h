@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/superficie_impresion.h"
+#include "plataforma/superficie_impresion.h"
 
 #include <QStringList>
 #include <optional>

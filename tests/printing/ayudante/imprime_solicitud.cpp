@@ -3,7 +3,7 @@
 // family a request for "Arial" finds among those fonts.
 #include "../solicitud_completa.h"
 
-#include "platform/superficie_impresora.h"
+#include "plataforma/superficie_impresora.h"
 
 #include <QApplication>
 #include <QFontInfo>
