@@ -1,4 +1,4 @@
-#include "printing/calibracion_impresion.h"
+#include "impresion/calibracion_impresion.h"
 
 #include "shell/configuracion_estacion.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/solicitud_impresa.h"
+#include "impresion/solicitud_impresa.h"
 
 // The offsets of the valued-form print belong to the workstation (its
 // printer), so they are kept in its settings, never in the shared database.

@@ -1,6 +1,6 @@
-#include "printing/form_calibra_impresion.h"
+#include "impresion/form_calibra_impresion.h"
 
-#include "printing/calibracion_impresion.h"
+#include "impresion/calibracion_impresion.h"
 #include "shell/aplicacion.h"
 
 #include <QDoubleSpinBox>

@@ -1,4 +1,4 @@
-#include "printing/solicitud_impresa.h"
+#include "impresion/solicitud_impresa.h"
 
 #include "dominio/solicitud.h"
 

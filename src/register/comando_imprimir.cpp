@@ -2,8 +2,8 @@
 
 #include "dominio/repositorio_solicitudes.h"
 #include "plataforma/superficie_impresora.h"
-#include "printing/calibracion_impresion.h"
-#include "printing/solicitud_impresa.h"
+#include "impresion/calibracion_impresion.h"
+#include "impresion/solicitud_impresa.h"
 #include "shell/archivo_salida.h"
 #include "shell/comando.h"
 #include "datos/conexion.h"

@@ -2,8 +2,8 @@
 // application the form holds, the preview of "Imprimir", and the direct print the
 // register and modify questions start.
 #include "plataforma/grilla.h"
-#include "printing/calibracion_impresion.h"
-#include "printing/solicitud_impresa.h"
+#include "impresion/calibracion_impresion.h"
+#include "impresion/solicitud_impresa.h"
 #include "register/form_licencia.h"
 #include "register/fuente_licencias.h"
 #include "dominio/repositorio_solicitudes.h"

@@ -1,6 +1,6 @@
 #include "entorno.h"
-#include "printing/calibracion_impresion.h"
-#include "printing/form_calibra_impresion.h"
+#include "impresion/calibracion_impresion.h"
+#include "impresion/form_calibra_impresion.h"
 #include "prueba.h"
 #include "shell/form_menu_licencia.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/solicitud_impresa.h"
+#include "impresion/solicitud_impresa.h"
 
 #include <initializer_list>
 

@@ -1,5 +1,5 @@
 #include "plataforma/medidas_impresion.h"
-#include "printing/solicitud_impresa.h"
+#include "impresion/solicitud_impresa.h"
 #include "prueba.h"
 #include "solicitud_completa.h"
 #include "superficie_grabadora.h"

@@ -1,7 +1,7 @@
 // The dialogs of the real print surface (the print preview, the print
 // dialog), driven while they are open.
 #include "plataforma/superficie_impresora.h"
-#include "printing/solicitud_impresa.h"
+#include "impresion/solicitud_impresa.h"
 #include "prueba.h"
 #include "solicitud_completa.h"
 #include "texto_pdf.h"

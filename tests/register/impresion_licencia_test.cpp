@@ -2,7 +2,7 @@
 #include "entorno.h"
 #include "plataforma/grilla.h"
 #include "plataforma/medidas_impresion.h"
-#include "printing/calibracion_impresion.h"
+#include "impresion/calibracion_impresion.h"
 #include "prueba.h"
 #include "register/comando_imprimir.h"
 #include "register/form_licencia.h"

@@ -1,4 +1,4 @@
-#include "printing/calibracion_impresion.h"
+#include "impresion/calibracion_impresion.h"
 #include "prueba.h"
 #include "registry_files/carpeta_planos.h"
 #include "shell/configuracion_estacion.h"
