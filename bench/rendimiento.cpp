@@ -22,7 +22,7 @@
 #include "dominio/columnas_licencia.h"
 #include "dominio/registro_solicitudes.h"
 #include "dominio/repositorio_solicitudes.h"
-#include "register/form_licencia.h"
+#include "registro/form_licencia.h"
 #include "registry_files/archivo_plano.h"
 #include "registry_files/generacion_planos.h"
 #include "registry_files/registros_planos.h"

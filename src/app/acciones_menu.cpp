@@ -3,7 +3,7 @@
 #include "listings/form_listados.h"
 #include "listings/form_resumen_anual.h"
 #include "impresion/form_calibra_impresion.h"
-#include "register/form_licencia.h"
+#include "registro/form_licencia.h"
 #include "registry_files/frm_planos.h"
 #include "shell/aplicacion.h"
 

@@ -2,8 +2,8 @@
 
 #include "importacion/comando_importar.h"
 #include "listings/comandos_listados.h"
-#include "register/comando_bitacora.h"
-#include "register/comando_imprimir.h"
+#include "registro/comando_bitacora.h"
+#include "registro/comando_imprimir.h"
 #include "registry_files/comando_planos.h"
 #include "shell/comando.h"
 #include "shell/comando_respaldo.h"

@@ -1,7 +1,7 @@
 #include "app/esquema_sistema.h"
 
 #include "listings/esquema_listados.h"
-#include "register/auditoria_licencias.h"
+#include "registro/auditoria_licencias.h"
 #include "dominio/esquema_licencias.h"
 #include "registry_files/esquema_planos.h"
 #include "datos/conexion.h"

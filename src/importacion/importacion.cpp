@@ -6,7 +6,7 @@
 #include "importacion/fecha_importada.h"
 #include "importacion/lector_csv.h"
 #include "importacion/origen_importacion.h"
-#include "register/auditoria_licencias.h"
+#include "registro/auditoria_licencias.h"
 #include "shell/bitacora.h"
 #include "shell/clave.h"
 #include "shell/comando.h"

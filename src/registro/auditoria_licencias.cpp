@@ -1,4 +1,4 @@
-#include "register/auditoria_licencias.h"
+#include "registro/auditoria_licencias.h"
 
 #include "dominio/acciones_servidor.h"
 #include "dominio/columnas_licencia.h"

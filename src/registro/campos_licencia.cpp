@@ -1,4 +1,4 @@
-#include "register/campos_licencia.h"
+#include "registro/campos_licencia.h"
 
 #include "dominio/reglas_solicitud.h"
 

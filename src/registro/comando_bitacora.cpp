@@ -1,4 +1,4 @@
-#include "register/comando_bitacora.h"
+#include "registro/comando_bitacora.h"
 
 #include "shell/archivo_salida.h"
 #include "shell/bitacora.h"

@@ -1,4 +1,4 @@
-#include "register/comando_imprimir.h"
+#include "registro/comando_imprimir.h"
 
 #include "dominio/repositorio_solicitudes.h"
 #include "plataforma/superficie_impresora.h"

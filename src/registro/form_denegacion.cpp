@@ -1,8 +1,8 @@
-#include "register/form_denegacion.h"
+#include "registro/form_denegacion.h"
 
 #include "dominio/columnas_licencia.h"
-#include "register/form_licencia.h"
-#include "register/valores_entrega.h"
+#include "registro/form_licencia.h"
+#include "registro/valores_entrega.h"
 #include "shell/aplicacion.h"
 
 #include <QCheckBox>

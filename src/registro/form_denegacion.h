@@ -1,6 +1,6 @@
 #pragma once
 
-#include "register/form_subforma.h"
+#include "registro/form_subforma.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,8 +1,8 @@
-#include "register/form_detalle.h"
+#include "registro/form_detalle.h"
 
-#include "register/form_licencia.h"
+#include "registro/form_licencia.h"
 #include "dominio/reglas_solicitud.h"
-#include "register/valores_entrega.h"
+#include "registro/valores_entrega.h"
 #include "shell/aplicacion.h"
 
 #include <QButtonGroup>

@@ -1,4 +1,4 @@
-#include "register/form_licencia.h"
+#include "registro/form_licencia.h"
 
 #include "plataforma/caja_fecha.h"
 #include "plataforma/caja_lista.h"
@@ -7,9 +7,9 @@
 #include "plataforma/capa_plegable.h"
 #include "plataforma/grilla.h"
 #include "plataforma/tecla_como_tab.h"
-#include "register/campos_licencia.h"
-#include "register/form_denegacion.h"
-#include "register/form_detalle.h"
+#include "registro/campos_licencia.h"
+#include "registro/form_denegacion.h"
+#include "registro/form_detalle.h"
 #include "dominio/reglas_solicitud.h"
 #include "shell/aplicacion.h"
 

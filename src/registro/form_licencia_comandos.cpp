@@ -4,13 +4,13 @@
 #include "plataforma/caja_fecha.h"
 #include "plataforma/caja_lista.h"
 #include "plataforma/caja_mascara.h"
-#include "register/campos_licencia.h"
+#include "registro/campos_licencia.h"
 #include "dominio/columnas_licencia.h"
-#include "register/form_licencia.h"
+#include "registro/form_licencia.h"
 #include "dominio/firma_jefe.h"
 #include "dominio/registro_solicitudes.h"
 #include "dominio/reglas_solicitud.h"
-#include "register/valores_entrega.h"
+#include "registro/valores_entrega.h"
 #include "shell/aplicacion.h"
 
 #include <QCheckBox>

@@ -4,8 +4,8 @@
 #include "plataforma/grilla.h"
 #include "impresion/calibracion_impresion.h"
 #include "impresion/solicitud_impresa.h"
-#include "register/form_licencia.h"
-#include "register/fuente_licencias.h"
+#include "registro/form_licencia.h"
+#include "registro/fuente_licencias.h"
 #include "dominio/repositorio_solicitudes.h"
 #include "shell/aplicacion.h"
 

@@ -5,8 +5,8 @@
 #include "plataforma/tecla_como_tab.h"
 #include "dominio/columnas_licencia.h"
 #include "dominio/revision_solicitud.h"
-#include "register/campos_licencia.h"
-#include "register/form_licencia.h"
+#include "registro/campos_licencia.h"
+#include "registro/form_licencia.h"
 #include "shell/aplicacion.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "register/form_subforma.h"
+#include "registro/form_subforma.h"
 
-#include "register/form_licencia.h"
+#include "registro/form_licencia.h"
 #include "shell/aplicacion.h"
 
 #include <QKeyEvent>

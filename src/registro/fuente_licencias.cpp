@@ -1,4 +1,4 @@
-#include "register/fuente_licencias.h"
+#include "registro/fuente_licencias.h"
 
 #include "dominio/columnas_licencia.h"
 #include "plataforma/grilla.h"

@@ -1,4 +1,4 @@
-#include "register/valores_entrega.h"
+#include "registro/valores_entrega.h"
 
 #include "dominio/columnas_licencia.h"
 

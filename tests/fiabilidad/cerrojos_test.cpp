@@ -7,7 +7,7 @@
 #include "entorno.h"
 #include "fiabilidad.h"
 #include "prueba.h"
-#include "register/form_licencia.h"
+#include "registro/form_licencia.h"
 #include "solicitud_valida.h"
 
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "app/esquema_sistema.h"
 #include "entorno.h"
 #include "prueba.h"
-#include "register/form_licencia.h"
+#include "registro/form_licencia.h"
 #include "datos/recordset.h"
 #include "shell/form_usuario.h"
 #include "sin_privilegios.h"

@@ -2,7 +2,7 @@
 #include "entorno.h"
 #include "linea_comandos.h"
 #include "prueba.h"
-#include "register/comando_imprimir.h"
+#include "registro/comando_imprimir.h"
 #include "shell/comando.h"
 #include "datos/recordset.h"
 

@@ -2,8 +2,8 @@
 #include "dominio/columnas_licencia.h"
 #include "plataforma/grilla.h"
 #include "prueba.h"
-#include "register/form_denegacion.h"
-#include "register/form_licencia.h"
+#include "registro/form_denegacion.h"
+#include "registro/form_licencia.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -2,10 +2,10 @@
 #include "plataforma/grilla.h"
 #include "prueba.h"
 #include "dominio/columnas_licencia.h"
-#include "register/form_denegacion.h"
-#include "register/form_detalle.h"
-#include "register/form_licencia.h"
-#include "register/valores_entrega.h"
+#include "registro/form_denegacion.h"
+#include "registro/form_detalle.h"
+#include "registro/form_licencia.h"
+#include "registro/valores_entrega.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -4,8 +4,8 @@
 #include "plataforma/medidas_impresion.h"
 #include "impresion/calibracion_impresion.h"
 #include "prueba.h"
-#include "register/comando_imprimir.h"
-#include "register/form_licencia.h"
+#include "registro/comando_imprimir.h"
+#include "registro/form_licencia.h"
 #include "shell/comando.h"
 #include "texto_pdf.h"
 

@@ -1,6 +1,6 @@
 #include "entorno.h"
 #include "prueba.h"
-#include "register/form_licencia.h"
+#include "registro/form_licencia.h"
 #include "datos/recordset.h"
 #include "solicitud_valida.h"
 

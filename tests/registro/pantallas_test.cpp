@@ -8,9 +8,9 @@
 #include "plataforma/grilla.h"
 #include "plataforma/ventanas.h"
 #include "prueba.h"
-#include "register/form_denegacion.h"
-#include "register/form_detalle.h"
-#include "register/form_licencia.h"
+#include "registro/form_denegacion.h"
+#include "registro/form_detalle.h"
+#include "registro/form_licencia.h"
 #include "shell/form_menu_licencia.h"
 #include "shell/form_usuario.h"
 

@@ -3,7 +3,7 @@
 #include "plataforma/caja_lista.h"
 #include "plataforma/caja_mascara.h"
 #include "prueba.h"
-#include "register/form_licencia.h"
+#include "registro/form_licencia.h"
 #include "datos/recordset.h"
 #include "solicitud_valida.h"
 

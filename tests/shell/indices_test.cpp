@@ -2,7 +2,7 @@
 #include "listings/estadistica.h"
 #include "listings/informe_folios.h"
 #include "prueba.h"
-#include "register/form_licencia.h"
+#include "registro/form_licencia.h"
 #include "registry_files/generacion_planos.h"
 #include "datos/conexion.h"
 

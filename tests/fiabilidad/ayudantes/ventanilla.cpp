@@ -12,7 +12,7 @@
 #include "app/acciones_menu.h"
 #include "dobles.h"
 #include "instante.h"
-#include "register/form_licencia.h"
+#include "registro/form_licencia.h"
 #include "shell/aplicacion.h"
 #include "solicitud_valida.h"
 #include "superficie_grabadora.h"
