@@ -4,7 +4,7 @@
 #include "listings/form_resumen_anual.h"
 #include "impresion/form_calibra_impresion.h"
 #include "registro/form_licencia.h"
-#include "registry_files/frm_planos.h"
+#include "planos/frm_planos.h"
 #include "shell/aplicacion.h"
 
 void InstalaAcciones(Aplicacion& app)

@@ -4,7 +4,7 @@
 #include "listings/comandos_listados.h"
 #include "registro/comando_bitacora.h"
 #include "registro/comando_imprimir.h"
-#include "registry_files/comando_planos.h"
+#include "planos/comando_planos.h"
 #include "shell/comando.h"
 #include "shell/comando_respaldo.h"
 #include "shell/comando_servidor.h"

@@ -3,7 +3,7 @@
 #include "listings/esquema_listados.h"
 #include "registro/auditoria_licencias.h"
 #include "dominio/esquema_licencias.h"
-#include "registry_files/esquema_planos.h"
+#include "planos/esquema_planos.h"
 #include "datos/conexion.h"
 #include "shell/bitacora.h"
 #include "shell/cuentas_servidor.h"

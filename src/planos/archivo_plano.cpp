@@ -1,4 +1,4 @@
-#include "registry_files/archivo_plano.h"
+#include "planos/archivo_plano.h"
 
 #include "plataforma/salidas_privadas.h"
 

@@ -1,4 +1,4 @@
-#include "registry_files/carpeta_planos.h"
+#include "planos/carpeta_planos.h"
 
 #include "shell/configuracion_estacion.h"
 

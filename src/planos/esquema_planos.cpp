@@ -1,4 +1,4 @@
-#include "registry_files/esquema_planos.h"
+#include "planos/esquema_planos.h"
 
 #include "dominio/clave_fecha.h"
 #include "datos/conexion.h"

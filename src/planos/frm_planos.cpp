@@ -1,8 +1,8 @@
-#include "registry_files/frm_planos.h"
+#include "planos/frm_planos.h"
 
 #include "plataforma/caja_fecha.h"
-#include "registry_files/carpeta_planos.h"
-#include "registry_files/generacion_planos.h"
+#include "planos/carpeta_planos.h"
+#include "planos/generacion_planos.h"
 #include "shell/aplicacion.h"
 #include "shell/configuracion_estacion.h"
 

@@ -1,9 +1,9 @@
-#include "registry_files/generacion_planos.h"
+#include "planos/generacion_planos.h"
 
 #include "plataforma/salidas_privadas.h"
 
-#include "registry_files/archivo_plano.h"
-#include "registry_files/registros_planos.h"
+#include "planos/archivo_plano.h"
+#include "planos/registros_planos.h"
 #include "dominio/clave_fecha.h"
 #include "datos/conexion.h"
 #include "datos/trabajo_aparte.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plataforma/mensajes.h"
-#include "registry_files/registros_planos.h"
+#include "planos/registros_planos.h"
 
 #include <QByteArrayList>
 #include <QDate>

@@ -1,6 +1,6 @@
-#include "registry_files/registros_planos.h"
+#include "planos/registros_planos.h"
 
-#include "registry_files/texto_plano.h"
+#include "planos/texto_plano.h"
 #include "dominio/clave_fecha.h"
 #include "datos/fila.h"
 

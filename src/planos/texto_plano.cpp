@@ -1,4 +1,4 @@
-#include "registry_files/texto_plano.h"
+#include "planos/texto_plano.h"
 
 #include <QList>
 

@@ -5,7 +5,7 @@
 // command uses it or refuses it with a Spanish message. Never a crash, never
 // a database error.
 
-#include "../registry_files/solicitudes.h"
+#include "../planos/solicitudes.h"
 #include "entorno.h"
 #include "fiabilidad.h"
 #include "plataforma/caja_lista.h"
@@ -15,7 +15,7 @@
 #include "registro/campos_licencia.h"
 #include "dominio/columnas_licencia.h"
 #include "registro/form_licencia.h"
-#include "registry_files/generacion_planos.h"
+#include "planos/generacion_planos.h"
 #include "datos/recordset.h"
 #include "solicitud_valida.h"
 #include "textos_dificiles.h"

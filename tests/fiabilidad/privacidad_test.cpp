@@ -9,7 +9,7 @@
 #include "prueba.h"
 #include "registro/comando_bitacora.h"
 #include "registro/comando_imprimir.h"
-#include "registry_files/comando_planos.h"
+#include "planos/comando_planos.h"
 #include "datos/conexion.h"
 #include "datos/respaldo.h"
 

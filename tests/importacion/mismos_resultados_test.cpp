@@ -10,7 +10,7 @@
 #include "linea_comandos.h"
 #include "listings/comandos_listados.h"
 #include "prueba.h"
-#include "registry_files/comando_planos.h"
+#include "planos/comando_planos.h"
 #include "datos/conexion.h"
 
 #include <QDir>

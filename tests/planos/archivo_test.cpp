@@ -1,6 +1,6 @@
 #include "prueba.h"
-#include "registry_files/archivo_plano.h"
-#include "registry_files/generacion_planos.h"
+#include "planos/archivo_plano.h"
+#include "planos/generacion_planos.h"
 #include "datos/error_datos.h"
 #include "datos/fila.h"
 

@@ -1,7 +1,7 @@
 #include "app/esquema_sistema.h"
 #include "entorno_planos.h"
-#include "registry_files/comando_planos.h"
-#include "registry_files/generacion_planos.h"
+#include "planos/comando_planos.h"
+#include "planos/generacion_planos.h"
 #include "shell/comando.h"
 
 #include <QLockFile>

@@ -3,7 +3,7 @@
 #include "entorno.h"
 #include "plataforma/caja_fecha.h"
 #include "prueba.h"
-#include "registry_files/frm_planos.h"
+#include "planos/frm_planos.h"
 #include "shell/form_menu_licencia.h"
 #include "solicitudes.h"
 

@@ -1,6 +1,6 @@
 #include "entorno_planos.h"
 #include "plataforma/mensajes.h"
-#include "registry_files/carpeta_planos.h"
+#include "planos/carpeta_planos.h"
 
 #include <QLockFile>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #include "entorno.h"
 #include "prueba.h"
-#include "registry_files/generacion_planos.h"
+#include "planos/generacion_planos.h"
 #include "solicitudes.h"
 
 #include <QSet>

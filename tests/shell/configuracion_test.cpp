@@ -1,6 +1,6 @@
 #include "impresion/calibracion_impresion.h"
 #include "prueba.h"
-#include "registry_files/carpeta_planos.h"
+#include "planos/carpeta_planos.h"
 #include "shell/configuracion_estacion.h"
 
 #include <QDir>

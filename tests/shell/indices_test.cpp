@@ -3,7 +3,7 @@
 #include "listings/informe_folios.h"
 #include "prueba.h"
 #include "registro/form_licencia.h"
-#include "registry_files/generacion_planos.h"
+#include "planos/generacion_planos.h"
 #include "datos/conexion.h"
 
 #include <QLineEdit>
