@@ -1,7 +1,7 @@
 #include "app/acciones_menu.h"
 
-#include "listings/form_listados.h"
-#include "listings/form_resumen_anual.h"
+#include "listados/form_listados.h"
+#include "listados/form_resumen_anual.h"
 #include "impresion/form_calibra_impresion.h"
 #include "registro/form_licencia.h"
 #include "planos/frm_planos.h"

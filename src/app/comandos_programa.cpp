@@ -1,7 +1,7 @@
 #include "app/comandos_programa.h"
 
 #include "importacion/comando_importar.h"
-#include "listings/comandos_listados.h"
+#include "listados/comandos_listados.h"
 #include "registro/comando_bitacora.h"
 #include "registro/comando_imprimir.h"
 #include "planos/comando_planos.h"

@@ -1,6 +1,6 @@
 #include "app/esquema_sistema.h"
 
-#include "listings/esquema_listados.h"
+#include "listados/esquema_listados.h"
 #include "registro/auditoria_licencias.h"
 #include "dominio/esquema_licencias.h"
 #include "planos/esquema_planos.h"

@@ -1,7 +1,7 @@
-#include "listings/esquema_listados.h"
+#include "listados/esquema_listados.h"
 
-#include "listings/estadistica.h"
-#include "listings/informe_folios.h"
+#include "listados/estadistica.h"
+#include "listados/informe_folios.h"
 #include "dominio/clave_fecha.h"
 #include "datos/conexion.h"
 

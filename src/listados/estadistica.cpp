@@ -1,8 +1,8 @@
-#include "listings/estadistica.h"
+#include "listados/estadistica.h"
 
 #include "dominio/clave_fecha.h"
 #include "dominio/dialecto_licencias.h"
-#include "listings/modos_listado.h"
+#include "listados/modos_listado.h"
 #include "shell/csv.h"
 #include "datos/conexion.h"
 #include "datos/fila.h"

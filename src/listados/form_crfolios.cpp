@@ -1,6 +1,6 @@
-#include "listings/form_crfolios.h"
+#include "listados/form_crfolios.h"
 
-#include "listings/vista_informe.h"
+#include "listados/vista_informe.h"
 #include "shell/aplicacion.h"
 #include "shell/archivo_salida.h"
 #include "shell/csv.h"

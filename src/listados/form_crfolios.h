@@ -1,7 +1,7 @@
 #pragma once
 
-#include "listings/forma_listado.h"
-#include "listings/informe_folios.h"
+#include "listados/forma_listado.h"
+#include "listados/informe_folios.h"
 
 #include <QPrinter>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "listings/form_listados.h"
+#include "listados/form_listados.h"
 
-#include "listings/form_crfolios.h"
-#include "listings/hoja_estadistica.h"
-#include "listings/modos_listado.h"
+#include "listados/form_crfolios.h"
+#include "listados/hoja_estadistica.h"
+#include "listados/modos_listado.h"
 #include "plataforma/caja_fecha.h"
 #include "plataforma/caja_lista.h"
 #include "plataforma/caja_mascara.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "listings/estadistica.h"
-#include "listings/forma_listado.h"
+#include "listados/estadistica.h"
+#include "listados/forma_listado.h"
 
 class CajaFecha;
 class CajaLista;

@@ -1,4 +1,4 @@
-#include "listings/form_resumen_anual.h"
+#include "listados/form_resumen_anual.h"
 
 #include "plataforma/caja_mascara.h"
 #include "plataforma/mensajes.h"

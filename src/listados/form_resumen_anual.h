@@ -1,7 +1,7 @@
 #pragma once
 
-#include "listings/forma_listado.h"
-#include "listings/resumen_anual.h"
+#include "listados/forma_listado.h"
+#include "listados/resumen_anual.h"
 
 class CajaMascara;
 class QChartView;

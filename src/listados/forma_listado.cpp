@@ -1,4 +1,4 @@
-#include "listings/forma_listado.h"
+#include "listados/forma_listado.h"
 
 #include <QDir>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "listings/hoja_estadistica.h"
+#include "listados/hoja_estadistica.h"
 
 #include "plataforma/caja_mascara.h"
 #include "plataforma/superficie_impresora.h"

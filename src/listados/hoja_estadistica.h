@@ -1,7 +1,7 @@
 #pragma once
 
-#include "listings/forma_listado.h"
-#include "listings/pagina_estadistica.h"
+#include "listados/forma_listado.h"
+#include "listados/pagina_estadistica.h"
 
 class CajaMascara;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "listings/informe_folios.h"
+#include "listados/informe_folios.h"
 
 #include "shell/csv.h"
 #include "plataforma/caja_fecha.h"

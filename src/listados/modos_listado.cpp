@@ -1,4 +1,4 @@
-#include "listings/modos_listado.h"
+#include "listados/modos_listado.h"
 
 namespace {
 

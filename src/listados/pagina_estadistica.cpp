@@ -1,4 +1,4 @@
-#include "listings/pagina_estadistica.h"
+#include "listados/pagina_estadistica.h"
 
 #include "plataforma/medidas_impresion.h"
 #include "plataforma/superficie_impresion.h"

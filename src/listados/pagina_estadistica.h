@@ -1,6 +1,6 @@
 #pragma once
 
-#include "listings/estadistica.h"
+#include "listados/estadistica.h"
 
 #include <QFont>
 #include <QRect>

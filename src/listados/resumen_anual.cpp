@@ -1,7 +1,7 @@
-#include "listings/resumen_anual.h"
+#include "listados/resumen_anual.h"
 
-#include "listings/informe_folios.h"
-#include "listings/modos_listado.h"
+#include "listados/informe_folios.h"
+#include "listados/modos_listado.h"
 #include "shell/archivo_salida.h"
 #include "shell/csv.h"
 #include "dominio/clave_fecha.h"

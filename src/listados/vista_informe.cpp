@@ -1,4 +1,4 @@
-#include "listings/vista_informe.h"
+#include "listados/vista_informe.h"
 
 #include <QPainter>
 #include <QPaintEvent>

@@ -4,7 +4,7 @@
 #include "app/esquema_sistema.h"
 #include "entorno.h"
 #include "linea_comandos.h"
-#include "listings/comandos_listados.h"
+#include "listados/comandos_listados.h"
 #include "plataforma/superficie_impresora.h"
 #include "prueba.h"
 #include "registro/comando_bitacora.h"

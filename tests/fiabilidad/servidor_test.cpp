@@ -9,7 +9,7 @@
 #include "linea_comandos.h"
 #include "prueba.h"
 #include "dominio/columnas_licencia.h"
-#include "listings/resumen_anual.h"
+#include "listados/resumen_anual.h"
 #include "shell/clave.h"
 #include "shell/comando_servidor.h"
 #include "shell/cuentas_servidor.h"
@@ -19,7 +19,7 @@
 #include "dominio/firma_jefe.h"
 #include "dominio/registro_solicitudes.h"
 #include "dominio/reglas_solicitud.h"
-#include "listings/estadistica.h"
+#include "listados/estadistica.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

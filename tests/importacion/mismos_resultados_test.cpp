@@ -8,7 +8,7 @@
 #include "entorno.h"
 #include "importacion/comando_importar.h"
 #include "linea_comandos.h"
-#include "listings/comandos_listados.h"
+#include "listados/comandos_listados.h"
 #include "prueba.h"
 #include "planos/comando_planos.h"
 #include "datos/conexion.h"

@@ -2,7 +2,7 @@
 #include "app/esquema_sistema.h"
 #include "fixtura.h"
 #include "planilla.h"
-#include "listings/comandos_listados.h"
+#include "listados/comandos_listados.h"
 #include "shell/comando.h"
 
 #include <QDir>

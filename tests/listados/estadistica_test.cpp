@@ -1,7 +1,7 @@
 #include "fixtura.h"
-#include "listings/estadistica.h"
-#include "listings/hoja_estadistica.h"
-#include "listings/pagina_estadistica.h"
+#include "listados/estadistica.h"
+#include "listados/hoja_estadistica.h"
+#include "listados/pagina_estadistica.h"
 #include "datos/fila.h"
 #include "superficie_grabadora.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "entorno.h"
-#include "listings/estadistica.h"
-#include "listings/form_listados.h"
+#include "listados/estadistica.h"
+#include "listados/form_listados.h"
 #include "prueba.h"
 #include "dominio/columnas_licencia.h"
 

@@ -1,6 +1,6 @@
 #include "capturas.h"
 #include "fixtura.h"
-#include "listings/hoja_estadistica.h"
+#include "listados/hoja_estadistica.h"
 #include "plataforma/medidas_impresion.h"
 #include "plataforma/superficie_impresora.h"
 #include "texto_pdf.h"

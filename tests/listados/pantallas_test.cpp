@@ -1,6 +1,6 @@
 #include "fixtura.h"
-#include "listings/form_crfolios.h"
-#include "listings/hoja_estadistica.h"
+#include "listados/form_crfolios.h"
+#include "listados/hoja_estadistica.h"
 #include "plataforma/caja_fecha.h"
 #include "plataforma/superficie_impresora.h"
 

@@ -1,9 +1,9 @@
 #include "capturas.h"
 #include "fixtura.h"
 #include "linea_comandos.h"
-#include "listings/comandos_listados.h"
-#include "listings/form_resumen_anual.h"
-#include "listings/resumen_anual.h"
+#include "listados/comandos_listados.h"
+#include "listados/form_resumen_anual.h"
+#include "listados/resumen_anual.h"
 #include "planilla.h"
 #include "plataforma/caja_mascara.h"
 

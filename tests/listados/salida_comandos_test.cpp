@@ -1,7 +1,7 @@
 #include "destinos_prueba.h"
 #include "fixtura.h"
 #include "linea_comandos.h"
-#include "listings/comandos_listados.h"
+#include "listados/comandos_listados.h"
 #include "shell/comando.h"
 #include "datos/recordset.h"
 

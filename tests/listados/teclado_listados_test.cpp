@@ -1,6 +1,6 @@
 #include "fixtura.h"
-#include "listings/form_resumen_anual.h"
-#include "listings/hoja_estadistica.h"
+#include "listados/form_resumen_anual.h"
+#include "listados/hoja_estadistica.h"
 #include "plataforma/caja_fecha.h"
 
 #include <QApplication>

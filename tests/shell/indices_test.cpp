@@ -1,6 +1,6 @@
 #include "entorno.h"
-#include "listings/estadistica.h"
-#include "listings/informe_folios.h"
+#include "listados/estadistica.h"
+#include "listados/informe_folios.h"
 #include "prueba.h"
 #include "registro/form_licencia.h"
 #include "planos/generacion_planos.h"
