@@ -13,7 +13,7 @@
 #include "shell/aplicacion.h"
 #include "datos/conexion.h"
 #include "shell/form_menu_licencia.h"
-#include "shell/form_usuario.h"
+#include "cuentas/form_usuario.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,8 +7,8 @@
 #include "planos/comando_planos.h"
 #include "shell/comando.h"
 #include "shell/comando_respaldo.h"
-#include "shell/comando_servidor.h"
-#include "shell/comandos_usuario.h"
+#include "cuentas/comando_servidor.h"
+#include "cuentas/comandos_usuario.h"
 
 const std::vector<ComandoLinea>& ComandosPrograma()
 {

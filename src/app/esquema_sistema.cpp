@@ -5,9 +5,9 @@
 #include "dominio/esquema_licencias.h"
 #include "planos/esquema_planos.h"
 #include "datos/conexion.h"
-#include "shell/bitacora.h"
-#include "shell/cuentas_servidor.h"
-#include "shell/usuarios.h"
+#include "cuentas/bitacora.h"
+#include "cuentas/cuentas_servidor.h"
+#include "cuentas/usuarios.h"
 
 void PreparaEsquema(Conexion& conexion)
 {

@@ -10,7 +10,7 @@
 #include "shell/manual_usuario.h"
 #include "datos/falla_motor.h"
 #include "datos/respaldo.h"
-#include "shell/form_usuario.h"
+#include "cuentas/form_usuario.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "shell/bitacora.h"
+#include "cuentas/bitacora.h"
 
 #include "datos/recordset.h"
 

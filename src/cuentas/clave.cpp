@@ -1,4 +1,4 @@
-#include "shell/clave.h"
+#include "cuentas/clave.h"
 
 #include <sodium.h>
 

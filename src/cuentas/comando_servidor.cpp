@@ -1,11 +1,11 @@
-#include "shell/comando_servidor.h"
+#include "cuentas/comando_servidor.h"
 
 #include "shell/comando.h"
-#include "shell/cuentas_servidor.h"
+#include "cuentas/cuentas_servidor.h"
 #include "datos/conexion.h"
 #include "datos/esquema.h"
 #include "datos/recordset.h"
-#include "shell/usuarios.h"
+#include "cuentas/usuarios.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>

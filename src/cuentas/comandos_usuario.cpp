@@ -1,6 +1,6 @@
-#include "shell/comandos_usuario.h"
+#include "cuentas/comandos_usuario.h"
 
-#include "shell/clave.h"
+#include "cuentas/clave.h"
 #include "shell/comando.h"
 #include "datos/conexion.h"
 #include "datos/error_datos.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/usuarios.h"
+#include "cuentas/usuarios.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
-#include "shell/cuentas_servidor.h"
+#include "cuentas/cuentas_servidor.h"
 
-#include "shell/bitacora.h"
-#include "shell/clave.h"
+#include "cuentas/bitacora.h"
+#include "cuentas/clave.h"
 #include "datos/conexion.h"
 #include "datos/recordset.h"
-#include "shell/usuarios.h"
+#include "cuentas/usuarios.h"
 
 #include <QCryptographicHash>
 #include <libpq-fe.h>

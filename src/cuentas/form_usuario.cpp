@@ -1,15 +1,15 @@
-#include "shell/form_usuario.h"
+#include "cuentas/form_usuario.h"
 
 #include "plataforma/caja_fecha.h"
 #include "plataforma/tecla_como_tab.h"
 #include "shell/aplicacion.h"
-#include "shell/clave.h"
-#include "shell/cuentas_servidor.h"
+#include "cuentas/clave.h"
+#include "cuentas/cuentas_servidor.h"
 #include "shell/emblema.h"
 #include "shell/form_menu_licencia.h"
 #include "datos/falla_motor.h"
 #include "datos/recordset.h"
-#include "shell/usuarios.h"
+#include "cuentas/usuarios.h"
 
 #include <QFocusEvent>
 #include <QFormLayout>

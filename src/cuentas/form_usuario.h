@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/forma.h"
-#include "shell/usuarios.h"
+#include "cuentas/usuarios.h"
 
 class CajaFecha;
 class QFrame;

@@ -1,8 +1,8 @@
-#include "shell/usuarios.h"
+#include "cuentas/usuarios.h"
 
-#include "shell/bitacora.h"
-#include "shell/clave.h"
-#include "shell/cuentas_servidor.h"
+#include "cuentas/bitacora.h"
+#include "cuentas/clave.h"
+#include "cuentas/cuentas_servidor.h"
 #include "datos/conexion.h"
 #include "datos/recordset.h"
 

@@ -1,29 +1,16 @@
 #pragma once
 
 #include "datos/esquema.h"
+#include "dominio/accesos.h"
 #include "datos/origen_datos.h"
 
 #include <QDateTime>
 #include <QString>
-#include <array>
 #include <optional>
 #include <vector>
 
 class Conexion;
 class Fila;
-
-// acceso01 to acceso18 of TUsuarios; index 0 holds acceso01.
-using FlagsAcceso = std::array<quint8, 18>;
-
-// The access flags the program consults, by their number (acceso01 is 1).
-namespace Acceso {
-constexpr int Registrar = 1;
-constexpr int Modificar = 2;
-constexpr int Eliminar = 3;
-constexpr int Anular = 4;
-constexpr int ImprimirYBuscar = 5;
-constexpr int TotalesYEstadisticas = 6;
-}  // namespace Acceso
 
 // The column of access flag `numero` (1 to 18): "acceso01" and so on.
 QString ColumnaAcceso(int numero);

@@ -5,7 +5,7 @@
 #include "demo/generador_solicitudes.h"
 #include "datos/conexion.h"
 #include "shell/texto_fijo.h"
-#include "shell/usuarios.h"
+#include "cuentas/usuarios.h"
 
 #include <array>
 

@@ -1,5 +1,6 @@
 #include "dominio/acciones_servidor.h"
 
+#include "dominio/accesos.h"
 #include "dominio/clave_fecha.h"
 #include "dominio/columnas_licencia.h"
 #include "dominio/dialecto_licencias.h"
@@ -14,11 +15,11 @@ struct Trabajo {
     const char* texto;
 };
 const Trabajo Trabajos[] = {
-    {1, "registrar solicitudes"},
-    {2, "modificar solicitudes"},
-    {3, "eliminar solicitudes"},
-    {4, "anular solicitudes"},
-    {6, "poner al día la fecha de las estadísticas"},
+    {Acceso::Registrar, "registrar solicitudes"},
+    {Acceso::Modificar, "modificar solicitudes"},
+    {Acceso::Eliminar, "eliminar solicitudes"},
+    {Acceso::Anular, "anular solicitudes"},
+    {Acceso::TotalesYEstadisticas, "poner al día la fecha de las estadísticas"},
 };
 
 QString trabajoSql()

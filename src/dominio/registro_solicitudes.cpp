@@ -1,5 +1,6 @@
 #include "dominio/registro_solicitudes.h"
 
+#include "dominio/accesos.h"
 #include "dominio/reglas_solicitud.h"
 #include "dominio/repositorio_solicitudes.h"
 #include "datos/conexion.h"
@@ -35,11 +36,6 @@ Almacenada almacenadaParaCambiar(RepositorioSolicitudes& registro, const QString
     return {DesenlaceRegistro::Hecho, std::move(almacenada)};
 }
 
-// The access flag each change of a stored application needs.
-constexpr int AccesoModificar = 2;
-constexpr int AccesoEliminar = 3;
-constexpr int AccesoAnular = 4;
-
 }  // namespace
 
 RegistroSolicitudes::RegistroSolicitudes(Conexion& conexion) : conexion_(conexion) {}
@@ -61,7 +57,7 @@ ResultadoRegistro RegistroSolicitudes::registra(Solicitud nueva)
 
 ResultadoRegistro RegistroSolicitudes::modifica(Solicitud nueva, const std::optional<Solicitud>& cargada)
 {
-    return cambia(nueva.actual.folio, AccesoModificar, cargada,
+    return cambia(nueva.actual.folio, Acceso::Modificar, cargada,
                   [&nueva](RepositorioSolicitudes& registro, const Solicitud& almacenada) {
                       registro.actualizaCambios(*almacenada.posicion, almacenada, nueva);
                   });
@@ -70,7 +66,7 @@ ResultadoRegistro RegistroSolicitudes::modifica(Solicitud nueva, const std::opti
 ResultadoRegistro RegistroSolicitudes::marca(const QString& folio, const QString& estado,
                                              const std::optional<Solicitud>& cargada)
 {
-    const int acceso = estado == Estados::Anulado ? AccesoAnular : AccesoEliminar;
+    const int acceso = estado == Estados::Anulado ? Acceso::Anular : Acceso::Eliminar;
     return cambia(folio, acceso, cargada, [&estado](RepositorioSolicitudes& registro, const Solicitud& almacenada) {
         registro.marcaEstado(*almacenada.posicion, estado);
     });

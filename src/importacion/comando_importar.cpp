@@ -2,11 +2,11 @@
 
 #include "importacion/importacion.h"
 #include "importacion/origen_importacion.h"
-#include "shell/archivo_salida.h"
+#include "salidas/archivo_salida.h"
 #include "shell/comando.h"
-#include "shell/csv.h"
+#include "salidas/csv.h"
 #include "datos/conexion.h"
-#include "shell/usuarios.h"
+#include "cuentas/usuarios.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -7,10 +7,10 @@
 #include "importacion/lector_csv.h"
 #include "importacion/origen_importacion.h"
 #include "registro/auditoria_licencias.h"
-#include "shell/bitacora.h"
-#include "shell/clave.h"
+#include "cuentas/bitacora.h"
+#include "cuentas/clave.h"
 #include "shell/comando.h"
-#include "shell/cuentas_servidor.h"
+#include "cuentas/cuentas_servidor.h"
 #include "datos/conexion.h"
 #include "datos/recordset.h"
 

@@ -1,6 +1,6 @@
 #include "importacion/lector_csv.h"
 
-#include "shell/archivo_salida.h"
+#include "salidas/archivo_salida.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "importacion/origen_importacion.h"
 
 #include "importacion/importacion.h"
-#include "shell/archivo_salida.h"
+#include "salidas/archivo_salida.h"
 #include "datos/conexion.h"
 #include "datos/error_datos.h"
 #include "datos/falla_motor.h"

@@ -5,7 +5,7 @@
 #include "listados/modos_listado.h"
 #include "listados/pagina_estadistica.h"
 #include "listados/resumen_anual.h"
-#include "shell/archivo_salida.h"
+#include "salidas/archivo_salida.h"
 #include "shell/comando.h"
 #include "datos/conexion.h"
 #include "datos/recordset.h"

@@ -3,7 +3,7 @@
 #include "dominio/clave_fecha.h"
 #include "dominio/dialecto_licencias.h"
 #include "listados/modos_listado.h"
-#include "shell/csv.h"
+#include "salidas/csv.h"
 #include "datos/conexion.h"
 #include "datos/fila.h"
 #include "datos/recordset.h"

@@ -2,8 +2,8 @@
 
 #include "listados/vista_informe.h"
 #include "shell/aplicacion.h"
-#include "shell/archivo_salida.h"
-#include "shell/csv.h"
+#include "salidas/archivo_salida.h"
+#include "salidas/csv.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,12 +1,12 @@
 #include "listados/informe_folios.h"
 
-#include "shell/csv.h"
+#include "salidas/csv.h"
 #include "plataforma/caja_fecha.h"
 #include "dominio/clave_fecha.h"
 #include "datos/conexion.h"
 #include "datos/fila.h"
 #include "datos/trabajo_aparte.h"
-#include "shell/libro_xlsx.h"
+#include "salidas/libro_xlsx.h"
 #include "plataforma/medidas_impresion.h"
 
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "plataforma/medidas_impresion.h"
 #include "plataforma/superficie_impresion.h"
-#include "shell/libro_xlsx.h"
+#include "salidas/libro_xlsx.h"
 
 #include <QPageLayout>
 #include <QPageSize>

@@ -2,13 +2,13 @@
 
 #include "listados/informe_folios.h"
 #include "listados/modos_listado.h"
-#include "shell/archivo_salida.h"
-#include "shell/csv.h"
+#include "salidas/archivo_salida.h"
+#include "salidas/csv.h"
 #include "dominio/clave_fecha.h"
 #include "datos/conexion.h"
 #include "datos/fila.h"
 #include "datos/trabajo_aparte.h"
-#include "shell/libro_xlsx.h"
+#include "salidas/libro_xlsx.h"
 #include "plataforma/medidas_impresion.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/archivo_salida.h"
+#include "salidas/archivo_salida.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,8 +4,8 @@
 #include "dominio/columnas_licencia.h"
 #include "dominio/dialecto_licencias.h"
 #include "dominio/reglas_solicitud.h"
-#include "shell/bitacora.h"
-#include "shell/cuentas_servidor.h"
+#include "cuentas/bitacora.h"
+#include "cuentas/cuentas_servidor.h"
 #include "datos/conexion.h"
 
 #include <QStringList>

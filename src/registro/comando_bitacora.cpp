@@ -1,11 +1,11 @@
 #include "registro/comando_bitacora.h"
 
-#include "shell/archivo_salida.h"
-#include "shell/bitacora.h"
+#include "salidas/archivo_salida.h"
+#include "cuentas/bitacora.h"
 #include "shell/comando.h"
-#include "shell/csv.h"
+#include "salidas/csv.h"
 #include "datos/conexion.h"
-#include "shell/libro_xlsx.h"
+#include "salidas/libro_xlsx.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>

@@ -4,7 +4,7 @@
 #include "plataforma/superficie_impresora.h"
 #include "impresion/calibracion_impresion.h"
 #include "impresion/solicitud_impresa.h"
-#include "shell/archivo_salida.h"
+#include "salidas/archivo_salida.h"
 #include "shell/comando.h"
 #include "datos/conexion.h"
 #include "datos/error_datos.h"

@@ -1,4 +1,4 @@
-#include "shell/archivo_salida.h"
+#include "salidas/archivo_salida.h"
 
 #include "plataforma/salidas_privadas.h"
 

@@ -1,6 +1,6 @@
-#include "shell/libro_xlsx.h"
+#include "salidas/libro_xlsx.h"
 
-#include "shell/archivo_salida.h"
+#include "salidas/archivo_salida.h"
 
 #include <QDate>
 #include <QTime>

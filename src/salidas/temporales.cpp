@@ -1,4 +1,4 @@
-#include "shell/temporales.h"
+#include "salidas/temporales.h"
 
 #include <QDir>
 #include <QFile>

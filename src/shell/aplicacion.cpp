@@ -34,6 +34,16 @@ Aplicacion::~Aplicacion()
     }
 }
 
+void Aplicacion::cierraCargadas()
+{
+    for (auto clave = ordenCarga_.rbegin(); clave != ordenCarga_.rend(); ++clave) {
+        const auto it = formas_.find(*clave);
+        if (it != formas_.end() && it->second) {
+            it->second->close();
+        }
+    }
+}
+
 void Aplicacion::descargaForma(QPointer<QWidget>& forma)
 {
     // A form may unload itself from one of its own events: delete it once

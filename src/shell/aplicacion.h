@@ -7,11 +7,12 @@
 #include "plataforma/ventanas.h"
 #include "datos/conexion.h"
 #include "datos/origen_datos.h"
+#include "dominio/accesos.h"
 #include "shell/texto_fijo.h"
-#include "shell/usuarios.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -97,6 +98,8 @@ public:
         }
         auto* nueva = new F(*this);
         formas_[clave] = nueva;
+        ordenCarga_.erase(std::remove(ordenCarga_.begin(), ordenCarga_.end(), clave), ordenCarga_.end());
+        ordenCarga_.push_back(clave);
         protegido([nueva] { nueva->Form_Load(); });
         return *nueva;
     }
@@ -117,6 +120,10 @@ public:
             formas_.erase(it);
         }
     }
+
+    // Closes every loaded form, the last loaded first (the exit form, then
+    // the main menu, then the login form, which ends the program).
+    void cierraCargadas();
 
     // Shows a registered form modally over its owner (loading it first when
     // needed) and unloads it when it closes, so the next opening loads it
@@ -146,5 +153,6 @@ private:
     QString carpetaAplicacion_;
     std::shared_ptr<Conexion> conexion_;
     std::map<std::type_index, QPointer<QWidget>> formas_;
+    std::vector<std::type_index> ordenCarga_;
     std::map<QString, AccionMenu> acciones_;
 };

@@ -1,7 +1,7 @@
 #include "shell/comando.h"
 
 #include "plataforma/caja_fecha.h"
-#include "shell/archivo_salida.h"
+#include "salidas/archivo_salida.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>

@@ -1,6 +1,6 @@
 #include "shell/comando_respaldo.h"
 
-#include "shell/archivo_salida.h"
+#include "salidas/archivo_salida.h"
 #include "shell/comando.h"
 #include "datos/conexion.h"
 #include "datos/respaldo.h"

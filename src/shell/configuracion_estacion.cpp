@@ -1,6 +1,6 @@
 #include "shell/configuracion_estacion.h"
 
-#include "shell/archivo_salida.h"
+#include "salidas/archivo_salida.h"
 #include "datos/origen_datos.h"
 
 #include <QDir>

@@ -2,25 +2,11 @@
 
 #include "shell/aplicacion.h"
 #include "shell/emblema.h"
-#include "shell/form_menu_licencia.h"
-#include "shell/form_usuario.h"
-#include "shell/temporales.h"
+#include "salidas/temporales.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-template <class F>
-void cierraSiCargada(Aplicacion& app)
-{
-    if (app.cargada<F>()) {
-        app.forma<F>().close();
-    }
-}
-
-}  // namespace
 
 Form_Finalizar::Form_Finalizar(Aplicacion& app)
     : Forma(app, QStringLiteral("Form_Finalizar"), QStringLiteral("Finalización del sistema"))
@@ -42,8 +28,7 @@ void Form_Finalizar::Cmd_Finalizar_Click()
     BorraTemporales(app().carpetaAplicacion());
     BorraTemporalesRaiz(app().carpetaAplicacion());
     close();
-    cierraSiCargada<Form_MenuLicencia>(app());
-    cierraSiCargada<Form_Usuario>(app());
+    app().cierraCargadas();
 }
 
 Form_Creditos::Form_Creditos(Aplicacion& app)

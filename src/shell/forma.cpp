@@ -1,7 +1,7 @@
 #include "shell/forma.h"
 
 #include "shell/aplicacion.h"
-#include "shell/archivo_salida.h"
+#include "salidas/archivo_salida.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "prueba.h"
-#include "shell/clave.h"
+#include "cuentas/clave.h"
 
 TEST(CodificaClave, ReordenaYDesplazaCadaCaracterSegunLaPaginaDeWindows)
 {

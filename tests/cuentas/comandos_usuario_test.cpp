@@ -1,8 +1,8 @@
 #include "entorno.h"
 #include "prueba.h"
-#include "shell/bitacora.h"
-#include "shell/clave.h"
-#include "shell/comandos_usuario.h"
+#include "cuentas/bitacora.h"
+#include "cuentas/clave.h"
+#include "cuentas/comandos_usuario.h"
 #include "datos/recordset.h"
 
 #include <QRegularExpression>

@@ -3,11 +3,11 @@
 #include "entorno.h"
 #include "prueba.h"
 #include "shell/form_menu_licencia.h"
-#include "shell/bitacora.h"
-#include "shell/clave.h"
-#include "shell/cuentas_servidor.h"
+#include "cuentas/bitacora.h"
+#include "cuentas/clave.h"
+#include "cuentas/cuentas_servidor.h"
 #include "datos/recordset.h"
-#include "shell/form_usuario.h"
+#include "cuentas/form_usuario.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,7 +2,7 @@
 #include "prueba.h"
 #include "dominio/columnas_licencia.h"
 #include "dominio/reglas_solicitud.h"
-#include "shell/clave.h"
+#include "cuentas/clave.h"
 #include "demo/demo.h"
 #include "datos/recordset.h"
 

@@ -7,7 +7,7 @@
 #include "prueba.h"
 #include "registro/form_licencia.h"
 #include "datos/recordset.h"
-#include "shell/form_usuario.h"
+#include "cuentas/form_usuario.h"
 #include "sin_privilegios.h"
 #include "solicitud_valida.h"
 

@@ -8,7 +8,7 @@
 #include "linea_comandos.h"
 #include "origen_prueba.h"
 #include "prueba.h"
-#include "shell/clave.h"
+#include "cuentas/clave.h"
 #include "datos/conexion.h"
 #include "datos/recordset.h"
 

@@ -10,8 +10,8 @@
 #include "importacion/comando_importar.h"
 #include "linea_comandos.h"
 #include "prueba.h"
-#include "shell/clave.h"
-#include "shell/cuentas_servidor.h"
+#include "cuentas/clave.h"
+#include "cuentas/cuentas_servidor.h"
 #include "datos/conexion.h"
 #include "datos/recordset.h"
 

@@ -12,7 +12,7 @@
 #include "registro/form_detalle.h"
 #include "registro/form_licencia.h"
 #include "shell/form_menu_licencia.h"
-#include "shell/form_usuario.h"
+#include "cuentas/form_usuario.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

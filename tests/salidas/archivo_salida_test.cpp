@@ -2,7 +2,7 @@
 #include "entorno.h"
 #include "linea_comandos.h"
 #include "prueba.h"
-#include "shell/archivo_salida.h"
+#include "salidas/archivo_salida.h"
 #include "shell/comando.h"
 #include "shell/comando_respaldo.h"
 #include "datos/conexion.h"

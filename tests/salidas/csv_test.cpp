@@ -1,5 +1,5 @@
 #include "prueba.h"
-#include "shell/csv.h"
+#include "salidas/csv.h"
 
 TEST(Csv, UnCampoQueUnaPlanillaTomariaPorFormulaSaleComoTexto)
 {

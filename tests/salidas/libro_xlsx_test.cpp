@@ -1,5 +1,5 @@
 #include "planilla.h"
-#include "shell/libro_xlsx.h"
+#include "salidas/libro_xlsx.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,9 +3,9 @@
 #include "shell/form_en_construccion.h"
 #include "shell/form_finalizar.h"
 #include "shell/form_menu_licencia.h"
-#include "shell/form_usuario.h"
+#include "cuentas/form_usuario.h"
 #include "shell/manual_usuario.h"
-#include "shell/temporales.h"
+#include "salidas/temporales.h"
 
 #include <QAction>
 #include <QDir>

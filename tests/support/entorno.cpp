@@ -3,8 +3,8 @@
 #include "dominio/columnas_licencia.h"
 #include "app/acciones_menu.h"
 #include "app/esquema_sistema.h"
-#include "shell/clave.h"
-#include "shell/cuentas_servidor.h"
+#include "cuentas/clave.h"
+#include "cuentas/cuentas_servidor.h"
 #include "datos/recordset.h"
 
 #include <QCoreApplication>

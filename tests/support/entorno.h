@@ -2,7 +2,7 @@
 
 #include "dobles.h"
 #include "shell/aplicacion.h"
-#include "shell/usuarios.h"
+#include "cuentas/usuarios.h"
 #include "superficie_grabadora.h"
 
 #include <QMap>

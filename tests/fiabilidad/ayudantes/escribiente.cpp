@@ -6,6 +6,7 @@
 
 #include "demo/generador_solicitudes.h"
 #include "diario.h"
+#include "dominio/accesos.h"
 #include "dominio/columnas_licencia.h"
 #include "dominio/reglas_solicitud.h"
 #include "dominio/repositorio_solicitudes.h"
@@ -105,9 +106,8 @@ private:
     void modifica(const Guardada& g)
     {
         static const int ColumnaFolio = PosicionColumna(QStringLiteral("FolioActual"));
-        constexpr int AccesoModificar = 2;
         Transaccion t(conexion_);
-        const std::optional<Solicitud> almacenada = repositorio_.tomaParaCambiar(g.folio, AccesoModificar);
+        const std::optional<Solicitud> almacenada = repositorio_.tomaParaCambiar(g.folio, Acceso::Modificar);
         if (!almacenada) {
             throw ErrorDatos(QStringLiteral("El folio %1 ya no está").arg(g.folio));
         }
