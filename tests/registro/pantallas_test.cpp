@@ -369,6 +369,9 @@ TEST(Pantallas, CadaFormaSeVeEnteraEnCadaPantalla)
         entorno.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + configuracion.fileName());
         entorno.insert("QT_SCALE_FACTOR", p.escala);
         entorno.insert(VariablePantalla, caso);
+        // What a screen shows is no engine's: each case lays the forms out on
+        // a database file of its own, also when the run is on a server.
+        entorno.remove("LICENCIAS_PRUEBA_DB");
         QProcess prueba;
         prueba.setProcessEnvironment(entorno);
         prueba.setProcessChannelMode(QProcess::MergedChannels);
