@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datos/conexion.h"
+#include "dominio/fecha_texto.h"
 
 #include <QDate>
 #include <QString>
@@ -24,15 +25,6 @@ inline QString ClaveFechaSql(const QString& columna = QStringLiteral("FechaActua
 inline const QString IndiceFechaSolicitud = QStringLiteral("TLicencias_FechaSolicitud");
 
 QString IndiceFechaSolicitudSql(Conexion::Dialecto dialecto);
-
-// The date of a date text, read by its places: day 1-2, month 4-5, year
-// 7-10, whatever the separator. No date (null) for a text that is not one,
-// or one before 01-01-1900, the earliest date the system takes.
-QDate FechaDeTexto(const QString& texto);
-
-// dd-mm-yyyy, or with another separator. Built by hand: QDate::toString
-// reads its format anew on every call, which a million rows feel.
-QString TextoFecha(const QDate& fecha, QChar separador = QLatin1Char('-'));
 
 // The key of a date text: characters 7-10, 4-5 and 1-2.
 inline QString ClaveFechaTexto(const QString& texto)

@@ -1,5 +1,6 @@
 #include "plataforma/caja_fecha.h"
 
+#include "dominio/fecha_texto.h"
 #include "plataforma/caja_texto.h"
 #include "plataforma/mensajes.h"
 #include "plataforma/tecla_como_tab.h"
@@ -25,20 +26,6 @@ namespace {
 const QString Formato = QStringLiteral("dd-MM-yyyy");
 const QColor FondoRechazo(255, 214, 214);
 constexpr int AnchoFlecha = 14;
-
-// The whole shape of a typed date, a date or not: day, month and a
-// four-digit year with a separator each, or eight digits.
-const QRegularExpression& formaEscrita()
-{
-    static const QRegularExpression forma(
-        QStringLiteral("^(?:(\\d{1,2})[-/.](\\d{1,2})[-/.](\\d{4})|(\\d{2})(\\d{2})(\\d{4}))$"));
-    return forma;
-}
-
-bool tieneFormaDeFecha(const QString& texto)
-{
-    return formaEscrita().match(texto.trimmed()).hasMatch();
-}
 
 }  // namespace
 
@@ -75,36 +62,8 @@ CajaFecha::~CajaFecha() = default;
 
 QDate CajaFecha::interpreta(const QString& texto)
 {
-    const QString t = texto.trimmed();
-    if (t.size() < 10) {
-        return sinFecha();
-    }
-    bool okDia = false, okMes = false, okAnio = false;
-    const int dia = t.mid(0, 2).toInt(&okDia);
-    const int mes = t.mid(3, 2).toInt(&okMes);
-    const int anio = t.mid(6, 4).toInt(&okAnio);
-    const QDate fecha(anio, mes, dia);
-    if (!okDia || !okMes || !okAnio || !fecha.isValid() || fecha < sinFecha()) {
-        return sinFecha();
-    }
-    return fecha;
-}
-
-std::optional<QDate> CajaFecha::leeEscrita(const QString& texto)
-{
-    const QRegularExpressionMatch partes = formaEscrita().match(texto.trimmed());
-    if (!partes.hasMatch()) {
-        return std::nullopt;
-    }
-    // The groups of the form that matched: 1 to 3 with separators, 4 to 6
-    // without.
-    const int primero = partes.hasCaptured(1) ? 1 : 4;
-    const QDate fecha(partes.captured(primero + 2).toInt(), partes.captured(primero + 1).toInt(),
-                      partes.captured(primero).toInt());
-    if (!fecha.isValid() || fecha < sinFecha()) {
-        return std::nullopt;
-    }
-    return fecha;
+    const QDate fecha = FechaDeTexto(texto);
+    return fecha.isValid() ? fecha : sinFecha();
 }
 
 QString CajaFecha::formatea(const QDate& fecha)
@@ -124,7 +83,7 @@ std::optional<QDate> CajaFecha::fechaLeida()
     if (muestraSuFecha()) {
         return fecha_;
     }
-    if (const auto escrita = leeEscrita(text())) {
+    if (const auto escrita = FechaEscrita(text())) {
         muestraFecha(*escrita);
         return escrita;
     }
@@ -226,10 +185,10 @@ void CajaFecha::keyPressEvent(QKeyEvent* evento)
 void CajaFecha::alEscribir(const QString& texto)
 {
     quitaRechazo();
-    if (!tieneFormaDeFecha(texto)) {
+    if (!TieneFormaDeFechaEscrita(texto)) {
         return;
     }
-    if (const auto escrita = leeEscrita(texto)) {
+    if (const auto escrita = FechaEscrita(texto)) {
         muestraFecha(*escrita);
     } else {
         rechaza();
@@ -275,7 +234,7 @@ void CajaFecha::quitaRechazo()
 
 void CajaFecha::abreCalendario()
 {
-    calendario_->setSelectedDate(leeEscrita(text()).value_or(fecha_));
+    calendario_->setSelectedDate(FechaEscrita(text()).value_or(fecha_));
     menuCalendario_->popup(mapToGlobal(rect().bottomLeft()));
     calendario_->setFocus();
 }

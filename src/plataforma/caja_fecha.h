@@ -13,6 +13,8 @@ class QMenu;
 // A date box: the clerk types the date, with "-", "/" or "." between day,
 // month and year or with no separator at all, or picks it from a calendar.
 // Its text is always dd-MM-yyyy once it holds a date, whatever the locale.
+// What the clerk types is read by the one reader of typed dates,
+// FechaEscrita, as every command's date option is.
 // What the box cannot read as a date is never turned into another date: the
 // box keeps the text as typed, marks it as refused and keeps its date.
 class CajaFecha : public QLineEdit {
@@ -26,10 +28,6 @@ public:
     // Reads a stored date text by its places: day 1-2, month 4-5, year 7-10,
     // whatever the separator. Empty or not a date gives sinFecha().
     static QDate interpreta(const QString& texto);
-    // Reads a date as the clerk types it: day and month of one or two digits
-    // and a four-digit year, joined by "-", "/" or "."; or DDMMAAAA. Nothing
-    // when the text is not such a date or lies before sinFecha().
-    static std::optional<QDate> leeEscrita(const QString& texto);
     static QString formatea(const QDate& fecha);
 
     // The last date the box took; a refused text leaves it as it was.

@@ -1,6 +1,6 @@
 #include "shell/comando.h"
 
-#include "plataforma/caja_fecha.h"
+#include "dominio/fecha_texto.h"
 #include "salidas/archivo_salida.h"
 
 #include <QCommandLineParser>
@@ -98,7 +98,7 @@ std::optional<QDate> FechaDeOpcion(const QCommandLineParser& parser, const QStri
     // The clerk's own way of writing a date in a date box, so that a date
     // the program takes is taken by every command.
     const QString texto = parser.value(nombre).trimmed();
-    const std::optional<QDate> valor = CajaFecha::leeEscrita(texto);
+    const std::optional<QDate> valor = FechaEscrita(texto);
     if (!valor) {
         FallaComando(contexto,
                      QStringLiteral("La fecha de --%1 no es una fecha válida (DD-MM-AAAA): «%2»").arg(nombre, texto),
