@@ -3,6 +3,7 @@
 # make test-postgresql  runs every test again on a throwaway PostgreSQL server
 # make test-odbc  runs every test twice more through ODBC data sources (SQLite, PostgreSQL)
 # make stress  runs the crash and concurrency proofs at length, on both engines
+# make test-failover  kills a primary server under four workstations; its standby takes over (README)
 # make bench  times the program on two million-application databases (README)
 # make bench-postgresql  the same, also on a PostgreSQL server of its own
 # make package  builds the Debian package build/licencias_VERSION_ARCH.deb (README, "Installing")
@@ -17,7 +18,7 @@ PAQUETES := cmake g++ make qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6
 PAQUETES_PAQUETE := dpkg-dev lintian desktop-file-utils man-db
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test test-postgresql test-odbc stress bench bench-postgresql build-bench build dependencias instala package package-check
+.PHONY: run test test-postgresql test-odbc stress test-failover bench bench-postgresql build-bench build dependencias instala package package-check
 
 dependencias:
 	@$(MAKE) --no-print-directory instala PAQUETES="$(PAQUETES)"
@@ -63,6 +64,17 @@ stress: build
 	@$(MAKE) --no-print-directory instala PAQUETES="postgresql"
 	$(ESTRES) $(BUILD)/tests/pruebas_fiabilidad $(PRUEBAS_ESTRES)
 	$(ESTRES) tests/postgresql.sh $(BUILD) tests/pruebas_fiabilidad $(PRUEBAS_ESTRES)
+
+# A pg_auto_failover formation on this machine, four workstations writing to
+# it and its primary killed half way (README, "Sucursales y respaldo del
+# servidor"); it prints its figures.
+PAQUETES_FAILOVER := postgresql pg-auto-failover-cli postgresql-15-auto-failover
+
+test-failover: dependencias
+	@$(MAKE) --no-print-directory instala PAQUETES="$(PAQUETES_FAILOVER)"
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) $(JOBS) --target licencias puesto_failover
+	tests/failover/failover.sh $(BUILD)
 
 build-bench: dependencias
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
