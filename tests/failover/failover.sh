@@ -38,10 +38,6 @@ direccion() {
   echo "postgresql://$1@127.0.0.1/licencias?host=127.0.0.1,127.0.0.1&port=$puerto1,$puerto2&target_session_attrs=read-write"
 }
 
-como_superusuario() {
-  psql -X -q -v ON_ERROR_STOP=1 -At -h 127.0.0.1 -p "$1" -U postgres -d licencias -c "$2"
-}
-
 clave() {
   head -c 18 /dev/urandom | base64 | tr -d '/+='
 }
@@ -77,8 +73,8 @@ echo "[failover] monitor en $monitor, nodos en $puerto1 y $puerto2; primario: no
 # its own on each), then the program's commands on the primary alone.
 clave_dueno=$(clave)
 clave_puestos=$(clave)
-como_superusuario "$puerto1" "CREATE ROLE licencias LOGIN CREATEROLE PASSWORD '$clave_dueno'"
-como_superusuario "$puerto1" "ALTER DATABASE licencias OWNER TO licencias"
+como_superusuario "$puerto1" licencias "CREATE ROLE licencias LOGIN CREATEROLE PASSWORD '$clave_dueno'"
+como_superusuario "$puerto1" licencias "ALTER DATABASE licencias OWNER TO licencias"
 for n in 1 2; do
   hba="$dir/nodo$n/pg_hba.conf"
   { printf 'host licencias +licencias_usuarios_licencias 127.0.0.1/32 scram-sha-256\n'
@@ -86,8 +82,7 @@ for n in 1 2; do
     cat "$hba"; } >"$hba.nuevo"
   cat "$hba.nuevo" >"$hba"
   rm "$hba.nuevo"
-  puerto_var="puerto$n"
-  como_superusuario "${!puerto_var}" "SELECT pg_reload_conf()" >/dev/null
+  como_superusuario "$(puerto_de "$n")" licencias "SELECT pg_reload_conf()" >/dev/null
 done
 export PGPASSFILE="$dir/pgpass"
 {
@@ -150,10 +145,6 @@ contenido() {
   psql -X -q -At "host=127.0.0.1 port=$1 user=licencias dbname=licencias" -c \
     "SELECT count(*) || ' ' || md5(coalesce(string_agg(FolioActual || '|' || Nombres, ',' ORDER BY FolioActual), ''))
      FROM TLicencias" 2>/dev/null
-}
-puerto_de() {
-  local variable="puerto$1"
-  echo "${!variable}"
 }
 iguales() {
   [ "$(contenido "$(puerto_de "$primario")")" = "$(contenido "$(puerto_de "$nuevo")")" ]

@@ -3,6 +3,8 @@
 # own process group, with their data, configuration and logs in one folder.
 #   inicia_formacion DIR   starts the monitor, the primary and its standby,
 #                          sets $monitor, $puerto1, $puerto2 and $bin_pg
+#   puerto_de N            prints node N's port
+#   como_superusuario PUERTO BASE SQL   runs SQL as the servers' superuser
 #   mata_nodo N            kills node N (its keeper, server and sessions)
 #                          with SIGKILL, as a machine that goes off
 #   reanima_nodo N         starts node N again
@@ -44,6 +46,23 @@ lanza() {
   disown
 }
 
+puerto_de() {
+  local variable="puerto$1"
+  echo "${!variable}"
+}
+
+como_superusuario() {
+  psql -X -q -v ON_ERROR_STOP=1 -At -h 127.0.0.1 -p "$1" -U "$superusuario" -d "$2" -c "$3"
+}
+
+# A new server's data folder for `nombre`, its socket in the formation's
+# folder (the system's socket folder is the postgres account's alone). The
+# standby's is copied from the primary's.
+crea_datos() {
+  "${como_pg[@]}" "$bin_pg/initdb" -D "$dir_formacion/$1" --auth=trust -E UTF8 --locale=C.UTF-8 >/dev/null
+  echo "unix_socket_directories = '$dir_formacion/ejecucion'" >>"$dir_formacion/$1/postgresql.conf"
+}
+
 monitor_sql() {
   psql -X -q -At "postgres://autoctl_node@127.0.0.1:$monitor/pg_auto_failover" -c "$1"
 }
@@ -58,7 +77,7 @@ espera_estados() {
     [ "$vistos" = "$estados" ] && return 0
     # A standby's base backup waits for the primary's next checkpoint.
     for puerto in "$puerto1" "$puerto2"; do
-      psql -X -q -h 127.0.0.1 -p "$puerto" -U postgres -d postgres -c CHECKPOINT >/dev/null 2>&1 || true
+      como_superusuario "$puerto" postgres CHECKPOINT >/dev/null 2>&1 || true
     done
     sleep 0.5
   done
@@ -77,14 +96,22 @@ inicia_formacion() {
   monitor=$((20000 + RANDOM % 10000))
   puerto1=$((monitor + 1))
   puerto2=$((monitor + 2))
+  # The tool's configuration, state and pid files, all in the folder.
   entorno_autoctl=(PATH="$bin_pg:/usr/bin:/bin" LC_ALL=C.UTF-8 XDG_CONFIG_HOME="$dir_formacion/config"
-                   XDG_DATA_HOME="$dir_formacion/estado")
+                   XDG_DATA_HOME="$dir_formacion/estado" XDG_RUNTIME_DIR="$dir_formacion/ejecucion"
+                   PGHOST="$dir_formacion/ejecucion")
+  # The servers' superuser is the account that made them.
   como_pg=()
+  superusuario=$(id -un)
   if [ "$(id -u)" = 0 ]; then
     chown postgres "$dir_formacion"
     como_pg=(runuser -u postgres --)
+    superusuario=postgres
   fi
+  "${como_pg[@]}" mkdir "$dir_formacion/ejecucion"
   declare -gA grupo=()
+  crea_datos monitor
+  crea_datos nodo1
   lanza monitor create monitor --pgdata "$dir_formacion/monitor" --pgport "$monitor" \
     --hostname 127.0.0.1 --auth trust --no-ssl --run
   for _ in $(seq 60); do
@@ -93,14 +120,12 @@ inicia_formacion() {
   done
   local ajuste
   for ajuste in "${AjustesMonitor[@]}"; do
-    psql -X -q -h 127.0.0.1 -p "$monitor" -U postgres -d pg_auto_failover \
-      -c "ALTER SYSTEM SET ${ajuste/ = / TO }" >/dev/null
+    como_superusuario "$monitor" pg_auto_failover "ALTER SYSTEM SET ${ajuste/ = / TO }" >/dev/null
   done
-  psql -X -q -h 127.0.0.1 -p "$monitor" -U postgres -d pg_auto_failover -c "SELECT pg_reload_conf()" >/dev/null
+  como_superusuario "$monitor" pg_auto_failover "SELECT pg_reload_conf()" >/dev/null
   local n
   for n in 1 2; do
-    local puerto_var="puerto$n"
-    lanza "nodo$n" create postgres --pgdata "$dir_formacion/nodo$n" --pgport "${!puerto_var}" \
+    lanza "nodo$n" create postgres --pgdata "$dir_formacion/nodo$n" --pgport "$(puerto_de "$n")" \
       --hostname 127.0.0.1 --listen 127.0.0.1 --name "nodo$n" --dbname licencias \
       --auth trust --no-ssl --monitor "postgres://autoctl_node@127.0.0.1:$monitor/pg_auto_failover?sslmode=disable" --run
     if [ "$n" = 1 ]; then
