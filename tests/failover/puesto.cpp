@@ -157,11 +157,16 @@ private:
         }
     }
 
+    // Each failure unlike the one before is said once, for whoever looks
+    // into a run that failed.
     void notaFalla(const ErrorDatos& e)
     {
         if (!caida_.isValid()) {
             caida_.start();
-            std::cerr << "puesto: " << e.texto().toStdString() << "\n";
+        }
+        if (e.texto() != ultimaFalla_) {
+            ultimaFalla_ = e.texto();
+            std::cerr << "puesto: " << ultimaFalla_.toStdString() << "\n";
         }
         QThread::msleep(PausaTrasFallaMs);
     }
@@ -182,6 +187,7 @@ private:
     std::optional<Solicitud> pendiente_;
     QElapsedTimer caida_;
     bool reanudado_ = false;
+    QString ultimaFalla_;
 };
 
 int registra(const OrigenDatos& origen, const QStringList& argumentos)
