@@ -8,6 +8,7 @@
 #include "plataforma/grilla.h"
 #include "plataforma/tecla_como_tab.h"
 #include "registro/campos_licencia.h"
+#include "registro/controles_licencia.h"
 #include "registro/form_denegacion.h"
 #include "registro/form_detalle.h"
 #include "dominio/reglas_solicitud.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -155,19 +155,6 @@ void nombraControl(QWidget& control, const QString& rotulo, const QString& encab
     }
 }
 
-// Room for about `caracteres` characters of the box's font.
-void anchoPara(QWidget* w, int caracteres)
-{
-    w->setMinimumWidth(w->fontMetrics().averageCharWidth() * caracteres + 12);
-}
-
-// Room for `caracteres` capitals of average width, as names are typed.
-int anchoCapitales(const QWidget& w, int caracteres)
-{
-    const QString capitales = QStringLiteral("ABCDEFGHIJKLMNÑOPQRSTUVWXYZ");
-    return w.fontMetrics().horizontalAdvance(capitales) * caracteres / int(capitales.size()) + 12;
-}
-
 }  // namespace
 
 Form_Licencia::Form_Licencia(Aplicacion& app)
@@ -178,15 +165,7 @@ Form_Licencia::Form_Licencia(Aplicacion& app)
         QWidget* w = creaCampo(campo);
         w->setObjectName(QLatin1String(campo.control));
     }
-    for (const char* nombre : {"Lbl_MedicoOk", "Lbl_TeoricoOK", "Lbl_PracticoOk"}) {
-        auto* x = new QLabel(QStringLiteral("X"), this);
-        x->setObjectName(QLatin1String(nombre));
-        x->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
-        // A hidden mark keeps its room, so the exam dates do not shift.
-        QSizePolicy reservaLugar = x->sizePolicy();
-        reservaLugar.setRetainSizeWhenHidden(true);
-        x->setSizePolicy(reservaLugar);
-    }
+    examenes_ = std::make_unique<ExamenesLicencia>(*this);
     labelAviso_ = new QLabel(QStringLiteral("Indefinida"), this);
     labelAviso_->setObjectName(QStringLiteral("Label_Aviso"));
     QFont aviso = labelAviso_->font();
@@ -202,14 +181,16 @@ Form_Licencia::Form_Licencia(Aplicacion& app)
         creaAyudaRestricciones(QLatin1String(ayuda));
     }
 
-    grilla_ = new Grilla(this);
-    grilla_->setObjectName(QStringLiteral("MSHF_Licencias"));
+    buscador_ = std::make_unique<BuscadorLicencias>(app, *this);
+    impresion_ = std::make_unique<ImpresionSolicitud>(
+        app, *this, [this] { return solicitudDelFormulario(); },
+        [this](const ErrorImpresion& falla, const QString& pregunta) { return ofreceImpresora(falla, pregunta); });
     muestraFilas(10);
     // The search bar on top; the browser, the fields and the signature
     // panel under it; the command buttons at the right of both, always in
     // view.
     auto* izquierda = new QVBoxLayout;
-    izquierda->addWidget(grilla_, 1);
+    izquierda->addWidget(&MSHF_Licencias(), 1);
     izquierda->addWidget(creaMarcos(), 4);
     izquierda->addWidget(creaFirma());
     auto* cuerpo = new QHBoxLayout;
@@ -217,28 +198,14 @@ Form_Licencia::Form_Licencia(Aplicacion& app)
     cuerpo->addWidget(creaBotones());
     auto* principal = new QVBoxLayout(this);
     principal->setContentsMargins(6, 6, 6, 6);
-    principal->addWidget(creaBuscador());
+    principal->addWidget(buscador_->creaBarra());
     principal->addLayout(cuerpo, 1);
     // The clerk's main form takes the whole screen.
     setWindowState(Qt::WindowMaximized);
 
-    grilla_->fijaEjecutor([this](const std::function<void()>& lectura) { return this->app().protegido(lectura); });
-    alSenal(grilla_, &Grilla::Click, [this] { MSHF_Licencias_Click(); });
-    alSenal(grilla_, &Grilla::RowColChange, [this] { MSHF_Licencias_Click(); });
-    QCheckBox& examenControl = casilla(QStringLiteral("Chk_ExamenControl"));
-    alSenal(&examenControl, &QCheckBox::toggled, [this, &examenControl] {
-        if (examenControl.isChecked()) {
-            Chk_ExamenControl_Click();
-        }
-    });
-    const QPair<const char*, const char*> marcas[] = {{"Chk_Medico", "Lbl_MedicoOk"},
-                                                      {"Chk_Teorico", "Lbl_TeoricoOK"},
-                                                      {"Chk_Practico", "Lbl_PracticoOk"}};
-    for (const auto& [examen, marca] : marcas) {
-        QCheckBox& casillaExamen = casilla(QLatin1String(examen));
-        QWidget& x = control(QLatin1String(marca));
-        alSenal(&casillaExamen, &QCheckBox::toggled, [&casillaExamen, &x] { x.setVisible(!casillaExamen.isChecked()); });
-    }
+    conectaBotones();
+    alSenal(&MSHF_Licencias(), &Grilla::Click, [this] { MSHF_Licencias_Click(); });
+    alSenal(&MSHF_Licencias(), &Grilla::RowColChange, [this] { MSHF_Licencias_Click(); });
     for (const char* nombre : {"NE_Edad", "Text_RestriccionActual", "Text_RestriccionAnterior"}) {
         control(QLatin1String(nombre)).installEventFilter(this);
     }
@@ -258,11 +225,12 @@ void Form_Licencia::resizeEvent(QResizeEvent* evento)
 
 void Form_Licencia::muestraFilas(int filas)
 {
+    Grilla& grilla = MSHF_Licencias();
     // (the header is not laid out yet: it counts as one more row)
-    const int alto = (filas + 1) * grilla_->verticalHeader()->defaultSectionSize() +
-                     grilla_->horizontalScrollBar()->sizeHint().height() + 2 * grilla_->frameWidth() + 2;
-    if (grilla_->minimumHeight() != alto) {
-        grilla_->setMinimumHeight(alto);
+    const int alto = (filas + 1) * grilla.verticalHeader()->defaultSectionSize() +
+                     grilla.horizontalScrollBar()->sizeHint().height() + 2 * grilla.frameWidth() + 2;
+    if (grilla.minimumHeight() != alto) {
+        grilla.setMinimumHeight(alto);
         // The form lays itself out again with it now: from a resize, the
         // layout has already placed the browser by its earlier height.
         if (layout()) {
@@ -280,12 +248,12 @@ QWidget* Form_Licencia::creaCampo(const CampoLicencia& campo)
         // longer one takes the rest of its row.
         auto* t = new QLineEdit(this);
         AcotaCaja(*t, campo.largo);
-        t->setMinimumWidth(anchoCapitales(*t, qMin(campo.largo, 20)));
+        t->setMinimumWidth(AnchoCapitales(*t, qMin(campo.largo, 20)));
         return t;
     }
     case TipoCampo::Lista: {
         auto* l = new CajaLista(this);
-        anchoPara(l, 16);
+        AnchoPara(l, 16);
         return l;
     }
     case TipoCampo::Rut:
@@ -299,7 +267,7 @@ QWidget* Form_Licencia::creaCampo(const CampoLicencia& campo)
         n->setRange(0, 999999999);
         n->setButtonSymbols(QAbstractSpinBox::NoButtons);
         n->setGroupSeparatorShown(false);
-        anchoPara(n, 9);
+        AnchoPara(n, 9);
         return n;
     }
     case TipoCampo::Fecha:
@@ -308,53 +276,6 @@ QWidget* Form_Licencia::creaCampo(const CampoLicencia& campo)
         return new QCheckBox(QString::fromUtf8(campo.titulo), this);
     }
     return nullptr;
-}
-
-QWidget* Form_Licencia::creaBuscador()
-{
-    auto* caja = new QGroupBox(QStringLiteral("Búsqueda"), this);
-    auto* nombre = new QRadioButton(QStringLiteral("Nombres"), caja);
-    nombre->setObjectName(QStringLiteral("Opt_Nombre"));
-    auto* apellido = new QRadioButton(QStringLiteral("Apellido"), caja);
-    apellido->setObjectName(QStringLiteral("Opt_Apellido"));
-    auto* texto = new QLineEdit(caja);
-    texto->setObjectName(QStringLiteral("Text_NomApe"));
-    AcotaCaja(*texto, 22);
-    anchoPara(texto, 22);
-    auto* rut = CajaMascara::rut(QLatin1Char(' '), caja);
-    rut->setObjectName(QStringLiteral("MEd_BuscaRut"));
-    // Searching and paging, side by side when the form is wide enough.
-    auto* busqueda = new QWidget(caja);
-    auto* filaBusqueda = new QHBoxLayout(busqueda);
-    filaBusqueda->setContentsMargins(0, 0, 0, 0);
-    filaBusqueda->addWidget(nombre);
-    filaBusqueda->addWidget(apellido);
-    filaBusqueda->addWidget(new QLabel(QStringLiteral("Texto a buscar"), caja));
-    filaBusqueda->addWidget(texto);
-    filaBusqueda->addWidget(creaBoton(QStringLiteral("Cmd_BuscaTexto"), QStringLiteral("Busca")));
-    filaBusqueda->addSpacing(16);
-    filaBusqueda->addWidget(new QLabel(QStringLiteral("Nº de Licencia"), caja));
-    filaBusqueda->addWidget(rut);
-    filaBusqueda->addWidget(creaBoton(QStringLiteral("Cmd_BuscaRut"), QStringLiteral("Busca")));
-    filaBusqueda->addStretch();
-    auto* paginas = new QWidget(caja);
-    auto* filaPaginas = new QHBoxLayout(paginas);
-    filaPaginas->setContentsMargins(0, 0, 0, 0);
-    filaPaginas->addWidget(creaBoton(QStringLiteral("Cmd_Todos"), QStringLiteral("Todos")));
-    filaPaginas->addWidget(
-        creaBoton(QStringLiteral("Cmd_Anterior"), QStringLiteral("100 registros anteriores")));
-    filaPaginas->addWidget(
-        creaBoton(QStringLiteral("Cmd_Proximos"), QStringLiteral("100 registros proximos")));
-    auto* barra = new CapaPlegable(caja);
-    barra->setContentsMargins(6, 2, 6, 2);
-    barra->addWidget(busqueda);
-    barra->addWidget(paginas);
-    alPulsar(&control<QPushButton>(QStringLiteral("Cmd_BuscaTexto")), [this] { Cmd_BuscaTexto_Click(); });
-    alPulsar(&control<QPushButton>(QStringLiteral("Cmd_BuscaRut")), [this] { Cmd_BuscaRut_Click(); });
-    alPulsar(&control<QPushButton>(QStringLiteral("Cmd_Todos")), [this] { Cmd_Todos_Click(); });
-    alPulsar(&control<QPushButton>(QStringLiteral("Cmd_Anterior")), [this] { Cmd_Anterior_Click(); });
-    alPulsar(&control<QPushButton>(QStringLiteral("Cmd_Proximos")), [this] { Cmd_Proximos_Click(); });
-    return caja;
 }
 
 QWidget* Form_Licencia::creaMarcos()
@@ -373,14 +294,6 @@ QWidget* Form_Licencia::creaMarcos()
             }
         }
     }
-    auto* examenes = new QWidget(this);
-    examenes->setObjectName(QStringLiteral("Pnl_BotonesExamen"));
-    auto* filaExamenes = new QHBoxLayout(examenes);
-    filaExamenes->setContentsMargins(0, 0, 0, 0);
-    filaExamenes->addWidget(creaBoton(QStringLiteral("Cmd_Detalle1"), QStringLiteral("Detalle")));
-    filaExamenes->addWidget(creaBoton(QStringLiteral("Cmd_Denegacion"), QStringLiteral("Denegación")));
-    filaExamenes->addStretch();
-
     // Two columns of frames side by side when the form is wide enough, else
     // the second under the first: the fields scroll only up and down.
     auto* contenido = new QWidget(this);
@@ -459,9 +372,16 @@ QWidget* Form_Licencia::creaBotones()
     auto* pila = new QVBoxLayout(columna);
     pila->setContentsMargins(0, 0, 0, 0);
     for (const Boton& b : BotonesComando) {
-        pila->addWidget(creaBoton(QLatin1String(b.nombre), QString::fromUtf8(b.texto)));
+        pila->addWidget(CreaBoton(QLatin1String(b.nombre), QString::fromUtf8(b.texto), this));
     }
     pila->addStretch();
+    return columna;
+}
+
+// Every button of the form, its own and its parts', runs its event
+// procedure.
+void Form_Licencia::conectaBotones()
+{
     const QPair<const char*, std::function<void()>> reacciones[] = {
         {"Cmd_Registrar", [this] { Cmd_Registrar_Click(); }},
         {"Cmd_Modificar", [this] { Cmd_Modificar_Click(); }},
@@ -475,11 +395,15 @@ QWidget* Form_Licencia::creaBotones()
         {"Cmd_FrmSalir", [this] { Cmd_FrmSalir_Click(); }},
         {"Cmd_Detalle1", [this] { app().muestraModal<Form_Detalle>(this); }},
         {"Cmd_Denegacion", [this] { app().muestraModal<Form_Denegacion>(this); }},
+        {"Cmd_BuscaTexto", [this] { Cmd_BuscaTexto_Click(); }},
+        {"Cmd_BuscaRut", [this] { Cmd_BuscaRut_Click(); }},
+        {"Cmd_Todos", [this] { Cmd_Todos_Click(); }},
+        {"Cmd_Anterior", [this] { Cmd_Anterior_Click(); }},
+        {"Cmd_Proximos", [this] { Cmd_Proximos_Click(); }},
     };
     for (const auto& [boton, reaccion] : reacciones) {
         alPulsar(&control<QPushButton>(QLatin1String(boton)), reaccion);
     }
-    return columna;
 }
 
 // The signature panel opens under the fields, across them, so that it shows
@@ -491,7 +415,7 @@ QWidget* Form_Licencia::creaFirma()
     auto* textoFirma = new QLineEdit(firma);
     textoFirma->setObjectName(QStringLiteral("TextFirma"));
     AcotaCaja(*textoFirma, 25);
-    textoFirma->setMinimumWidth(anchoCapitales(*textoFirma, 25));
+    textoFirma->setMinimumWidth(AnchoCapitales(*textoFirma, 25));
     auto* aceptar = new QPushButton(QStringLiteral("Aceptar"), firma);
     aceptar->setObjectName(QStringLiteral("Cmd_FrmAceptar"));
     auto* salir = new QPushButton(QStringLiteral("Salir"), firma);
@@ -523,14 +447,6 @@ void Form_Licencia::creaAyudaRestricciones(const QString& nombre)
     ayuda->hide();
 }
 
-QPushButton* Form_Licencia::creaBoton(const QString& nombre, const QString& texto)
-{
-    auto* b = new QPushButton(texto, this);
-    b->setObjectName(nombre);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLineEdit& Form_Licencia::texto(const QString& nombre) const { return control<QLineEdit>(nombre); }
 CajaLista& Form_Licencia::lista(const QString& nombre) const { return control<CajaLista>(nombre); }
 QCheckBox& Form_Licencia::casilla(const QString& nombre) const { return control<QCheckBox>(nombre); }
@@ -546,11 +462,7 @@ void Form_Licencia::Form_Load()
             fecha(QLatin1String(campo.control)).setDate(app().reloj().hoy());
         }
     }
-    control<QRadioButton>(QStringLiteral("Opt_Nombre")).setChecked(true);
-    posicionDesde_ = 1;
-    posicionHasta_ = 100;
-    AbrePagina();
-    LlenaGrilla();
+    buscador_->abre();
     CargaListas();
 }
 
@@ -576,3 +488,10 @@ void Form_Licencia::Cmd_Salir_Click()
     close();
 }
 
+// A date box left unread stops the print as it stops a store.
+void Form_Licencia::Cmd_Imprimir_Click()
+{
+    if (fechasLeidas()) {
+        impresion_->conVistaPrevia();
+    }
+}
