@@ -88,9 +88,6 @@ public:
     void ImprimeSolicitud() { impresion_->imprime(); }
     bool CargaFolio(const QString& folio);
 
-    // The twelve class boxes from the column of the first one on.
-    ClasesLicencia clasesDesde(const QString& primeraColumna) const;
-
     // A field control by its name.
     QLineEdit& texto(const QString& control) const;
     CajaLista& lista(const QString& control) const;
