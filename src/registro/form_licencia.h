@@ -18,19 +18,17 @@ class CajaMascara;
 struct ResultadoRegistro;
 class Grilla;
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
 struct CampoLicencia;
-struct MarcoCampos;
 
 // The licence form: a browser over TLicencias on top, one control for each
 // stored column below, and the commands that check, store, annul, delete,
 // print and sign applications. The browser, the exam results and the print
-// are parts of their own that the form holds; the form's own code lives in
-// form_licencia_*.cpp by concern: layout, fields, storing commands and
-// validation.
+// are parts of their own that the form holds, and the fields are built and
+// framed in marcos_licencia; the form's own code lives in form_licencia*.cpp
+// by concern: layout, fields, storing commands and validation.
 class Form_Licencia : public Forma {
     Q_OBJECT
 public:
@@ -103,12 +101,8 @@ protected:
 
 private:
     // Layout.
-    QWidget* creaCampo(const CampoLicencia& campo);
-    QWidget* creaMarcos();
-    QGroupBox* creaMarco(const MarcoCampos& marco, QWidget* padre);
     QWidget* creaBotones();
     QWidget* creaFirma();
-    void creaAyudaRestricciones(const QString& nombre);
     void conectaBotones();
     // The browser's least height: the header and `filas` rows.
     void muestraFilas(int filas);
