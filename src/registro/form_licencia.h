@@ -2,6 +2,9 @@
 
 #include "dominio/reglas_solicitud.h"
 #include "dominio/revision_solicitud.h"
+#include "registro/buscador_licencias.h"
+#include "registro/examenes_licencia.h"
+#include "registro/impresion_solicitud.h"
 #include "shell/forma.h"
 
 #include <QHash>
@@ -12,25 +15,20 @@
 class CajaFecha;
 class CajaLista;
 class CajaMascara;
-class LecturaLicencias;
-class RepositorioSolicitudes;
 struct ResultadoRegistro;
 class Grilla;
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QRadioButton;
 class QSpinBox;
 struct CampoLicencia;
-struct DatosSolicitud;
-struct MarcoCampos;
 
 // The licence form: a browser over TLicencias on top, one control for each
 // stored column below, and the commands that check, store, annul, delete,
-// print and sign applications. Its parts live in form_licencia_*.cpp by
-// concern: layout, browser, fields and validation.
+// print and sign applications. The browser, the exam results and the print
+// are parts of their own that the form holds, and the fields are built and
+// framed in marcos_licencia; the form's own code lives in form_licencia*.cpp
+// by concern: layout, fields, storing commands and validation.
 class Form_Licencia : public Forma {
     Q_OBJECT
 public:
@@ -38,18 +36,17 @@ public:
 
     void Form_Load() override;
 
-    // Browser.
-    void AbrePagina();
-    void LlenaGrilla();
-    void Cmd_Todos_Click();
-    void Cmd_Anterior_Click();
-    void Cmd_Proximos_Click();
-    void Cmd_BuscaTexto_Click();
-    void Cmd_BuscaRut_Click();
+    // Browser (BuscadorLicencias).
+    void AbrePagina() { buscador_->abrePagina(); }
+    void Cmd_Todos_Click() { buscador_->todos(); }
+    void Cmd_Anterior_Click() { buscador_->anteriores(); }
+    void Cmd_Proximos_Click() { buscador_->proximos(); }
+    void Cmd_BuscaTexto_Click() { buscador_->buscaTexto(); }
+    void Cmd_BuscaRut_Click() { buscador_->buscaRut(); }
     void MSHF_Licencias_Click();
-    qint64 PosicionDesde() const { return posicionDesde_; }
-    qint64 PosicionHasta() const { return posicionHasta_; }
-    Grilla& MSHF_Licencias() { return *grilla_; }
+    qint64 PosicionDesde() const { return buscador_->posicionDesde(); }
+    qint64 PosicionHasta() const { return buscador_->posicionHasta(); }
+    Grilla& MSHF_Licencias() { return buscador_->grilla(); }
 
     // Fields.
     void CargaListas();
@@ -81,18 +78,13 @@ public:
     void Cmd_FrmAceptar_Click();
     void Cmd_FrmSalir_Click();
 
-    // Printing on the valued form (form_licencia_impresion.cpp): what the
-    // print reads from the controls; "Imprimir", through the print preview;
-    // the print straight to the chosen printer; loading the stored
-    // application of a folio as a click on its grid row does (false when
-    // none is stored).
-    DatosSolicitud DatosImpresion();
+    // Printing on the valued form (ImpresionSolicitud): "Imprimir", through
+    // the print preview; the print straight to the chosen printer; loading
+    // the stored application of a folio as a click on its grid row does
+    // (false when none is stored).
     void Cmd_Imprimir_Click();
-    void ImprimeSolicitud();
+    void ImprimeSolicitud() { impresion_->imprime(); }
     bool CargaFolio(const QString& folio);
-
-    // The twelve class boxes from the column of the first one on.
-    ClasesLicencia clasesDesde(const QString& primeraColumna) const;
 
     // A field control by its name.
     QLineEdit& texto(const QString& control) const;
@@ -109,44 +101,26 @@ protected:
 
 private:
     // Layout.
-    QWidget* creaCampo(const CampoLicencia& campo);
-    QWidget* creaBuscador();
-    QWidget* creaMarcos();
-    QGroupBox* creaMarco(const MarcoCampos& marco, QWidget* padre);
     QWidget* creaBotones();
     QWidget* creaFirma();
-    void creaAyudaRestricciones(const QString& nombre);
-    QPushButton* creaBoton(const QString& nombre, const QString& texto);
+    void conectaBotones();
     // The browser's least height: the header and `filas` rows.
     void muestraFilas(int filas);
-
-    // Browser.
-    RepositorioSolicitudes repositorio();
-    using BusquedaPorPrefijo = std::unique_ptr<LecturaLicencias> (RepositorioSolicitudes::*)(const QString&);
-    void buscaTexto(BusquedaPorPrefijo busqueda, const QString& tituloVacio);
-    void muestraEncontrados(std::unique_ptr<LecturaLicencias> lectura, const QString& noEncontrado,
-                            const QString& titulo);
 
     // Fields.
     void cargaFila(int fila);
     void muestraSolicitud(const Solicitud& solicitud);
     void fijaCampo(const CampoLicencia& campo, const QString& valor);
-    void actualizaMarcasExamen();
-    void Chk_ExamenControl_Click();
     void NE_Edad_Calcula();
     void aplicaAccesos();
 
     bool fechasLeidas();
     void enfocaColumna(int posicion);
 
-    // Printing.
-    void imprimeOEligeOtra(const std::function<void()>& imprime);
-
     // Storing commands.
     void ejecutaSiEsValida(AlcanceRevision alcance, const std::function<void()>& comando);
     void MarcaFolio(const QString& estado);
     bool concluye(const ResultadoRegistro& resultado);
-    void preguntaImprimir(const QString& pregunta);
     QString textoCampo(const CampoLicencia& campo) const;
     Solicitud solicitudDelFormulario() const;
     Solicitud solicitudParaGrabar();
@@ -156,8 +130,8 @@ private:
     // at another workstation.
     std::optional<Solicitud> cargada_;
     Solicitud entrega_ = SolicitudEnBlanco();
-    Grilla* grilla_ = nullptr;
-    qint64 posicionDesde_ = 1;
-    qint64 posicionHasta_ = 100;
     QLabel* labelAviso_ = nullptr;
+    std::unique_ptr<BuscadorLicencias> buscador_;
+    std::unique_ptr<ExamenesLicencia> examenes_;
+    std::unique_ptr<ImpresionSolicitud> impresion_;
 };

@@ -92,7 +92,7 @@ void Form_Licencia::Cmd_Limpiar_Click()
 {
     cargada_.reset();
     entrega_ = SolicitudEnBlanco();
-    grilla_->quitaFilaActual();
+    MSHF_Licencias().quitaFilaActual();
     labelAviso_->setText(QStringLiteral("Indefinido"));
     const QDate hoy = app().reloj().hoy();
     for (const CampoLicencia& campo : CamposLicencia) {
@@ -115,18 +115,27 @@ void Form_Licencia::Cmd_Limpiar_Click()
             fijaCampo(campo, QString());
         }
     }
-    actualizaMarcasExamen();
+    examenes_->actualizaMarcas();
 }
 
 void Form_Licencia::MSHF_Licencias_Click()
 {
-    cargaFila(grilla_->filaActual());
+    cargaFila(MSHF_Licencias().filaActual());
+}
+
+bool Form_Licencia::CargaFolio(const QString& folio)
+{
+    if (!buscador_->muestraFolio(folio)) {
+        return false;
+    }
+    MSHF_Licencias_Click();
+    return true;
 }
 
 void Form_Licencia::devuelvePruebas(const Pruebas& pruebas, bool medicoAprobado)
 {
     entrega_.pruebas = pruebas;
-    casilla(QStringLiteral("Chk_Medico")).setChecked(medicoAprobado);
+    examenes_->fijaMedico(medicoAprobado);
     entrega_.estado.estado = medicoAprobado ? Estados::Ok : Estados::Reprobado;
 }
 
@@ -140,11 +149,12 @@ void Form_Licencia::cargaFila(int fila)
     if (fila < 1) {
         return;  // the header row holds no application
     }
-    labelAviso_->setText(QStringLiteral("Estado Licencia ") + grilla_->texto(fila, 1));
-    cargada_ = SolicitudDeTextos(grilla_->filaLeida(fila));
+    const Grilla& grilla = MSHF_Licencias();
+    labelAviso_->setText(QStringLiteral("Estado Licencia ") + grilla.texto(fila, 1));
+    cargada_ = SolicitudDeTextos(grilla.filaLeida(fila));
     QStringList mostrados;
     for (int columna = 1; columna <= NumeroColumnasLicencia; ++columna) {
-        mostrados << grilla_->texto(fila, columna);
+        mostrados << grilla.texto(fila, columna);
     }
     entrega_ = SolicitudDeTextos(mostrados);
     muestraSolicitud(entrega_);
@@ -156,7 +166,7 @@ void Form_Licencia::muestraSolicitud(const Solicitud& solicitud)
     for (const CampoLicencia& campo : CamposLicencia) {
         fijaCampo(campo, textos[campo.posicion - 1]);
     }
-    actualizaMarcasExamen();
+    examenes_->actualizaMarcas();
 }
 
 void Form_Licencia::fijaCampo(const CampoLicencia& campo, const QString& valor)
@@ -189,30 +199,6 @@ void Form_Licencia::fijaCampo(const CampoLicencia& campo, const QString& valor)
     }
 }
 
-// The "X" beside an exam marks it not passed; on a control exam the theory
-// and practical exams are not taken, so theirs stay hidden.
-void Form_Licencia::actualizaMarcasExamen()
-{
-    const bool examenControl = casilla(QStringLiteral("Chk_ExamenControl")).isChecked();
-    const struct {
-        const char* examen;
-        const char* marca;
-        bool exentoEnControl;
-    } marcas[] = {{"Chk_Medico", "Lbl_MedicoOk", false},
-                  {"Chk_Teorico", "Lbl_TeoricoOK", true},
-                  {"Chk_Practico", "Lbl_PracticoOk", true}};
-    for (const auto& m : marcas) {
-        const bool aprobado = casilla(QLatin1String(m.examen)).isChecked();
-        control(QLatin1String(m.marca)).setVisible(!aprobado && !(m.exentoEnControl && examenControl));
-    }
-}
-
-void Form_Licencia::Chk_ExamenControl_Click()
-{
-    control(QStringLiteral("Lbl_TeoricoOK")).hide();
-    control(QStringLiteral("Lbl_PracticoOk")).hide();
-}
-
 void Form_Licencia::NE_Edad_Calcula()
 {
     QSpinBox& edad = numero(QStringLiteral("NE_Edad"));
@@ -241,19 +227,4 @@ bool Form_Licencia::eventFilter(QObject* objeto, QEvent* evento)
         }
     });
     return Forma::eventFilter(objeto, evento);
-}
-
-// Twelve class boxes from the column of the first one on: the current
-// licence's (ClaseA1 ... ClaseA2a) or the previous licence's (ClaseA1Ant ...).
-ClasesLicencia Form_Licencia::clasesDesde(const QString& primeraColumna) const
-{
-    const int desde = PosicionColumna(primeraColumna);
-    const int hasta = desde + int(std::tuple_size_v<ClasesLicencia>);
-    ClasesLicencia clases{};
-    for (const CampoLicencia& campo : CamposLicencia) {
-        if (campo.posicion >= desde && campo.posicion < hasta) {
-            clases[size_t(campo.posicion - desde)] = casilla(QLatin1String(campo.control)).isChecked();
-        }
-    }
-    return clases;
 }

@@ -75,7 +75,7 @@ void Form_Licencia::RegistraLicencia()
     const ResultadoRegistro r = RegistroSolicitudes(app().conexion()).registra(solicitudParaGrabar());
     if (concluye(r)) {
         AbrePagina();
-        preguntaImprimir(QStringLiteral("Licencia ha sido registrada, desea imprimir ahora ?"));
+        impresion_->preguntaImprimir(QStringLiteral("Licencia ha sido registrada, desea imprimir ahora ?"));
     }
 }
 
@@ -85,7 +85,7 @@ void Form_Licencia::ModificaLicencia()
         RegistroSolicitudes(app().conexion()).modifica(solicitudParaGrabar(), cargada_);
     if (concluye(r)) {
         AbrePagina();
-        preguntaImprimir(QStringLiteral("Licencia ha sido modificada, desea imprimir ahora ?"));
+        impresion_->preguntaImprimir(QStringLiteral("Licencia ha sido modificada, desea imprimir ahora ?"));
     }
 }
 
@@ -121,16 +121,6 @@ bool Form_Licencia::concluye(const ResultadoRegistro& resultado)
     }
     cargada_ = resultado.grabada;
     return true;
-}
-
-// Yes prints straight on the chosen printer, whatever the access flags of
-// "Imprimir": the form still holds the application just stored.
-void Form_Licencia::preguntaImprimir(const QString& pregunta)
-{
-    if (app().mensajes().muestra(pregunta, QStringLiteral("¿Desea imprimir?"), Botones::SiNo) ==
-        Respuesta::Si) {
-        ImprimeSolicitud();
-    }
 }
 
 QString Form_Licencia::textoCampo(const CampoLicencia& campo) const
