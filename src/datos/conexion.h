@@ -32,6 +32,19 @@ public:
     // connection, before it gives up.
     static constexpr int EsperaMs = 10000;
     static constexpr int EsperaConexionSegundos = 10;
+    // A server's link that goes silent (packets dropped, no reset) is
+    // probed after SilencioSegundos without a packet, every SondeoSegundos,
+    // Sondeos times; data the server does not acknowledge gives up after
+    // SinAcuseMs. Either way the connection counts as lost within
+    // PerdidaMaximaSegundos, whatever the statement was waiting for.
+    static constexpr int SilencioSegundos = 5;
+    static constexpr int SondeoSegundos = 2;
+    static constexpr int Sondeos = 3;
+    static constexpr int SinAcuseMs = 10000;
+    static constexpr int PerdidaMaximaSegundos = SilencioSegundos + SondeoSegundos * Sondeos + 1;
+    // How long a knock waits for a server, after a session that did not
+    // open, to tell a stopped server from a wrong address or account.
+    static constexpr int EsperaSondeoSegundos = 3;
     ~Conexion();
     Conexion(const Conexion&) = delete;
     Conexion& operator=(const Conexion&) = delete;
@@ -125,6 +138,23 @@ private:
     QString usuarioSesion_;
     std::optional<std::pair<quint64, quint64>> identidadWal_;
 };
+
+// The connection options of a server's `origen`: those of its address,
+// and the program's bounded waits where the address gives none (see
+// Conexion::PerdidaMaximaSegundos); a pair of servers serves from the one
+// that takes writes (target_session_attrs=read-write).
+QString OpcionesServidor(const OrigenDatos& origen);
+
+// What a server says to a knock that opens no session.
+enum class RespuestaServidor {
+    Responde,     // it answers: a refused session was refused for its account or database
+    NoAtiende,    // stopped, starting, shutting down or out of reach of a name this workstation knows
+    Desconocido,  // no server name this workstation knows, or an address libpq cannot use
+};
+// `esperaSegundos`, when given and the address sets no connect_timeout,
+// bounds the wait for each server: after a session that did not open, the
+// knock only tells why.
+RespuestaServidor SondeaServidor(const OrigenDatos& origen, int esperaSegundos = 0);
 
 // The driver's connection `nombre` to the database of `origen`, defined
 // and not yet opened: the SQLite file, the server with its options and a
