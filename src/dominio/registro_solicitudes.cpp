@@ -8,12 +8,24 @@
 namespace {
 
 // FechaActual1 does not count: the statistics rewrite it on their own in
-// rows other programs wrote.
+// rows other programs wrote. Nor does Posicion, which the database gives.
 bool igualesSalvoFechaActual1(Solicitud a, Solicitud b)
 {
     a.estado.fechaActual1.clear();
     b.estado.fechaActual1.clear();
+    a.posicion.reset();
+    b.posicion.reset();
     return a == b;
+}
+
+// Said when neither the command's answer nor the folio's row could be read.
+QString desenlaceDesconocido(const Conexion& conexion, const QString& folio, const ErrorDatos& falla)
+{
+    return QStringLiteral("Se perdió la conexión con el servidor de la base de datos %1 mientras se guardaba el "
+                          "folio %2, y no se pudo comprobar si quedó guardado.\nLo escrito sigue en pantalla: "
+                          "cuando el servidor vuelva a responder, repita la operación. El programa busca primero "
+                          "el folio: si ya quedó guardado lo dice, y nunca lo guarda dos veces.\n\nDetalle: %3")
+        .arg(conexion.origen().nombreVisible(), folio, falla.texto().section(QStringLiteral("Detalle: "), -1));
 }
 
 // The stored application of a folio, held for the transaction, unless it is
@@ -24,11 +36,17 @@ struct Almacenada {
 };
 
 Almacenada almacenadaParaCambiar(RepositorioSolicitudes& registro, const QString& folio, int acceso,
-                                 const std::optional<Solicitud>& cargada)
+                                 const std::optional<Solicitud>& cargada, bool* yaHecho,
+                                 const std::function<bool(const Solicitud&)>& hecho)
 {
     auto almacenada = registro.tomaParaCambiar(folio, acceso);
     if (!almacenada) {
         return {DesenlaceRegistro::FolioNoRegistrado, std::nullopt};
+    }
+    // A command repeated after its answer was lost finds its work done.
+    *yaHecho = hecho(*almacenada);
+    if (*yaHecho) {
+        return {DesenlaceRegistro::Hecho, std::move(almacenada)};
     }
     if (cargada && cargada->posicion == almacenada->posicion && !igualesSalvoFechaActual1(*cargada, *almacenada)) {
         return {DesenlaceRegistro::ModificadaEnOtraEstacion, std::nullopt};
@@ -42,47 +60,87 @@ RegistroSolicitudes::RegistroSolicitudes(Conexion& conexion) : conexion_(conexio
 
 ResultadoRegistro RegistroSolicitudes::registra(Solicitud nueva)
 {
-    Transaccion t(conexion_);
-    RepositorioSolicitudes registro(conexion_);
-    const auto posicion = registro.posicionDelFolio(nueva.actual.folio)
-                              ? std::nullopt
-                              : registro.inserta(nueva);
-    if (!posicion) {
-        return {DesenlaceRegistro::FolioYaRegistrado, std::nullopt};
-    }
-    auto grabada = registro.cargaPorPosicion(*posicion);
-    t.confirma();
-    return {DesenlaceRegistro::Hecho, std::move(grabada)};
+    const Hecho hecho = [&nueva](const Solicitud& almacenada) { return igualesSalvoFechaActual1(almacenada, nueva); };
+    return conDesenlaceCierto(nueva.actual.folio, hecho, [&]() -> ResultadoRegistro {
+        Transaccion t(conexion_);
+        RepositorioSolicitudes registro(conexion_);
+        if (registro.posicionDelFolio(nueva.actual.folio)) {
+            auto almacenada = registro.cargaPorFolio(nueva.actual.folio);
+            if (almacenada && hecho(*almacenada)) {
+                return {DesenlaceRegistro::Hecho, std::move(almacenada)};
+            }
+            return {DesenlaceRegistro::FolioYaRegistrado, std::nullopt};
+        }
+        const auto posicion = registro.inserta(nueva);
+        if (!posicion) {
+            return {DesenlaceRegistro::FolioYaRegistrado, std::nullopt};
+        }
+        auto grabada = registro.cargaPorPosicion(*posicion);
+        t.confirma();
+        return {DesenlaceRegistro::Hecho, std::move(grabada)};
+    });
 }
 
 ResultadoRegistro RegistroSolicitudes::modifica(Solicitud nueva, const std::optional<Solicitud>& cargada)
 {
-    return cambia(nueva.actual.folio, Acceso::Modificar, cargada,
-                  [&nueva](RepositorioSolicitudes& registro, const Solicitud& almacenada) {
-                      registro.actualizaCambios(*almacenada.posicion, almacenada, nueva);
-                  });
+    return cambia(
+        nueva.actual.folio, Acceso::Modificar, cargada,
+        [&nueva](const Solicitud& almacenada) { return igualesSalvoFechaActual1(almacenada, nueva); },
+        [&nueva](RepositorioSolicitudes& registro, const Solicitud& almacenada) {
+            registro.actualizaCambios(*almacenada.posicion, almacenada, nueva);
+        });
 }
 
 ResultadoRegistro RegistroSolicitudes::marca(const QString& folio, const QString& estado,
                                              const std::optional<Solicitud>& cargada)
 {
     const int acceso = estado == Estados::Anulado ? Acceso::Anular : Acceso::Eliminar;
-    return cambia(folio, acceso, cargada, [&estado](RepositorioSolicitudes& registro, const Solicitud& almacenada) {
-        registro.marcaEstado(*almacenada.posicion, estado);
-    });
+    return cambia(
+        folio, acceso, cargada, [&estado](const Solicitud& almacenada) { return almacenada.estado.estado == estado; },
+        [&estado](RepositorioSolicitudes& registro, const Solicitud& almacenada) {
+            registro.marcaEstado(*almacenada.posicion, estado);
+        });
 }
 
 ResultadoRegistro RegistroSolicitudes::cambia(const QString& folio, int acceso,
-                                              const std::optional<Solicitud>& cargada, const Cambio& cambio)
+                                              const std::optional<Solicitud>& cargada, const Hecho& hecho,
+                                              const Cambio& cambio)
 {
-    Transaccion t(conexion_);
-    RepositorioSolicitudes registro(conexion_);
-    const Almacenada almacenada = almacenadaParaCambiar(registro, folio, acceso, cargada);
-    if (!almacenada.solicitud) {
-        return {almacenada.desenlace, std::nullopt};
+    return conDesenlaceCierto(folio, hecho, [&]() -> ResultadoRegistro {
+        Transaccion t(conexion_);
+        RepositorioSolicitudes registro(conexion_);
+        bool yaHecho = false;
+        const Almacenada almacenada = almacenadaParaCambiar(registro, folio, acceso, cargada, &yaHecho, hecho);
+        if (!almacenada.solicitud || yaHecho) {
+            return {almacenada.desenlace, almacenada.solicitud};
+        }
+        cambio(registro, *almacenada.solicitud);
+        auto grabada = registro.cargaPorPosicion(*almacenada.solicitud->posicion);
+        t.confirma();
+        return {DesenlaceRegistro::Hecho, std::move(grabada)};
+    });
+}
+
+ResultadoRegistro RegistroSolicitudes::conDesenlaceCierto(const QString& folio, const Hecho& hecho,
+                                                          const std::function<ResultadoRegistro()>& escribe)
+{
+    try {
+        return escribe();
+    } catch (const ErrorDatos& perdida) {
+        if (perdida.causa() != CausaDatos::SinServidor) {
+            throw;
+        }
+        // The transaction is undone on this side; the next statement opens
+        // the connection again.
+        std::optional<Solicitud> almacenada;
+        try {
+            almacenada = RepositorioSolicitudes(conexion_).cargaPorFolio(folio);
+        } catch (const ErrorDatos& otra) {
+            throw ErrorDatos(desenlaceDesconocido(conexion_, folio, otra), CausaDatos::SinServidor);
+        }
+        if (almacenada && hecho(*almacenada)) {
+            return {DesenlaceRegistro::Hecho, std::move(almacenada)};
+        }
+        return {DesenlaceRegistro::NoHechoAlPerderConexion, std::nullopt};
     }
-    cambio(registro, *almacenada.solicitud);
-    auto grabada = registro.cargaPorPosicion(*almacenada.solicitud->posicion);
-    t.confirma();
-    return {DesenlaceRegistro::Hecho, std::move(grabada)};
 }

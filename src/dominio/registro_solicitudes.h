@@ -15,6 +15,10 @@ enum class DesenlaceRegistro {
     FolioYaRegistrado,         // registering a folio already stored
     FolioNoRegistrado,         // changing a folio not stored
     ModificadaEnOtraEstacion,  // the stored application changed since it was read
+    // The connection was lost before the server's answer, and the folio,
+    // looked up again, shows that the command was not carried out: it may
+    // be repeated.
+    NoHechoAlPerderConexion,
 };
 
 struct ResultadoRegistro {
@@ -30,6 +34,14 @@ struct ResultadoRegistro {
 // change in between is not overwritten. The database's triggers write the
 // audit trail's entry in the same transaction. FechaActual1 follows
 // FechaActual on every write.
+// A connection lost while a command writes leaves its outcome unknown (the
+// server may have committed it before its answer was lost): the folio is
+// looked up on a new connection before anything else, and the command ends
+// done when the stored application is as the command leaves it, or
+// NoHechoAlPerderConexion when it is not. When the server cannot be asked
+// either, an ErrorDatos says the outcome is unknown; repeating the command
+// is safe, since one that finds its work already done ends done without
+// writing again: nothing is stored twice.
 class RegistroSolicitudes {
 public:
     explicit RegistroSolicitudes(Conexion& conexion);
@@ -43,10 +55,14 @@ public:
                             const std::optional<Solicitud>& cargada);
 
 private:
+    // Whether the stored application of the folio is as the command leaves it.
+    using Hecho = std::function<bool(const Solicitud& almacenada)>;
+    ResultadoRegistro conDesenlaceCierto(const QString& folio, const Hecho& hecho,
+                                         const std::function<ResultadoRegistro()>& escribe);
     using Cambio = std::function<void(RepositorioSolicitudes&, const Solicitud& almacenada)>;
     // `acceso`: the access flag the change needs.
     ResultadoRegistro cambia(const QString& folio, int acceso, const std::optional<Solicitud>& cargada,
-                             const Cambio& cambio);
+                             const Hecho& hecho, const Cambio& cambio);
 
     Conexion& conexion_;
 };

@@ -29,6 +29,11 @@ const QString ModificadaEnOtraEstacion = QStringLiteral(
 const QString FolioNoRegistrado =
     QStringLiteral("El número de folio actual no se encuentra registrado  <Especie Valorada Número>");
 
+const QString NoHechoAlPerderConexion = QStringLiteral(
+    "Se perdió la conexión con el servidor antes de que la operación quedara guardada: al volver a "
+    "conectarse se comprobó que el folio quedó como estaba. Lo escrito sigue en pantalla: puede volver a "
+    "intentarlo.");
+
 const int ColumnaCorrNoDonante = PosicionColumna(QStringLiteral("CorrNoDonante"));
 
 }  // namespace
@@ -112,6 +117,8 @@ bool Form_Licencia::concluye(const ResultadoRegistro& resultado)
         {DesenlaceRegistro::FolioNoRegistrado, FolioNoRegistrado, TituloFolio},
         {DesenlaceRegistro::ModificadaEnOtraEstacion, ModificadaEnOtraEstacion,
          QStringLiteral("Solicitud modificada")},
+        {DesenlaceRegistro::NoHechoAlPerderConexion, NoHechoAlPerderConexion,
+         QStringLiteral("Error en la base de datos")},
     };
     for (const auto& aviso : avisos) {
         if (aviso.desenlace == resultado.desenlace) {

@@ -1,5 +1,6 @@
 #include "base_prueba.h"
 #include "dominio/registro_solicitudes.h"
+#include "datos/recordset.h"
 #include "dominio/reglas_solicitud.h"
 
 namespace {
@@ -93,4 +94,24 @@ TEST_F(Registro, AnularMarcaElEstadoDeUnFolioRegistrado)
     ASSERT_EQ(r.desenlace, DesenlaceRegistro::Hecho);
     EXPECT_EQ(r.grabada->estado.licActual, Estados::Eliminado);
     EXPECT_EQ(r.grabada->solicitante.nombres, "ANA");
+}
+
+// A command repeated after its answer was lost (the server may have
+// committed it) finds its work done: it ends done and writes nothing again.
+TEST_F(Registro, UnComandoRepetidoEncuentraSuTrabajoHechoYNoEscribeDeNuevo)
+{
+    const Solicitud grabada = registrada("CA1");
+    const ResultadoRegistro otraVez = registro.registra(solicitud("CA1"));
+    EXPECT_EQ(otraVez.desenlace, DesenlaceRegistro::Hecho);
+    EXPECT_EQ(otraVez.grabada, grabada);
+
+    Solicitud cambiada = grabada;
+    cambiada.solicitante.nombres = QStringLiteral("MIA");
+    ASSERT_EQ(registro.modifica(cambiada, grabada).desenlace, DesenlaceRegistro::Hecho);
+    // Read before the first run: the stored one is already as asked.
+    EXPECT_EQ(registro.modifica(cambiada, grabada).desenlace, DesenlaceRegistro::Hecho);
+    ASSERT_EQ(registro.marca("CA1", Estados::Anulado, grabada).desenlace, DesenlaceRegistro::ModificadaEnOtraEstacion);
+    ASSERT_EQ(registro.marca("CA1", Estados::Anulado, std::nullopt).desenlace, DesenlaceRegistro::Hecho);
+    EXPECT_EQ(registro.marca("CA1", Estados::Anulado, grabada).desenlace, DesenlaceRegistro::Hecho);
+    EXPECT_EQ(conexion().consulta("SELECT count(*) FROM TLicencias").fila().valores().value(0).toInt(), 1);
 }
