@@ -5,6 +5,7 @@
 #include "datos/origen_datos.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantList>
@@ -90,6 +91,12 @@ public:
     // This workstation, as the audit trail names it.
     static QString estacion();
 
+    // Writes whose outcome a lost connection hid and that could not be
+    // looked up then, by their key (a folio): the next command on the key
+    // takes it and resolves it before anything else.
+    void anotaIncierta(const QString& clave) { inciertas_.insert(clave); }
+    bool tomaIncierta(const QString& clave) { return inciertas_.remove(clave); }
+
     // The refusal a write would meet, when the database (or this user) may
     // not write at all; nothing when writes are allowed. Writes nothing.
     std::optional<ErrorDatos> rechazoEscritura();
@@ -136,6 +143,7 @@ private:
     // since then is read by nobody else.
     QByteArray rutaWal_;
     QString usuarioSesion_;
+    QSet<QString> inciertas_;
     std::optional<std::pair<quint64, quint64>> identidadWal_;
 };
 

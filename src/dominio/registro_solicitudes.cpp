@@ -18,6 +18,12 @@ bool igualesSalvoFechaActual1(Solicitud a, Solicitud b)
     return a == b;
 }
 
+// The engine's own text, the last part of a data store's message.
+QString detalleDe(const ErrorDatos& falla)
+{
+    return falla.texto().section(QStringLiteral("Detalle: "), -1);
+}
+
 // Said when neither the command's answer nor the folio's row could be read.
 QString desenlaceDesconocido(const Conexion& conexion, const QString& folio, const ErrorDatos& falla)
 {
@@ -25,7 +31,7 @@ QString desenlaceDesconocido(const Conexion& conexion, const QString& folio, con
                           "folio %2, y no se pudo comprobar si quedó guardado.\nLo escrito sigue en pantalla: "
                           "cuando el servidor vuelva a responder, repita la operación. El programa busca primero "
                           "el folio: si ya quedó guardado lo dice, y nunca lo guarda dos veces.\n\nDetalle: %3")
-        .arg(conexion.origen().nombreVisible(), folio, falla.texto().section(QStringLiteral("Detalle: "), -1));
+        .arg(conexion.origen().nombreVisible(), folio, detalleDe(falla));
 }
 
 // The stored application of a folio, held for the transaction, unless it is
@@ -37,14 +43,14 @@ struct Almacenada {
 
 Almacenada almacenadaParaCambiar(RepositorioSolicitudes& registro, const QString& folio, int acceso,
                                  const std::optional<Solicitud>& cargada, bool* yaHecho,
-                                 const std::function<bool(const Solicitud&)>& hecho)
+                                 const std::function<bool(const Solicitud&)>& hecho, bool incierta)
 {
     auto almacenada = registro.tomaParaCambiar(folio, acceso);
     if (!almacenada) {
         return {DesenlaceRegistro::FolioNoRegistrado, std::nullopt};
     }
     // A command repeated after its answer was lost finds its work done.
-    *yaHecho = hecho(*almacenada);
+    *yaHecho = incierta && hecho(*almacenada);
     if (*yaHecho) {
         return {DesenlaceRegistro::Hecho, std::move(almacenada)};
     }
@@ -61,11 +67,11 @@ RegistroSolicitudes::RegistroSolicitudes(Conexion& conexion) : conexion_(conexio
 ResultadoRegistro RegistroSolicitudes::registra(Solicitud nueva)
 {
     const Hecho hecho = [&nueva](const Solicitud& almacenada) { return igualesSalvoFechaActual1(almacenada, nueva); };
-    return conDesenlaceCierto(nueva.actual.folio, hecho, [&]() -> ResultadoRegistro {
+    return conDesenlaceCierto(nueva.actual.folio, hecho, [&](bool incierta) -> ResultadoRegistro {
         Transaccion t(conexion_);
         RepositorioSolicitudes registro(conexion_);
         if (registro.posicionDelFolio(nueva.actual.folio)) {
-            auto almacenada = registro.cargaPorFolio(nueva.actual.folio);
+            auto almacenada = incierta ? registro.cargaPorFolio(nueva.actual.folio) : std::nullopt;
             if (almacenada && hecho(*almacenada)) {
                 return {DesenlaceRegistro::Hecho, std::move(almacenada)};
             }
@@ -106,11 +112,12 @@ ResultadoRegistro RegistroSolicitudes::cambia(const QString& folio, int acceso,
                                               const std::optional<Solicitud>& cargada, const Hecho& hecho,
                                               const Cambio& cambio)
 {
-    return conDesenlaceCierto(folio, hecho, [&]() -> ResultadoRegistro {
+    return conDesenlaceCierto(folio, hecho, [&](bool incierta) -> ResultadoRegistro {
         Transaccion t(conexion_);
         RepositorioSolicitudes registro(conexion_);
         bool yaHecho = false;
-        const Almacenada almacenada = almacenadaParaCambiar(registro, folio, acceso, cargada, &yaHecho, hecho);
+        const Almacenada almacenada =
+            almacenadaParaCambiar(registro, folio, acceso, cargada, &yaHecho, hecho, incierta);
         if (!almacenada.solicitud || yaHecho) {
             return {almacenada.desenlace, almacenada.solicitud};
         }
@@ -122,12 +129,16 @@ ResultadoRegistro RegistroSolicitudes::cambia(const QString& folio, int acceso,
 }
 
 ResultadoRegistro RegistroSolicitudes::conDesenlaceCierto(const QString& folio, const Hecho& hecho,
-                                                          const std::function<ResultadoRegistro()>& escribe)
+                                                          const std::function<ResultadoRegistro(bool incierta)>& escribe)
 {
+    const bool incierta = conexion_.tomaIncierta(folio);
     try {
-        return escribe();
+        return escribe(incierta);
     } catch (const ErrorDatos& perdida) {
         if (perdida.causa() != CausaDatos::SinServidor) {
+            if (incierta) {
+                conexion_.anotaIncierta(folio);
+            }
             throw;
         }
         // The transaction is undone on this side; the next statement opens
@@ -136,11 +147,13 @@ ResultadoRegistro RegistroSolicitudes::conDesenlaceCierto(const QString& folio, 
         try {
             almacenada = RepositorioSolicitudes(conexion_).cargaPorFolio(folio);
         } catch (const ErrorDatos& otra) {
+            conexion_.anotaIncierta(folio);
             throw ErrorDatos(desenlaceDesconocido(conexion_, folio, otra), CausaDatos::SinServidor);
         }
         if (almacenada && hecho(*almacenada)) {
-            return {DesenlaceRegistro::Hecho, std::move(almacenada)};
+            return {DesenlaceRegistro::Hecho, std::move(almacenada), {}};
         }
-        return {DesenlaceRegistro::NoHechoAlPerderConexion, std::nullopt};
+        return {DesenlaceRegistro::NoHechoAlPerderConexion, std::nullopt,
+                detalleDe(perdida)};
     }
 }

@@ -25,6 +25,8 @@ struct ResultadoRegistro {
     DesenlaceRegistro desenlace;
     // The application as stored after the command, when it was done.
     std::optional<Solicitud> grabada;
+    // NoHechoAlPerderConexion: the engine's text of the lost connection.
+    QString detalle = {};
 };
 
 // The register's storing commands, each in one transaction: register a new
@@ -39,9 +41,10 @@ struct ResultadoRegistro {
 // looked up on a new connection before anything else, and the command ends
 // done when the stored application is as the command leaves it, or
 // NoHechoAlPerderConexion when it is not. When the server cannot be asked
-// either, an ErrorDatos says the outcome is unknown; repeating the command
-// is safe, since one that finds its work already done ends done without
-// writing again: nothing is stored twice.
+// either, an ErrorDatos says the outcome is unknown and the connection
+// keeps the folio as uncertain: the next command on it, the same one
+// repeated, ends done without writing again when it finds its work already
+// done. Nothing is stored twice, nor lost without a word.
 class RegistroSolicitudes {
 public:
     explicit RegistroSolicitudes(Conexion& conexion);
@@ -57,8 +60,10 @@ public:
 private:
     // Whether the stored application of the folio is as the command leaves it.
     using Hecho = std::function<bool(const Solicitud& almacenada)>;
+    // Runs `escribe`, told whether an earlier write of the folio was left
+    // uncertain, and resolves a lost connection's outcome by the folio.
     ResultadoRegistro conDesenlaceCierto(const QString& folio, const Hecho& hecho,
-                                         const std::function<ResultadoRegistro()>& escribe);
+                                         const std::function<ResultadoRegistro(bool incierta)>& escribe);
     using Cambio = std::function<void(RepositorioSolicitudes&, const Solicitud& almacenada)>;
     // `acceso`: the access flag the change needs.
     ResultadoRegistro cambia(const QString& folio, int acceso, const std::optional<Solicitud>& cargada,

@@ -153,7 +153,8 @@ const Falla Fallas[] = {
     {"ocupada por otra estación", "está ocupada", false, false, ocupa},
     {"disco lleno", "no tiene espacio", true, false, llena},
     {"solo lectura", "es de solo lectura", false, false, soloLectura},
-    {"conexión cortada por el servidor", "No hay comunicación con el servidor", false, true, cortaServidor},
+    // The connection cut under the write: the folio, looked up again, was not stored.
+    {"conexión cortada por el servidor", "se comprobó que el folio quedó como estaba", false, true, cortaServidor},
 };
 
 }  // namespace

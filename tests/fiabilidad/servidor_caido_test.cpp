@@ -123,7 +123,9 @@ bool hayServidor()
 // or amid a large answer.
 class Relevo {
 public:
-    enum class Corte { Ninguno, AntesDelCommit, TrasElCommit, EnMedioDeLasFilas };
+    // TrasElCommitYCalla: after the cut the relay takes no connection
+    // until `calla` is set back to false.
+    enum class Corte { Ninguno, AntesDelCommit, TrasElCommit, TrasElCommitYCalla, EnMedioDeLasFilas };
     static constexpr qint64 MedioDeLasFilas = 256 * 1024;
 
     explicit Relevo(int destino) : destino_(destino)
@@ -146,6 +148,7 @@ public:
         hilo_.join();
     }
     std::atomic<Corte> corte{Corte::Ninguno};
+    std::atomic<bool> calla{false};
     int puerto = 0;
 
 private:
@@ -156,6 +159,10 @@ private:
             const int cliente = accept(escucha_, nullptr, nullptr);
             if (cliente < 0) {
                 break;
+            }
+            if (calla) {
+                close(cliente);
+                continue;
             }
             pares.emplace_back([this, cliente] { pasa(cliente); });
         }
@@ -201,9 +208,10 @@ private:
                     return;
                 }
                 write(vigilados[1 - i].fd, bloque, size_t(leidos));
-                if (ahora == Corte::TrasElCommit) {
+                if (ahora == Corte::TrasElCommit || ahora == Corte::TrasElCommitYCalla) {
                     // The server commits; its answer goes nowhere.
                     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                    calla = ahora == Corte::TrasElCommitYCalla;
                     return;
                 }
             }
@@ -326,12 +334,12 @@ TEST_F(ServidorCaido, UnaEscrituraSinRespuestaSeResuelvePorSuFolio)
     EXPECT_EQ(registro.marca(solicitud.actual.folio, Estados::Anulado, guardada.grabada).desenlace,
               DesenlaceRegistro::Hecho);
 
-    // The server stopped at the commit and is still down: the outcome is
-    // unknown, and said so; repeated when it is back, the register stores
-    // the application once.
+    // The server committed, its answer was lost, and it cannot be asked
+    // either: the outcome is unknown, and said so. Repeated once the server
+    // answers again, the register finds the application stored and stores
+    // it no second time.
     const Solicitud otra = solicitudDe(QStringLiteral("CA99999999"));
-    relevo->corte = Relevo::Corte::AntesDelCommit;
-    servidor().detiene();
+    relevo->corte = Relevo::Corte::TrasElCommitYCalla;
     try {
         registro.registra(otra);
         ADD_FAILURE() << "sin servidor, el registro no puede terminar";
@@ -339,11 +347,10 @@ TEST_F(ServidorCaido, UnaEscrituraSinRespuestaSeResuelvePorSuFolio)
         EXPECT_EQ(error.causa(), CausaDatos::SinServidor);
         EXPECT_TRUE(error.texto().contains("no se pudo comprobar si quedó guardado")) << error.texto().toStdString();
     }
-    relevo->corte = Relevo::Corte::Ninguno;
-    servidor().arranca();
-    EXPECT_EQ(registro.registra(otra).desenlace, DesenlaceRegistro::Hecho);
+    relevo->calla = false;
     EXPECT_EQ(registro.registra(otra).desenlace, DesenlaceRegistro::Hecho);
     EXPECT_EQ(filasDelFolio(e.conexion(), otra.actual.folio), 1);
+    EXPECT_EQ(registro.registra(otra).desenlace, DesenlaceRegistro::FolioYaRegistrado);
 }
 
 // A listing streamed to standard output and cut by a lost connection ends
