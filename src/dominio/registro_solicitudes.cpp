@@ -35,24 +35,24 @@ QString desenlaceDesconocido(const Conexion& conexion, const QString& folio, con
 }
 
 // The stored application of a folio, held for the transaction, unless it is
-// the one the form read and has changed since.
+// the one the form read and has changed since; or already as the command
+// leaves it, when the command repeats one whose outcome was left unknown.
 struct Almacenada {
     DesenlaceRegistro desenlace;
     std::optional<Solicitud> solicitud;
+    bool yaHecha = false;
 };
 
 Almacenada almacenadaParaCambiar(RepositorioSolicitudes& registro, const QString& folio, int acceso,
-                                 const std::optional<Solicitud>& cargada, bool* yaHecho,
+                                 const std::optional<Solicitud>& cargada,
                                  const std::function<bool(const Solicitud&)>& hecho, bool incierta)
 {
     auto almacenada = registro.tomaParaCambiar(folio, acceso);
     if (!almacenada) {
         return {DesenlaceRegistro::FolioNoRegistrado, std::nullopt};
     }
-    // A command repeated after its answer was lost finds its work done.
-    *yaHecho = incierta && hecho(*almacenada);
-    if (*yaHecho) {
-        return {DesenlaceRegistro::Hecho, std::move(almacenada)};
+    if (incierta && hecho(*almacenada)) {
+        return {DesenlaceRegistro::Hecho, std::move(almacenada), true};
     }
     if (cargada && cargada->posicion == almacenada->posicion && !igualesSalvoFechaActual1(*cargada, *almacenada)) {
         return {DesenlaceRegistro::ModificadaEnOtraEstacion, std::nullopt};
@@ -115,10 +115,8 @@ ResultadoRegistro RegistroSolicitudes::cambia(const QString& folio, int acceso,
     return conDesenlaceCierto(folio, hecho, [&](bool incierta) -> ResultadoRegistro {
         Transaccion t(conexion_);
         RepositorioSolicitudes registro(conexion_);
-        bool yaHecho = false;
-        const Almacenada almacenada =
-            almacenadaParaCambiar(registro, folio, acceso, cargada, &yaHecho, hecho, incierta);
-        if (!almacenada.solicitud || yaHecho) {
+        const Almacenada almacenada = almacenadaParaCambiar(registro, folio, acceso, cargada, hecho, incierta);
+        if (!almacenada.solicitud || almacenada.yaHecha) {
             return {almacenada.desenlace, almacenada.solicitud};
         }
         cambio(registro, *almacenada.solicitud);
