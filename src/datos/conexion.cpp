@@ -174,6 +174,14 @@ bool nombraOpcion(const QString& opciones, const char* nombre)
     return QRegularExpression(QStringLiteral("(^|;)%1=").arg(QLatin1String(nombre))).match(opciones).hasMatch();
 }
 
+// Whether the address names several servers, in its comma form or in its
+// option host='a,b'.
+bool nombraVariosServidores(const OrigenDatos& origen)
+{
+    static const QRegularExpression varios(QStringLiteral("(^|;)host='[^']*,"));
+    return origen.servidor.contains(QLatin1Char(',')) || varios.match(origen.opciones).hasMatch();
+}
+
 QString contextoApertura(const OrigenDatos& origen)
 {
     return QStringLiteral("No fue posible abrir la base de datos %1").arg(origen.descripcion());
@@ -198,7 +206,7 @@ QString OpcionesServidor(const OrigenDatos& origen)
         {"keepalives_interval", QString::number(Conexion::SondeoSegundos)},
         {"keepalives_count", QString::number(Conexion::Sondeos)},
         {"tcp_user_timeout", QString::number(Conexion::SinAcuseMs)},
-        {"target_session_attrs", origen.servidor.contains(QLatin1Char(',')) ? QStringLiteral("read-write") : QString()},
+        {"target_session_attrs", nombraVariosServidores(origen) ? QStringLiteral("read-write") : QString()},
     };
     QStringList opciones;
     for (const auto& [nombre, valor] : Predeterminadas) {

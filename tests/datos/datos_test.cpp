@@ -151,9 +151,12 @@ TEST(OrigenDatos, LaConexionAUnServidorTieneEsperasAcotadas)
     }
     EXPECT_FALSE(opciones.contains("keepalives_idle=5")) << opciones.toStdString();
     EXPECT_FALSE(opciones.contains("target_session_attrs")) << opciones.toStdString();
-    EXPECT_TRUE(OpcionesServidor(*OrigenDatos::interpreta("postgresql://a,b/db", &error))
-                    .split(';')
-                    .contains("target_session_attrs=read-write"));
+    for (const char* par : {"postgresql://a,b/db", "postgresql://a/db?host=a,b&port=5432,5433"}) {
+        EXPECT_TRUE(OpcionesServidor(*OrigenDatos::interpreta(par, &error))
+                        .split(';')
+                        .contains("target_session_attrs=read-write"))
+            << par;
+    }
     EXPECT_TRUE(OpcionesServidor(*OrigenDatos::interpreta("postgresql://a,b/db?target_session_attrs=any", &error))
                     .split(';')
                     .contains("target_session_attrs='any'"));
