@@ -95,6 +95,20 @@ std::optional<QString> textoInformativo(const LineaComandos& linea)
     return std::nullopt;
 }
 
+// Qt's dialogs speak Spanish; without its translations they stay in English,
+// and the program still runs.
+std::unique_ptr<QTranslator> traduceQt()
+{
+    auto traductor = TraduccionesQt();
+    if (traductor) {
+        QCoreApplication::installTranslator(traductor.get());
+    } else {
+        QTextStream(stderr) << "licencias: no se encontraron las traducciones de Qt al castellano "
+                               "(paquete qt6-translations-l10n): sus diálogos se verán en inglés.\n";
+    }
+    return traductor;
+}
+
 // The workstation's configuration file, read once at start. A fault in it
 // is said (in a box too when the program opens its windows) and nothing
 // runs: a workstation must not fall back silently on another database.
@@ -108,6 +122,7 @@ std::optional<ConfiguracionEstacion> configuracionDeEstacion(bool conPantalla, i
     QTextStream(stderr) << "licencias: " << error << "\n";
     if (conPantalla) {
         QApplication aplicacion(argc, argv);
+        const auto traductor = traduceQt();
         QMessageBox::critical(nullptr, QStringLiteral("Configuración de la estación"),
                               error + QStringLiteral("\n\nAvise al personal de informática."));
     }
@@ -140,20 +155,6 @@ int ejecutaComando(const ComandoLinea& comando, const LineaComandos& linea,
     salida.flush();
     error.flush();
     return estado;
-}
-
-// Qt's dialogs speak Spanish; without its translations they stay in English,
-// and the program still runs.
-std::unique_ptr<QTranslator> traduceQt()
-{
-    auto traductor = TraduccionesQt();
-    if (traductor) {
-        QCoreApplication::installTranslator(traductor.get());
-    } else {
-        QTextStream(stderr) << "licencias: no se encontraron las traducciones de Qt al castellano "
-                               "(paquete qt6-translations-l10n): sus diálogos se verán en inglés.\n";
-    }
-    return traductor;
 }
 
 // The first start of the day copies a SQLite database into the daily set;

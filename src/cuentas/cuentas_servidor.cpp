@@ -193,14 +193,6 @@ void preparaCuentasDeLaBase(Conexion& conexion)
     ejecutaCompuesta(conexion, QStringLiteral("REVOKE ALL ON SCHEMA public FROM %I"), {GrupoCompartidoAnterior});
 }
 
-QString textoConexion(const QString& nombre, const QString& valor)
-{
-    QString citado = valor;
-    citado.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    citado.replace(QLatin1Char('\''), QLatin1String("\\'"));
-    return QStringLiteral("%1='%2' ").arg(nombre, citado);
-}
-
 }  // namespace
 
 ComponenteEsquema EsquemaCuentas()
@@ -269,20 +261,6 @@ void QuitaCuenta(Conexion& conexion, const QString& usuario)
     } else {
         ejecutaCompuesta(conexion, QStringLiteral("REVOKE %I FROM %I"), {grupo, usuario});
     }
-}
-
-bool ServidorResponde(const OrigenDatos& origen)
-{
-    QString texto = textoConexion(QStringLiteral("host"), origen.servidor) +
-                    textoConexion(QStringLiteral("dbname"), origen.base);
-    if (origen.puerto > 0) {
-        texto += textoConexion(QStringLiteral("port"), QString::number(origen.puerto));
-    }
-    texto += QString(origen.opciones).replace(QLatin1Char(';'), QLatin1Char(' '));
-    if (!origen.opciones.contains(QLatin1String("connect_timeout"))) {
-        texto += textoConexion(QStringLiteral("connect_timeout"), QString::number(Conexion::EsperaConexionSegundos));
-    }
-    return PQping(texto.toUtf8().constData()) == PQPING_OK;
 }
 
 PreparacionServidor PreparaCuentas(Conexion& conexion, const QString& autor)

@@ -56,9 +56,6 @@ void QuitaCuenta(Conexion& conexion, const QString& usuario);
 // Whether the server has a login account of that name.
 bool ExisteCuenta(Conexion& conexion, const QString& usuario);
 
-// Whether the server behind `origen` answers, whatever it then says of an
-// account: a session it refused was refused for its user or password.
-bool ServidorResponde(const OrigenDatos& origen);
 
 // What preparing a server did with the users of TUsuarios.
 struct PreparacionServidor {

@@ -7,6 +7,7 @@
 #include "cuentas/cuentas_servidor.h"
 #include "shell/emblema.h"
 #include "shell/form_menu_licencia.h"
+#include "datos/conexion.h"
 #include "datos/falla_motor.h"
 #include "datos/recordset.h"
 #include "cuentas/usuarios.h"
@@ -173,7 +174,13 @@ void Form_Usuario::Form_Load()
     // server that does not answer is said now all the same.
     const OrigenDatos& origen = app().origen();
     if (origen.motor == OrigenDatos::Motor::PostgreSQL && origen.usuario.isEmpty()) {
-        if (!ServidorResponde(origen)) {
+        switch (SondeaServidor(origen)) {
+        case RespuestaServidor::Responde:
+            break;
+        case RespuestaServidor::NoAtiende:
+            throw ErrorDatos(MensajeFalla(CausaDatos::SinServidor, origen, {}, QStringLiteral("el servidor no responde")),
+                             CausaDatos::SinServidor);
+        case RespuestaServidor::Desconocido:
             throw ErrorDatos(MensajeFalla(CausaDatos::SinConexion, origen, {}, QStringLiteral("el servidor no responde")),
                              CausaDatos::SinConexion);
         }
@@ -292,7 +299,8 @@ bool Form_Usuario::sesionDelServidor()
 // answered.
 bool Form_Usuario::servidorResponde()
 {
-    return app().origen().motor != OrigenDatos::Motor::PostgreSQL || ServidorResponde(app().origen());
+    return app().origen().motor != OrigenDatos::Motor::PostgreSQL ||
+           SondeaServidor(app().origen()) == RespuestaServidor::Responde;
 }
 
 void Form_Usuario::avisa(const QString& texto)

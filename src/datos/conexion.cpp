@@ -18,7 +18,10 @@
 #include <QSqlRecord>
 #include <QSysInfo>
 #include <QTimeZone>
+#include <QRegularExpression>
+#include <libpq-fe.h>
 #include <mutex>
+#include <netdb.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -84,6 +87,17 @@ ErrorDatos errorSqlite(const Conexion& conexion, sqlite3* base)
                                     QString::number(sqlite3_extended_errcode(base))));
 }
 
+// Whether libpq holds the server's connection as broken.
+bool conexionRota(const QSqlDatabase& base)
+{
+    const QVariant manejador = base.driver()->handle();
+    if (!manejador.isValid() || qstrcmp(manejador.typeName(), "PGconn*") != 0) {
+        return false;
+    }
+    PGconn* conexion = *static_cast<PGconn* const*>(manejador.constData());
+    return conexion && PQstatus(conexion) == CONNECTION_BAD;
+}
+
 bool esSqliteNativo(const QSqlDatabase& base)
 {
     return base.driverName() == QLatin1String("QSQLITE");
@@ -130,12 +144,108 @@ void preparaArchivoSqlite(const OrigenDatos& origen)
     }
 }
 
+// Whether one of the servers, named by a comma-separated list, is a name
+// this workstation finds (or a socket folder): a server that does not
+// answer there is stopped, starting or out of the network's reach, not a
+// mistyped address.
+bool NombresConocidos(const QString& servidores)
+{
+    for (const QString& nombre : servidores.split(QLatin1Char(','))) {
+        if (nombre.startsWith(QLatin1Char('/'))) {
+            return true;
+        }
+        addrinfo* direcciones = nullptr;
+        addrinfo pista{};
+        pista.ai_socktype = SOCK_STREAM;
+        const bool conocido = getaddrinfo(nombre.toUtf8().constData(), nullptr, &pista, &direcciones) == 0;
+        if (direcciones) {
+            freeaddrinfo(direcciones);
+        }
+        if (conocido) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the address's options (name='value';...) give `nombre`.
+bool nombraOpcion(const QString& opciones, const char* nombre)
+{
+    return QRegularExpression(QStringLiteral("(^|;)%1=").arg(QLatin1String(nombre))).match(opciones).hasMatch();
+}
+
+// Whether the address names several servers, in its comma form or in its
+// option host='a,b'.
+bool nombraVariosServidores(const OrigenDatos& origen)
+{
+    static const QRegularExpression varios(QStringLiteral("(^|;)host='[^']*,"));
+    return origen.servidor.contains(QLatin1Char(',')) || varios.match(origen.opciones).hasMatch();
+}
+
 QString contextoApertura(const OrigenDatos& origen)
 {
     return QStringLiteral("No fue posible abrir la base de datos %1").arg(origen.descripcion());
 }
 
 }  // namespace
+
+QString OpcionesServidor(const OrigenDatos& origen)
+{
+    // A server that does not answer, or a link that goes silent (packets
+    // dropped, no reset), must not hold the clerk for ever: the connection
+    // gives up after a bounded wait, and its loss is noticed whatever the
+    // statement waits for. A pair of servers serves from the one that
+    // takes writes, also after it changed.
+    const struct {
+        const char* nombre;
+        QString valor;
+    } Predeterminadas[] = {
+        {"connect_timeout", QString::number(Conexion::EsperaConexionSegundos)},
+        {"keepalives", QStringLiteral("1")},
+        {"keepalives_idle", QString::number(Conexion::SilencioSegundos)},
+        {"keepalives_interval", QString::number(Conexion::SondeoSegundos)},
+        {"keepalives_count", QString::number(Conexion::Sondeos)},
+        {"tcp_user_timeout", QString::number(Conexion::SinAcuseMs)},
+        {"target_session_attrs", nombraVariosServidores(origen) ? QStringLiteral("read-write") : QString()},
+    };
+    QStringList opciones;
+    for (const auto& [nombre, valor] : Predeterminadas) {
+        if (!valor.isEmpty() && !nombraOpcion(origen.opciones, nombre)) {
+            opciones << QStringLiteral("%1=%2").arg(QLatin1String(nombre), valor);
+        }
+    }
+    if (!origen.opciones.isEmpty()) {
+        opciones << origen.opciones;
+    }
+    return opciones.join(QLatin1Char(';'));
+}
+
+RespuestaServidor SondeaServidor(const OrigenDatos& origen, int esperaSegundos)
+{
+    QString texto;
+    for (const auto& [nombre, valor] : {std::pair{"host", origen.servidor}, std::pair{"dbname", origen.base},
+                                        std::pair{"user", origen.usuario},
+                                        std::pair{"port", origen.puerto > 0 ? QString::number(origen.puerto) : QString()}}) {
+        if (!valor.isEmpty()) {
+            texto += QStringLiteral("%1=%2 ").arg(QLatin1String(nombre), CitaValorConexion(valor));
+        }
+    }
+    texto += OpcionesServidor(origen).replace(QLatin1Char(';'), QLatin1Char(' '));
+    if (esperaSegundos > 0 && !nombraOpcion(origen.opciones, "connect_timeout")) {
+        // The last one given is the one libpq takes.
+        texto += QStringLiteral(" connect_timeout=%1").arg(esperaSegundos);
+    }
+    switch (PQping(texto.toUtf8().constData())) {
+    case PQPING_OK:
+        return RespuestaServidor::Responde;
+    case PQPING_REJECT:
+        return RespuestaServidor::NoAtiende;
+    case PQPING_NO_RESPONSE:
+        return NombresConocidos(origen.servidor) ? RespuestaServidor::NoAtiende : RespuestaServidor::Desconocido;
+    default:
+        return RespuestaServidor::Desconocido;
+    }
+}
 
 QSqlDatabase DefineBase(const OrigenDatos& origen, const QString& nombre)
 {
@@ -155,13 +265,7 @@ QSqlDatabase DefineBase(const OrigenDatos& origen, const QString& nombre)
         base.setDatabaseName(origen.base);
         base.setUserName(origen.usuario);
         base.setPassword(origen.clave);
-        // A server that does not answer must not hold the clerk forever.
-        QString opciones = origen.opciones;
-        if (!opciones.contains(QLatin1String("connect_timeout"))) {
-            opciones = QStringLiteral("connect_timeout=%1;").arg(Conexion::EsperaConexionSegundos) +
-                       opciones;
-        }
-        base.setConnectOptions(opciones);
+        base.setConnectOptions(OpcionesServidor(origen));
         break;
     }
     case OrigenDatos::Motor::ODBC:
@@ -347,9 +451,18 @@ ErrorDatos Conexion::errorConEstado(const QString& contexto, const QSqlError& er
     falla.texto = error.text();
     falla.alAbrir = alAbrir;
     CausaDatos causa = ClasificaFalla(falla, origen_.motor);
-    // A server connection that closed itself says nothing more.
+    // A server that refuses a session says so in words alone, which libpq
+    // may translate: a knock that opens none tells a stopped or restarting
+    // server (the program connects again at the next action) from a wrong
+    // address, account or password.
+    if (alAbrir && causa == CausaDatos::SinConexion && origen_.motor == OrigenDatos::Motor::PostgreSQL &&
+        falla.codigo.isEmpty() && SondeaServidor(origen_, EsperaSondeoSegundos) == RespuestaServidor::NoAtiende) {
+        causa = CausaDatos::SinServidor;
+    }
+    // A server connection that closed itself, or that libpq found broken
+    // (a server stopped at once, a link that went silent), says nothing more.
     if (causa == CausaDatos::Otra && origen_.motor != OrigenDatos::Motor::SQLite &&
-        !base().isOpen()) {
+        (!base().isOpen() || conexionRota(base()))) {
         causa = CausaDatos::SinServidor;
     }
     if (causa == CausaDatos::SinServidor) {

@@ -5,6 +5,7 @@
 #include "datos/origen_datos.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantList>
@@ -32,6 +33,19 @@ public:
     // connection, before it gives up.
     static constexpr int EsperaMs = 10000;
     static constexpr int EsperaConexionSegundos = 10;
+    // A server's link that goes silent (packets dropped, no reset) is
+    // probed after SilencioSegundos without a packet, every SondeoSegundos,
+    // Sondeos times; data the server does not acknowledge gives up after
+    // SinAcuseMs. Either way the connection counts as lost within
+    // PerdidaMaximaSegundos, whatever the statement was waiting for.
+    static constexpr int SilencioSegundos = 5;
+    static constexpr int SondeoSegundos = 2;
+    static constexpr int Sondeos = 3;
+    static constexpr int SinAcuseMs = 10000;
+    static constexpr int PerdidaMaximaSegundos = SilencioSegundos + SondeoSegundos * Sondeos + 1;
+    // How long a knock waits for a server, after a session that did not
+    // open, to tell a stopped server from a wrong address or account.
+    static constexpr int EsperaSondeoSegundos = 3;
     ~Conexion();
     Conexion(const Conexion&) = delete;
     Conexion& operator=(const Conexion&) = delete;
@@ -76,6 +90,12 @@ public:
     void fijaSesion(const QString& usuario) { usuarioSesion_ = usuario; }
     // This workstation, as the audit trail names it.
     static QString estacion();
+
+    // Writes whose outcome a lost connection hid and that could not be
+    // looked up then, by their key (a folio): the next command on the key
+    // takes it and resolves it before anything else.
+    void anotaIncierta(const QString& clave) { inciertas_.insert(clave); }
+    bool tomaIncierta(const QString& clave) { return inciertas_.remove(clave); }
 
     // The refusal a write would meet, when the database (or this user) may
     // not write at all; nothing when writes are allowed. Writes nothing.
@@ -123,8 +143,26 @@ private:
     // since then is read by nobody else.
     QByteArray rutaWal_;
     QString usuarioSesion_;
+    QSet<QString> inciertas_;
     std::optional<std::pair<quint64, quint64>> identidadWal_;
 };
+
+// The connection options of a server's `origen`: those of its address,
+// and the program's bounded waits where the address gives none (see
+// Conexion::PerdidaMaximaSegundos); a pair of servers serves from the one
+// that takes writes (target_session_attrs=read-write).
+QString OpcionesServidor(const OrigenDatos& origen);
+
+// What a server says to a knock that opens no session.
+enum class RespuestaServidor {
+    Responde,     // it answers: a refused session was refused for its account or database
+    NoAtiende,    // stopped, starting, shutting down or out of reach of a name this workstation knows
+    Desconocido,  // no server name this workstation knows, or an address libpq cannot use
+};
+// `esperaSegundos`, when given and the address sets no connect_timeout,
+// bounds the wait for each server: after a session that did not open, the
+// knock only tells why.
+RespuestaServidor SondeaServidor(const OrigenDatos& origen, int esperaSegundos = 0);
 
 // The driver's connection `nombre` to the database of `origen`, defined
 // and not yet opened: the SQLite file, the server with its options and a

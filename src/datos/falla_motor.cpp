@@ -114,9 +114,12 @@ const TextoCausa TextosCausa[] = {
      "Revise la red, que el servidor esté encendido y que la base, el usuario y la clave "
      "indicados en --db o LICENCIAS_DB (o en la fuente de datos ODBC) sean los correctos; luego "
      "vuelva a intentarlo. Si se repite, avise al personal de informática."},
-    {CausaDatos::SinServidor, "La base de datos %1 dejó de responder: se perdió la conexión con el servidor.",
-     "Revise la red y que el servidor esté encendido, y vuelva a intentarlo: la operación no se "
-     "completó. Si se repite, avise al personal de informática."},
+    {CausaDatos::SinServidor,
+     "No hay comunicación con el servidor de la base de datos %1: se perdió la conexión, o el servidor "
+     "está detenido, reiniciándose o fuera del alcance de la red.",
+     "Lo que se estaba haciendo no se completó. El programa vuelve a conectarse en la próxima "
+     "operación: espere un momento y vuelva a intentarlo. Si se repite, avise al personal de "
+     "informática."},
     {CausaDatos::SoloLectura,
      "La base de datos %1 es de solo lectura: se pueden consultar las solicitudes, pero no "
      "registrarlas, modificarlas, anularlas ni eliminarlas.",

@@ -64,12 +64,37 @@ std::optional<QString> opcionesServidor(const QUrlQuery& consulta, QString* erro
             return std::nullopt;
         }
         vistas << nombre;
-        QString citado = valor;
-        citado.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-        citado.replace(QLatin1Char('\''), QLatin1String("\\'"));
-        opciones << QStringLiteral("%1='%2'").arg(nombre, citado);
+        opciones << QStringLiteral("%1=%2").arg(nombre, CitaValorConexion(valor));
     }
     return opciones.join(QLatin1Char(';'));
+}
+
+// The servers of an address that names several, "a:5432,b:5433" (an
+// IPv6 address in brackets), each with its port or none.
+struct Servidores {
+    QStringList nombres;
+    QStringList puertos;
+};
+
+std::optional<Servidores> servidoresDe(const QString& lista)
+{
+    static const QRegularExpression servidor(
+        QStringLiteral("^(\\[[0-9A-Fa-f:.]+\\]|[A-Za-z0-9._~-]+)(?::([0-9]{1,5}))?$"));
+    Servidores servidores;
+    for (const QString& parte : lista.split(QLatin1Char(','))) {
+        const QRegularExpressionMatch partes = servidor.match(parte);
+        const int puerto = partes.captured(2).toInt();
+        if (!partes.hasMatch() || puerto > 65535 || (partes.hasCaptured(2) && puerto == 0)) {
+            return std::nullopt;
+        }
+        QString nombre = partes.captured(1);
+        if (nombre.startsWith(QLatin1Char('['))) {
+            nombre = nombre.mid(1, nombre.size() - 2);
+        }
+        servidores.nombres << nombre;
+        servidores.puertos << partes.captured(2);
+    }
+    return servidores;
 }
 
 // The keys of an ODBC connection string, "KEY=value;KEY={value; with
@@ -153,6 +178,22 @@ QString consultaDeOpciones(const QString& opciones)
     return consulta.isEmpty() ? QString() : QLatin1Char('?') + consulta.toString(QUrl::FullyEncoded);
 }
 
+// The servers and their port as an address names them, an IPv6 address
+// in brackets; each of several servers with the port they share.
+QString servidoresEnDireccion(const QString& servidores, int puerto)
+{
+    QStringList nombres = servidores.split(QLatin1Char(','));
+    for (QString& nombre : nombres) {
+        if (nombre.contains(QLatin1Char(':'))) {
+            nombre = QLatin1Char('[') + nombre + QLatin1Char(']');
+        }
+        if (puerto > 0) {
+            nombre += QLatin1Char(':') + QString::number(puerto);
+        }
+    }
+    return nombres.join(QLatin1Char(','));
+}
+
 }  // namespace
 
 std::optional<OrigenDatos> OrigenDatos::interpreta(const QString& texto, QString* error)
@@ -178,11 +219,28 @@ std::optional<OrigenDatos> OrigenDatos::interpreta(const QString& texto, QString
     }
     if (t.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
         t.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive)) {
-        const QUrl url(t);
-        if (!url.isValid() || url.host().isEmpty() || url.path().size() < 2) {
+        // Several servers ("a:5432,b:5433") are read here, and the rest of
+        // the address by QUrl, with one server standing in for them.
+        const qsizetype inicio = t.indexOf(QLatin1String("://")) + 3;
+        qsizetype fin = inicio;
+        while (fin < t.size() && !QStringLiteral("/?#").contains(t[fin])) {
+            ++fin;
+        }
+        const qsizetype arroba = t.lastIndexOf(QLatin1Char('@'), fin - 1);
+        const qsizetype listaDesde = arroba >= inicio ? arroba + 1 : inicio;
+        std::optional<Servidores> varios;
+        QString unico = t;
+        if (t.mid(listaDesde, fin - listaDesde).contains(QLatin1Char(','))) {
+            varios = servidoresDe(t.mid(listaDesde, fin - listaDesde));
+            unico = t.left(listaDesde) + QStringLiteral("servidor") + t.mid(fin);
+        }
+        const QUrl url(unico);
+        if (!url.isValid() || url.host().isEmpty() || url.path().size() < 2 ||
+            (unico != t && !varios)) {
             if (error)
                 *error = QStringLiteral(
-                    "Dirección PostgreSQL no válida; use postgresql://usuario@servidor/base");
+                    "Dirección PostgreSQL no válida; use postgresql://usuario@servidor/base "
+                    "(o postgresql://usuario@servidor1,servidor2:puerto/base para un par de servidores)");
             return std::nullopt;
         }
         if (!url.password().isEmpty()) {
@@ -195,7 +253,18 @@ std::optional<OrigenDatos> OrigenDatos::interpreta(const QString& texto, QString
         o.puerto = url.port(-1);
         o.base = url.path().mid(1);
         o.usuario = url.userName();
-        const auto opciones = opcionesServidor(QUrlQuery(url), error);
+        QUrlQuery consulta(url);
+        if (varios) {
+            o.servidor = varios->nombres.join(QLatin1Char(','));
+            // libpq takes one port for every server, or one a server.
+            const QStringList& puertos = varios->puertos;
+            if (puertos.count(puertos.first()) == puertos.size()) {
+                o.puerto = puertos.first().isEmpty() ? -1 : puertos.first().toInt();
+            } else {
+                consulta.addQueryItem(QStringLiteral("port"), puertos.join(QLatin1Char(',')));
+            }
+        }
+        const auto opciones = opcionesServidor(consulta, error);
         if (!opciones) {
             return std::nullopt;
         }
@@ -246,10 +315,9 @@ QString OrigenDatos::descripcion() const
     case Motor::ODBC:
         return QStringLiteral("odbc:") + ruta;
     case Motor::PostgreSQL:
-        return QStringLiteral("postgresql://%1%2%3/%4%5")
-            .arg(usuario.isEmpty() ? QString() : usuario + QLatin1Char('@'), servidor,
-                 puerto < 0 ? QString() : QLatin1Char(':') + QString::number(puerto), base,
-                 consultaDeOpciones(opciones));
+        return QStringLiteral("postgresql://%1%2/%3%4")
+            .arg(usuario.isEmpty() ? QString() : usuario + QLatin1Char('@'), servidoresEnDireccion(servidor, puerto),
+                 base, consultaDeOpciones(opciones));
     }
     return {};
 }
@@ -262,7 +330,18 @@ QString OrigenDatos::nombreVisible() const
     case Motor::ODBC:
         return QStringLiteral("de la fuente de datos ODBC «%1»").arg(ruta);
     case Motor::PostgreSQL:
-        return QStringLiteral("«%1» del servidor «%2»").arg(base, servidor);
+        return servidor.contains(QLatin1Char(','))
+                   ? QStringLiteral("«%1» de los servidores «%2»")
+                         .arg(base, servidor.split(QLatin1Char(',')).join(QStringLiteral("», «")))
+                   : QStringLiteral("«%1» del servidor «%2»").arg(base, servidor);
     }
     return {};
+}
+
+QString CitaValorConexion(const QString& valor)
+{
+    QString citado = valor;
+    citado.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    citado.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + citado + QLatin1Char('\'');
 }

@@ -10,7 +10,12 @@ struct OrigenDatos {
 
     Motor motor = Motor::SQLite;
     QString ruta;  // SQLite file, or the ODBC data source name
+    // One server, or the servers of a pair separated by commas
+    // ("servidor1,servidor2"): the first that answers, or the one the
+    // option target_session_attrs asks for, serves the connection.
     QString servidor;
+    // The port of every server; several ports, one a server, go in
+    // `opciones` as port='5432,5433'.
     int puerto = -1;
     QString base;
     QString usuario;
@@ -24,7 +29,8 @@ struct OrigenDatos {
     bool creaSiFalta = true;
 
     // "sqlite:PATH", "odbc:DSN" (DSN "Licencias" when empty) or
-    // "postgresql://user@host:port/db?option=value". Returns nothing and an
+    // "postgresql://user@host:port/db?option=value", also with several
+    // servers: "postgresql://user@a:5432,b:5433/db". Returns nothing and an
     // explanation in `error` when the text names no database, or holds a
     // password.
     static std::optional<OrigenDatos> interpreta(const QString& texto, QString* error);
@@ -42,3 +48,7 @@ struct OrigenDatos {
     // server's database.
     QString nombreVisible() const;
 };
+
+// A value of a libpq connection string, between single quotes with its
+// backslashes and quotes escaped, so that it can carry no other option.
+QString CitaValorConexion(const QString& valor);

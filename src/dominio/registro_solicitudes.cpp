@@ -8,27 +8,51 @@
 namespace {
 
 // FechaActual1 does not count: the statistics rewrite it on their own in
-// rows other programs wrote.
+// rows other programs wrote. Nor does Posicion, which the database gives.
 bool igualesSalvoFechaActual1(Solicitud a, Solicitud b)
 {
     a.estado.fechaActual1.clear();
     b.estado.fechaActual1.clear();
+    a.posicion.reset();
+    b.posicion.reset();
     return a == b;
 }
 
+// The engine's own text, the last part of a data store's message.
+QString detalleDe(const ErrorDatos& falla)
+{
+    return falla.texto().section(QStringLiteral("Detalle: "), -1);
+}
+
+// Said when neither the command's answer nor the folio's row could be read.
+QString desenlaceDesconocido(const Conexion& conexion, const QString& folio, const ErrorDatos& falla)
+{
+    return QStringLiteral("Se perdió la conexión con el servidor de la base de datos %1 mientras se guardaba el "
+                          "folio %2, y no se pudo comprobar si quedó guardado.\nLo escrito sigue en pantalla: "
+                          "cuando el servidor vuelva a responder, repita la operación. El programa busca primero "
+                          "el folio: si ya quedó guardado lo dice, y nunca lo guarda dos veces.\n\nDetalle: %3")
+        .arg(conexion.origen().nombreVisible(), folio, detalleDe(falla));
+}
+
 // The stored application of a folio, held for the transaction, unless it is
-// the one the form read and has changed since.
+// the one the form read and has changed since; or already as the command
+// leaves it, when the command repeats one whose outcome was left unknown.
 struct Almacenada {
     DesenlaceRegistro desenlace;
     std::optional<Solicitud> solicitud;
+    bool yaHecha = false;
 };
 
 Almacenada almacenadaParaCambiar(RepositorioSolicitudes& registro, const QString& folio, int acceso,
-                                 const std::optional<Solicitud>& cargada)
+                                 const std::optional<Solicitud>& cargada,
+                                 const std::function<bool(const Solicitud&)>& hecho, bool incierta)
 {
     auto almacenada = registro.tomaParaCambiar(folio, acceso);
     if (!almacenada) {
         return {DesenlaceRegistro::FolioNoRegistrado, std::nullopt};
+    }
+    if (incierta && hecho(*almacenada)) {
+        return {DesenlaceRegistro::Hecho, std::move(almacenada), true};
     }
     if (cargada && cargada->posicion == almacenada->posicion && !igualesSalvoFechaActual1(*cargada, *almacenada)) {
         return {DesenlaceRegistro::ModificadaEnOtraEstacion, std::nullopt};
@@ -42,47 +66,92 @@ RegistroSolicitudes::RegistroSolicitudes(Conexion& conexion) : conexion_(conexio
 
 ResultadoRegistro RegistroSolicitudes::registra(Solicitud nueva)
 {
-    Transaccion t(conexion_);
-    RepositorioSolicitudes registro(conexion_);
-    const auto posicion = registro.posicionDelFolio(nueva.actual.folio)
-                              ? std::nullopt
-                              : registro.inserta(nueva);
-    if (!posicion) {
-        return {DesenlaceRegistro::FolioYaRegistrado, std::nullopt};
-    }
-    auto grabada = registro.cargaPorPosicion(*posicion);
-    t.confirma();
-    return {DesenlaceRegistro::Hecho, std::move(grabada)};
+    const Hecho hecho = [&nueva](const Solicitud& almacenada) { return igualesSalvoFechaActual1(almacenada, nueva); };
+    return conDesenlaceCierto(nueva.actual.folio, hecho, [&](bool incierta) -> ResultadoRegistro {
+        Transaccion t(conexion_);
+        RepositorioSolicitudes registro(conexion_);
+        if (registro.posicionDelFolio(nueva.actual.folio)) {
+            auto almacenada = incierta ? registro.cargaPorFolio(nueva.actual.folio) : std::nullopt;
+            if (almacenada && hecho(*almacenada)) {
+                return {DesenlaceRegistro::Hecho, std::move(almacenada)};
+            }
+            return {DesenlaceRegistro::FolioYaRegistrado, std::nullopt};
+        }
+        const auto posicion = registro.inserta(nueva);
+        if (!posicion) {
+            return {DesenlaceRegistro::FolioYaRegistrado, std::nullopt};
+        }
+        auto grabada = registro.cargaPorPosicion(*posicion);
+        t.confirma();
+        return {DesenlaceRegistro::Hecho, std::move(grabada)};
+    });
 }
 
 ResultadoRegistro RegistroSolicitudes::modifica(Solicitud nueva, const std::optional<Solicitud>& cargada)
 {
-    return cambia(nueva.actual.folio, Acceso::Modificar, cargada,
-                  [&nueva](RepositorioSolicitudes& registro, const Solicitud& almacenada) {
-                      registro.actualizaCambios(*almacenada.posicion, almacenada, nueva);
-                  });
+    return cambia(
+        nueva.actual.folio, Acceso::Modificar, cargada,
+        [&nueva](const Solicitud& almacenada) { return igualesSalvoFechaActual1(almacenada, nueva); },
+        [&nueva](RepositorioSolicitudes& registro, const Solicitud& almacenada) {
+            registro.actualizaCambios(*almacenada.posicion, almacenada, nueva);
+        });
 }
 
 ResultadoRegistro RegistroSolicitudes::marca(const QString& folio, const QString& estado,
                                              const std::optional<Solicitud>& cargada)
 {
     const int acceso = estado == Estados::Anulado ? Acceso::Anular : Acceso::Eliminar;
-    return cambia(folio, acceso, cargada, [&estado](RepositorioSolicitudes& registro, const Solicitud& almacenada) {
-        registro.marcaEstado(*almacenada.posicion, estado);
-    });
+    return cambia(
+        folio, acceso, cargada, [&estado](const Solicitud& almacenada) { return almacenada.estado.estado == estado; },
+        [&estado](RepositorioSolicitudes& registro, const Solicitud& almacenada) {
+            registro.marcaEstado(*almacenada.posicion, estado);
+        });
 }
 
 ResultadoRegistro RegistroSolicitudes::cambia(const QString& folio, int acceso,
-                                              const std::optional<Solicitud>& cargada, const Cambio& cambio)
+                                              const std::optional<Solicitud>& cargada, const Hecho& hecho,
+                                              const Cambio& cambio)
 {
-    Transaccion t(conexion_);
-    RepositorioSolicitudes registro(conexion_);
-    const Almacenada almacenada = almacenadaParaCambiar(registro, folio, acceso, cargada);
-    if (!almacenada.solicitud) {
-        return {almacenada.desenlace, std::nullopt};
+    return conDesenlaceCierto(folio, hecho, [&](bool incierta) -> ResultadoRegistro {
+        Transaccion t(conexion_);
+        RepositorioSolicitudes registro(conexion_);
+        const Almacenada almacenada = almacenadaParaCambiar(registro, folio, acceso, cargada, hecho, incierta);
+        if (!almacenada.solicitud || almacenada.yaHecha) {
+            return {almacenada.desenlace, almacenada.solicitud};
+        }
+        cambio(registro, *almacenada.solicitud);
+        auto grabada = registro.cargaPorPosicion(*almacenada.solicitud->posicion);
+        t.confirma();
+        return {DesenlaceRegistro::Hecho, std::move(grabada)};
+    });
+}
+
+ResultadoRegistro RegistroSolicitudes::conDesenlaceCierto(const QString& folio, const Hecho& hecho,
+                                                          const std::function<ResultadoRegistro(bool incierta)>& escribe)
+{
+    const bool incierta = conexion_.tomaIncierta(folio);
+    try {
+        return escribe(incierta);
+    } catch (const ErrorDatos& perdida) {
+        if (perdida.causa() != CausaDatos::SinServidor) {
+            if (incierta) {
+                conexion_.anotaIncierta(folio);
+            }
+            throw;
+        }
+        // The transaction is undone on this side; the next statement opens
+        // the connection again.
+        std::optional<Solicitud> almacenada;
+        try {
+            almacenada = RepositorioSolicitudes(conexion_).cargaPorFolio(folio);
+        } catch (const ErrorDatos& otra) {
+            conexion_.anotaIncierta(folio);
+            throw ErrorDatos(desenlaceDesconocido(conexion_, folio, otra), CausaDatos::SinServidor);
+        }
+        if (almacenada && hecho(*almacenada)) {
+            return {DesenlaceRegistro::Hecho, std::move(almacenada), {}};
+        }
+        return {DesenlaceRegistro::NoHechoAlPerderConexion, std::nullopt,
+                detalleDe(perdida)};
     }
-    cambio(registro, *almacenada.solicitud);
-    auto grabada = registro.cargaPorPosicion(*almacenada.solicitud->posicion);
-    t.confirma();
-    return {DesenlaceRegistro::Hecho, std::move(grabada)};
 }

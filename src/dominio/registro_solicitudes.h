@@ -15,12 +15,18 @@ enum class DesenlaceRegistro {
     FolioYaRegistrado,         // registering a folio already stored
     FolioNoRegistrado,         // changing a folio not stored
     ModificadaEnOtraEstacion,  // the stored application changed since it was read
+    // The connection was lost before the server's answer, and the folio,
+    // looked up again, shows that the command was not carried out: it may
+    // be repeated.
+    NoHechoAlPerderConexion,
 };
 
 struct ResultadoRegistro {
     DesenlaceRegistro desenlace;
     // The application as stored after the command, when it was done.
     std::optional<Solicitud> grabada;
+    // NoHechoAlPerderConexion: the engine's text of the lost connection.
+    QString detalle = {};
 };
 
 // The register's storing commands, each in one transaction: register a new
@@ -30,6 +36,15 @@ struct ResultadoRegistro {
 // change in between is not overwritten. The database's triggers write the
 // audit trail's entry in the same transaction. FechaActual1 follows
 // FechaActual on every write.
+// A connection lost while a command writes leaves its outcome unknown (the
+// server may have committed it before its answer was lost): the folio is
+// looked up on a new connection before anything else, and the command ends
+// done when the stored application is as the command leaves it, or
+// NoHechoAlPerderConexion when it is not. When the server cannot be asked
+// either, an ErrorDatos says the outcome is unknown and the connection
+// keeps the folio as uncertain: the next command on it, the same one
+// repeated, ends done without writing again when it finds its work already
+// done. Nothing is stored twice, nor lost without a word.
 class RegistroSolicitudes {
 public:
     explicit RegistroSolicitudes(Conexion& conexion);
@@ -43,10 +58,16 @@ public:
                             const std::optional<Solicitud>& cargada);
 
 private:
+    // Whether the stored application of the folio is as the command leaves it.
+    using Hecho = std::function<bool(const Solicitud& almacenada)>;
+    // Runs `escribe`, told whether an earlier write of the folio was left
+    // uncertain, and resolves a lost connection's outcome by the folio.
+    ResultadoRegistro conDesenlaceCierto(const QString& folio, const Hecho& hecho,
+                                         const std::function<ResultadoRegistro(bool incierta)>& escribe);
     using Cambio = std::function<void(RepositorioSolicitudes&, const Solicitud& almacenada)>;
     // `acceso`: the access flag the change needs.
     ResultadoRegistro cambia(const QString& folio, int acceso, const std::optional<Solicitud>& cargada,
-                             const Cambio& cambio);
+                             const Hecho& hecho, const Cambio& cambio);
 
     Conexion& conexion_;
 };

@@ -83,27 +83,6 @@ bool leeOpciones(QCommandLineParser& parser, const ContextoComando& contexto, co
     return InterpretaOpciones(parser, contexto) && leeComunes(parser, contexto, comunes, admitidos);
 }
 
-// Makes the document into the destination (the --salida file or standard
-// output) on the command's database; `escribe` says whether it wrote it
-// whole, or gives nothing after saying why not. A failing database fails
-// the command.
-using Escribe = std::function<std::optional<bool>(Conexion& conexion, QIODevice& destino)>;
-
-int escribeDocumento(const ContextoComando& contexto, const QString& archivo, const Escribe& escribe)
-{
-    try {
-        const auto conexion = contexto.abre();
-        DestinoComando destino(contexto, archivo, ArchivosDeLaBase(*conexion));
-        if (!destino.abre()) {
-            return Salida::Fallo;
-        }
-        const std::optional<bool> escrito = escribe(*conexion, destino.dispositivo());
-        return escrito ? destino.termina(*escrito) : Salida::Fallo;
-    } catch (const ErrorDatos& e) {
-        return FallaComando(contexto, e.texto());
-    }
-}
-
 // The month list's position of --mes: 1 to 12, or a name as the month box
 // takes it (equal to an entry when both are in upper case); -1 for none.
 int posicionMes(const QString& mes)
@@ -143,7 +122,7 @@ int escribeListado(const ContextoComando& contexto, const OpcionesComunes& comun
                    const PeticionFolios& peticion)
 {
     const Formato formato = comunes.formato;
-    return escribeDocumento(contexto, comunes.salida,
+    return EscribeDocumento(contexto, comunes.salida,
                             [&](Conexion& conexion, QIODevice& destino) -> std::optional<bool> {
         qint64 filas = 0;
         bool escrito = false;
@@ -213,7 +192,7 @@ int ComandoEstadistica(ContextoComando& contexto)
         return FallaComando(contexto, falla->texto, Salida::Uso);
     }
     const Formato formato = comunes.formato;
-    return escribeDocumento(contexto, comunes.salida,
+    return EscribeDocumento(contexto, comunes.salida,
                             [&](Conexion& conexion, QIODevice& destino) -> std::optional<bool> {
         // As the month panel's "Aceptar": FechaActual1 brought up to date first.
         NormalizaFechaActual1(conexion);
@@ -292,7 +271,7 @@ int ComandoResumen(ContextoComando& contexto)
         return FallaComando(contexto, error, Salida::Uso);
     }
     const Formato formato = comunes.formato;
-    return escribeDocumento(contexto, comunes.salida,
+    return EscribeDocumento(contexto, comunes.salida,
                             [&](Conexion& conexion, QIODevice& destino) -> std::optional<bool> {
         const ResumenAnual resumen = CalculaResumen(conexion, rango->desde, rango->hasta);
         switch (formato) {

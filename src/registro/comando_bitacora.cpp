@@ -78,24 +78,19 @@ int ComandoBitacora(ContextoComando& contexto)
     }
     const bool csv = *pedido == QLatin1String("csv");
     const bool xlsx = *pedido == QLatin1String("xlsx");
-    try {
-        const auto conexion = contexto.abre();
-        DestinoComando destino(contexto, parser.value(archivo), ArchivosDeLaBase(*conexion));
-        if (!destino.abre()) {
-            return Salida::Fallo;
-        }
+    return EscribeDocumento(contexto, parser.value(archivo), [&](Conexion& conexion, QIODevice& destino) {
         if (xlsx) {
             LibroXlsx libro(QStringLiteral("Bitácora"), columnasXlsx());
-            LeeBitacora(*conexion, rango->desde, rango->hasta, parser.value(folio),
+            LeeBitacora(conexion, rango->desde, rango->hasta, parser.value(folio),
                         [&](const EntradaBitacora& e) { libro.agregaFila(campos(e)); });
-            return destino.termina(libro.termina(destino.dispositivo()));
+            return std::optional<bool>(libro.termina(destino));
         }
-        QTextStream salida(&destino.dispositivo());
+        QTextStream salida(&destino);
         salida.setEncoding(QStringConverter::Utf8);
         if (csv) {
             salida << LineaCsv(Encabezado);
         }
-        LeeBitacora(*conexion, rango->desde, rango->hasta, parser.value(folio), [&](const EntradaBitacora& e) {
+        LeeBitacora(conexion, rango->desde, rango->hasta, parser.value(folio), [&](const EntradaBitacora& e) {
             if (csv) {
                 salida << LineaCsv(campos(e));
             } else {
@@ -103,8 +98,6 @@ int ComandoBitacora(ContextoComando& contexto)
             }
         });
         salida.flush();
-        return destino.termina(salida.status() == QTextStream::Ok);
-    } catch (const ErrorDatos& error) {
-        return FallaComando(contexto, error.texto());
-    }
+        return std::optional<bool>(salida.status() == QTextStream::Ok);
+    });
 }

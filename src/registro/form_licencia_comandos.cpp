@@ -29,6 +29,11 @@ const QString ModificadaEnOtraEstacion = QStringLiteral(
 const QString FolioNoRegistrado =
     QStringLiteral("El número de folio actual no se encuentra registrado  <Especie Valorada Número>");
 
+const QString NoHechoAlPerderConexion = QStringLiteral(
+    "Se perdió la conexión con la base de datos %1 antes de que la operación quedara guardada: al "
+    "volver a conectarse se comprobó que el folio quedó como estaba. Lo escrito sigue en pantalla: puede "
+    "volver a intentarlo.\n\nDetalle: %2");
+
 const int ColumnaCorrNoDonante = PosicionColumna(QStringLiteral("CorrNoDonante"));
 
 }  // namespace
@@ -113,6 +118,11 @@ bool Form_Licencia::concluye(const ResultadoRegistro& resultado)
         {DesenlaceRegistro::ModificadaEnOtraEstacion, ModificadaEnOtraEstacion,
          QStringLiteral("Solicitud modificada")},
     };
+    if (resultado.desenlace == DesenlaceRegistro::NoHechoAlPerderConexion) {
+        app().mensajes().muestra(NoHechoAlPerderConexion.arg(app().origen().nombreVisible(), resultado.detalle),
+                                 QStringLiteral("Error en la base de datos"), Botones::Aceptar, Icono::Critico);
+        return false;
+    }
     for (const auto& aviso : avisos) {
         if (aviso.desenlace == resultado.desenlace) {
             app().mensajes().muestra(aviso.texto, aviso.titulo);

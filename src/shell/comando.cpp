@@ -1,5 +1,7 @@
 #include "shell/comando.h"
 
+#include "datos/conexion.h"
+#include "datos/error_datos.h"
 #include "dominio/fecha_texto.h"
 #include "salidas/archivo_salida.h"
 
@@ -218,6 +220,38 @@ int DestinoComando::termina(bool escrito)
         contexto_.salida << QString::fromUtf8(memoria_.data());
     }
     return Salida::Exito;
+}
+
+int DestinoComando::interrumpida(const ErrorDatos& error)
+{
+    FallaComando(contexto_, error.texto());
+    if (archivo_ || !contexto_.salida.device()) {
+        return Salida::Fallo;
+    }
+    return FallaComando(contexto_, error.causa() == CausaDatos::SinServidor
+                                       ? QStringLiteral("La salida quedó incompleta: se perdió la conexión con el servidor.")
+                                       : QStringLiteral("La salida quedó incompleta."));
+}
+
+int EscribeDocumento(const ContextoComando& contexto, const QString& archivo, const Documento& escribe)
+{
+    std::shared_ptr<Conexion> conexion;
+    std::unique_ptr<DestinoComando> destino;
+    try {
+        conexion = contexto.abre();
+        destino = std::make_unique<DestinoComando>(contexto, archivo, ArchivosDeLaBase(*conexion));
+    } catch (const ErrorDatos& e) {
+        return FallaComando(contexto, e.texto());
+    }
+    if (!destino->abre()) {
+        return Salida::Fallo;
+    }
+    try {
+        const std::optional<bool> escrito = escribe(*conexion, destino->dispositivo());
+        return escrito ? destino->termina(*escrito) : Salida::Fallo;
+    } catch (const ErrorDatos& e) {
+        return destino->interrumpida(e);
+    }
 }
 
 int DestinoComando::falla(const QString& motivo)

@@ -119,6 +119,11 @@ public:
     // and whole, else the failure said.
     int termina(bool escrito);
 
+    // The exit status when the database failed while the document was
+    // made: its message and, when part of it already went to standard
+    // output, a last line saying that the output is incomplete.
+    int interrumpida(const class ErrorDatos& error);
+
 private:
     int falla(const QString& motivo);
 
@@ -126,3 +131,10 @@ private:
     std::unique_ptr<ArchivoSalida> archivo_;
     QBuffer memoria_;
 };
+
+// Opens the command's database and its destination (the file of --salida,
+// or standard output) and has `escribe` make the document into it; it says
+// whether the document is whole, or gives nothing after saying why not.
+// The command's exit status, every failure said.
+using Documento = std::function<std::optional<bool>(Conexion& conexion, QIODevice& destino)>;
+int EscribeDocumento(const ContextoComando& contexto, const QString& archivo, const Documento& escribe);

@@ -98,6 +98,70 @@ TEST(OrigenDatos, UnaClaveNoEntraEnNingunaFormaDeDireccionNiSeMuestra)
     EXPECT_EQ(cadena->ruta, "DRIVER={SQLite3};Database={/tmp/a;PWD=b.sqlite};Timeout=1");
 }
 
+// A pair of servers in one address: the usual comma form, each server with
+// its port or none, gives libpq the hosts and their ports; it names itself
+// again as --db names it.
+TEST(OrigenDatos, UnParDeServidoresEnUnaDireccion)
+{
+    const struct {
+        const char* direccion;
+        const char* servidor;
+        int puerto;
+        const char* opciones;
+    } aceptadas[] = {
+        {"postgresql://servidor1,servidor2:5433/licencias?target_session_attrs=read-write", "servidor1,servidor2", -1,
+         "target_session_attrs='read-write';port=',5433'"},
+        {"postgresql://ana@a:5432,b:5433/db", "a,b", -1, "port='5432,5433'"},
+        {"postgresql://a:5433,b:5433/db", "a,b", 5433, ""},
+        {"postgresql://a,b/db", "a,b", -1, ""},
+        {"postgresql://[::1]:5432,[fe80::1]:5433/db", "::1,fe80::1", -1, "port='5432,5433'"},
+    };
+    for (const auto& caso : aceptadas) {
+        SCOPED_TRACE(caso.direccion);
+        QString error;
+        const auto origen = OrigenDatos::interpreta(caso.direccion, &error);
+        ASSERT_TRUE(origen) << error.toStdString();
+        EXPECT_EQ(origen->servidor, caso.servidor);
+        EXPECT_EQ(origen->puerto, caso.puerto);
+        EXPECT_EQ(origen->opciones, caso.opciones);
+        const auto otraVez = OrigenDatos::interpreta(origen->descripcion(), &error);
+        ASSERT_TRUE(otraVez) << origen->descripcion().toStdString();
+        EXPECT_EQ(std::tie(otraVez->servidor, otraVez->puerto, otraVez->opciones),
+                  std::tie(origen->servidor, origen->puerto, origen->opciones));
+    }
+    for (const char* mala : {"postgresql://a,/db", "postgresql://a:5432,b:x/db", "postgresql://a,b:99999/db",
+                             "postgresql://a,b c/db", "postgresql://a:1,b:2/db?port=3", "postgresql://a,b:0/db"}) {
+        QString error;
+        EXPECT_FALSE(OrigenDatos::interpreta(mala, &error)) << mala;
+        EXPECT_FALSE(error.isEmpty()) << mala;
+    }
+}
+
+// A server's connection gives up within a bounded time when the link goes
+// silent, unless the address says otherwise; a pair serves from the one
+// that takes writes.
+TEST(OrigenDatos, LaConexionAUnServidorTieneEsperasAcotadas)
+{
+    QString error;
+    const auto uno = OrigenDatos::interpreta("postgresql://s/db?keepalives_idle=30", &error);
+    const QString opciones = OpcionesServidor(*uno);
+    for (const char* esperada : {"connect_timeout=10", "keepalives=1", "keepalives_interval=2", "keepalives_count=3",
+                                 "tcp_user_timeout=10000", "keepalives_idle='30'"}) {
+        EXPECT_TRUE(opciones.split(';').contains(esperada)) << esperada << " en " << opciones.toStdString();
+    }
+    EXPECT_FALSE(opciones.contains("keepalives_idle=5")) << opciones.toStdString();
+    EXPECT_FALSE(opciones.contains("target_session_attrs")) << opciones.toStdString();
+    for (const char* par : {"postgresql://a,b/db", "postgresql://a/db?host=a,b&port=5432,5433"}) {
+        EXPECT_TRUE(OpcionesServidor(*OrigenDatos::interpreta(par, &error))
+                        .split(';')
+                        .contains("target_session_attrs=read-write"))
+            << par;
+    }
+    EXPECT_TRUE(OpcionesServidor(*OrigenDatos::interpreta("postgresql://a,b/db?target_session_attrs=any", &error))
+                    .split(';')
+                    .contains("target_session_attrs='any'"));
+}
+
 // SQLite says "full" when a table has handed out its greatest key, as when
 // the disk is full: the clerk and IT hear the real cause, never a full disk
 // on a disk with room.

@@ -1,5 +1,6 @@
 #include "base_prueba.h"
 #include "dominio/registro_solicitudes.h"
+#include "datos/recordset.h"
 #include "dominio/reglas_solicitud.h"
 
 namespace {
@@ -93,4 +94,36 @@ TEST_F(Registro, AnularMarcaElEstadoDeUnFolioRegistrado)
     ASSERT_EQ(r.desenlace, DesenlaceRegistro::Hecho);
     EXPECT_EQ(r.grabada->estado.licActual, Estados::Eliminado);
     EXPECT_EQ(r.grabada->solicitante.nombres, "ANA");
+}
+
+// A command repeated after its outcome was left unknown (the connection
+// holds its folio as uncertain) finds its work done: it ends done and
+// writes nothing again. Without that mark the same repetition is a folio
+// already registered, or a change made elsewhere, as ever.
+TEST_F(Registro, UnComandoDeDesenlaceInciertoRepetidoEncuentraSuTrabajoHecho)
+{
+    const Solicitud grabada = registrada("CA1");
+    EXPECT_EQ(registro.registra(solicitud("CA1")).desenlace, DesenlaceRegistro::FolioYaRegistrado);
+    conexion().anotaIncierta("CA1");
+    const ResultadoRegistro otraVez = registro.registra(solicitud("CA1"));
+    EXPECT_EQ(otraVez.desenlace, DesenlaceRegistro::Hecho);
+    EXPECT_EQ(otraVez.grabada, grabada);
+    // The command that resolved it took the mark.
+    EXPECT_EQ(registro.registra(solicitud("CA1")).desenlace, DesenlaceRegistro::FolioYaRegistrado);
+
+    Solicitud cambiada = grabada;
+    cambiada.solicitante.nombres = QStringLiteral("MIA");
+    ASSERT_EQ(registro.modifica(cambiada, grabada).desenlace, DesenlaceRegistro::Hecho);
+    EXPECT_EQ(registro.modifica(cambiada, grabada).desenlace, DesenlaceRegistro::ModificadaEnOtraEstacion);
+    conexion().anotaIncierta("CA1");
+    EXPECT_EQ(registro.modifica(cambiada, grabada).desenlace, DesenlaceRegistro::Hecho);
+
+    // An annulment that did not happen is no annulment done.
+    conexion().anotaIncierta("CA1");
+    EXPECT_EQ(registro.marca("CA1", Estados::Anulado, grabada).desenlace, DesenlaceRegistro::ModificadaEnOtraEstacion);
+    ASSERT_EQ(registro.marca("CA1", Estados::Anulado, std::nullopt).desenlace, DesenlaceRegistro::Hecho);
+    conexion().anotaIncierta("CA1");
+    EXPECT_EQ(registro.marca("CA1", Estados::Anulado, grabada).desenlace, DesenlaceRegistro::Hecho);
+    EXPECT_EQ(conexion().consulta("SELECT count(*) FROM TLicencias").fila().valores().value(0).toInt(), 1);
+    EXPECT_EQ(columna("CA1", "Nombres"), "MIA");
 }

@@ -153,7 +153,8 @@ const Falla Fallas[] = {
     {"ocupada por otra estación", "está ocupada", false, false, ocupa},
     {"disco lleno", "no tiene espacio", true, false, llena},
     {"solo lectura", "es de solo lectura", false, false, soloLectura},
-    {"conexión cortada por el servidor", "dejó de responder", false, true, cortaServidor},
+    // The connection cut under the write: the folio, looked up again, was not stored.
+    {"conexión cortada por el servidor", "se comprobó que el folio quedó como estaba", false, true, cortaServidor},
 };
 
 }  // namespace
@@ -276,16 +277,24 @@ TEST(MotorQueFalla, UnServidorQueRechazaONoContestaSeNombraSinDejarEsperando)
         const PuertoMudo cerrado;
         puertoCerrado = cerrado.puerto();
     }
+    // A server stopped or restarting is said to be out of reach, and the
+    // program to connect again; a name or account that is wrong, to be
+    // checked.
+    const QString Inalcanzable = QStringLiteral("No hay comunicación con el servidor");
+    const QString Revisar = QStringLiteral("No fue posible conectarse con la base de datos");
     struct Caso {
         const char* caso;
         QString direccion;
+        QString dice;
     };
     std::vector<Caso> casos = {
-        {"rechaza", QString("postgresql://licencias@127.0.0.1:%1/licencias").arg(puertoCerrado)},
+        {"rechaza", QString("postgresql://licencias@127.0.0.1:%1/licencias").arg(puertoCerrado), Inalcanzable},
         // Accepts the connection and never answers.
         {"no contesta",
-         QString("postgresql://licencias@127.0.0.1:%1/licencias?connect_timeout=1").arg(mudo.puerto())},
-        {"fuente ODBC que no existe", "odbc:FuenteQueNoExisteEnEsteEquipo"},
+         QString("postgresql://licencias@127.0.0.1:%1/licencias?connect_timeout=1").arg(mudo.puerto()),
+         Inalcanzable},
+        {"servidor que no existe", "postgresql://licencias@servidor-que-no-existe.invalid/licencias", Revisar},
+        {"fuente ODBC que no existe", "odbc:FuenteQueNoExisteEnEsteEquipo", Revisar},
     };
     // On a test server, a database that it does not have.
     QString error;
@@ -294,7 +303,8 @@ TEST(MotorQueFalla, UnServidorQueRechazaONoContestaSeNombraSinDejarEsperando)
         casos.push_back({"no tiene la base",
                          QString("postgresql://%1@%2:%3/base_que_no_existe")
                              .arg(prueba->usuario, prueba->servidor)
-                             .arg(prueba->puerto)});
+                             .arg(prueba->puerto),
+                         Revisar});
     }
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
@@ -303,8 +313,8 @@ TEST(MotorQueFalla, UnServidorQueRechazaONoContestaSeNombraSinDejarEsperando)
         QElapsedTimer reloj;
         reloj.start();
         const auto caja = abreConLogin(*origen);
-        EXPECT_TRUE(caja.texto.contains("No fue posible conectarse con la base de datos"))
-            << caja.texto.toStdString();
+        EXPECT_TRUE(caja.texto.contains(caso.dice)) << caja.texto.toStdString();
+        EXPECT_EQ(caja.texto.contains("LICENCIAS_DB"), caso.dice == Revisar) << caja.texto.toStdString();
         EXPECT_LT(reloj.elapsed(), 5000);
         std::cout << "[apertura] " << caso.caso << ": mensaje en " << reloj.elapsed()
                   << " ms\n";
