@@ -5,6 +5,7 @@
 #include "dominio/esquema_licencias.h"
 #include "datos/esquema.h"
 #include "datos/recordset.h"
+#include "datos/trabajo_aparte.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -329,6 +330,89 @@ TEST(Fila, UnaFechaSeLeeDdMmAaaaEnCadaMotorYPorCadaCamino)
     QStringList recorridas;
     e.conexion().recorre(sql, {}, [&](const Fila& f) { recorridas << f.texto("escuelafechaaprobacion"); });
     EXPECT_EQ(recorridas, QStringList{"13-09-2026"});
+}
+
+// Values travel whole by every path and engine, a question mark or a quote
+// inside them or inside the statement's own text included.
+TEST(Conexion, CadaValorLlegaTalCualYElSignoDeUnTextoDeLaInstruccionNoEsUnValor)
+{
+    Entorno e;
+    const QString largo(1000, QChar(0x00D1));
+    const struct {
+        const char* folio;
+        QVariant nombres;
+        QVariant edad;
+        QVariant fecha;
+    } casos[] = {
+        {"V01", "O'HIGGINS", 40, QDate(2026, 9, 13)},
+        {"V02", "'; DROP TABLE TLicencias; --", 0, QDate(1900, 1, 1)},
+        {"V03", "\\ BARRA \\' Y ? Y ?? Y $1", -5, QVariant(QMetaType::fromType<QDate>())},
+        {"V04", QString(), QVariant(QMetaType::fromType<int>()), QDate()},
+        {"V05", "", 2147483647, QDate(2000, 2, 29)},
+        {"V06", largo, 1, QDate(2026, 12, 31)},
+        {"V07", "\"COMILLAS\" Y ''DOBLES''", 7, QDate(1999, 12, 31)},
+    };
+    for (const auto& c : casos) {
+        e.conexion().ejecuta("INSERT INTO TLicencias (FolioActual, Nombres, Edad, EscuelaFechaAprobacion) "
+                             "VALUES (?, ?, ?, ?)",
+                             {c.folio, c.nombres, c.edad, c.fecha});
+    }
+    const QString sql = "SELECT Nombres, Edad, EscuelaFechaAprobacion, '?''?' AS signos, Edad AS \"e?\" "
+                        "FROM TLicencias WHERE FolioActual = ?";
+    for (const auto& c : casos) {
+        const auto comprueba = [&](const Fila& f) {
+            const QString nombres = c.nombres.toString();
+            EXPECT_EQ(f.valor("Nombres").isNull(), nombres.isNull()) << c.folio;
+            EXPECT_EQ(f.texto("Nombres"), nombres) << c.folio;
+            EXPECT_EQ(f.valor("Edad").isNull(), c.edad.isNull()) << c.folio;
+            EXPECT_EQ(f.valor("Edad").toInt(), c.edad.toInt()) << c.folio;
+            EXPECT_EQ(f.texto("EscuelaFechaAprobacion"),
+                      c.fecha.toDate().isValid() ? c.fecha.toDate().toString("dd-MM-yyyy") : QString())
+                << c.folio;
+            EXPECT_EQ(f.texto("signos"), "?'?") << c.folio;
+        };
+        const Recordset rs = e.conexion().consulta(sql, {c.folio});
+        ASSERT_EQ(rs.recordCount(), 1) << c.folio;
+        comprueba(rs.fila());
+        int filas = 0;
+        e.conexion().recorre(sql, {c.folio}, [&](const Fila& f) {
+            ++filas;
+            comprueba(f);
+        });
+        EXPECT_EQ(filas, 1) << c.folio;
+    }
+    EXPECT_EQ(e.conexion().consulta("SELECT count(*) AS n FROM TLicencias").valor("n").toInt(), int(std::size(casos)));
+    // A statement given more values than it asks for is refused, never run.
+    EXPECT_THROW(e.conexion().consulta(sql, {"V01", "V02"}), ErrorDatos);
+}
+
+// A second session is opened where it pays off: a file, or a server on
+// this machine; over a network its opening costs what it would save.
+TEST(TrabajoAparte, UnaSegundaSesionSoloEnUnArchivoOUnServidorDeEstaMaquina)
+{
+    using D = Conexion::Dialecto;
+    const struct {
+        const char* base;
+        D dialecto;
+        bool conviene;
+    } casos[] = {
+        {"sqlite:/tmp/licencias.sqlite", D::SQLite, true},
+        {"odbc:Licencias", D::SQLite, true},
+        {"odbc:Licencias", D::PostgreSQL, false},
+        {"postgresql://[::1]/licencias", D::PostgreSQL, true},
+        {"postgresql://localhost/licencias", D::PostgreSQL, true},
+        {"postgresql://LOCALHOST:5433/licencias", D::PostgreSQL, true},
+        {"postgresql://127.0.0.1:5432/licencias", D::PostgreSQL, true},
+        {"postgresql://servidor/licencias", D::PostgreSQL, false},
+        {"postgresql://10.0.0.5:5432/licencias", D::PostgreSQL, false},
+        {"postgresql://127servidor/licencias", D::PostgreSQL, false},
+    };
+    for (const auto& c : casos) {
+        QString error;
+        const auto origen = OrigenDatos::interpreta(c.base, &error);
+        ASSERT_TRUE(origen) << c.base << ": " << error.toStdString();
+        EXPECT_EQ(SesionAparteConviene(c.dialecto, *origen), c.conviene) << c.base;
+    }
 }
 
 TEST(Transaccion, SinConfirmarNadaQuedaEscrito)
