@@ -59,15 +59,24 @@ int VersionEsquema(Conexion& conexion, const QString& componente)
 std::map<QString, int> VersionesEsquema(Conexion& conexion)
 {
     std::map<QString, int> versiones;
-    try {
+    const auto lee = [&] {
+        versiones.clear();
         conexion.recorre(QStringLiteral("SELECT Componente, Version FROM TVersion"), {}, [&versiones](const Fila& f) {
             versiones[f.texto(QStringLiteral("Componente"))] = f.valor(QStringLiteral("Version")).toInt();
         });
+    };
+    try {
+        lee();
     } catch (const ErrorDatos& e) {
-        if (e.causa() != CausaDatos::Otra || ExisteTabla(conexion, QStringLiteral("TVersion"))) {
+        if (e.causa() != CausaDatos::Otra) {
             throw;
         }
-        versiones.clear();
+        if (!ExisteTabla(conexion, QStringLiteral("TVersion"))) {
+            return {};
+        }
+        // Another workstation starting on the same new database made it a
+        // moment ago.
+        lee();
     }
     return versiones;
 }
