@@ -16,6 +16,13 @@ bool igualesSalvoFechaActual1(Solicitud a, Solicitud b)
     return a == b;
 }
 
+// Whether the stored application is the one the form read (`cargada`) and
+// has changed since.
+bool cambiadaDesde(const std::optional<Solicitud>& cargada, const Solicitud& almacenada)
+{
+    return cargada && cargada->posicion == almacenada.posicion && !igualesSalvoFechaActual1(*cargada, almacenada);
+}
+
 // The stored application of a folio, held for the transaction, unless it is
 // the one the form read and has changed since.
 struct Almacenada {
@@ -30,7 +37,7 @@ Almacenada almacenadaParaCambiar(RepositorioSolicitudes& registro, const QString
     if (!almacenada) {
         return {DesenlaceRegistro::FolioNoRegistrado, std::nullopt};
     }
-    if (cargada && cargada->posicion == almacenada->posicion && !igualesSalvoFechaActual1(*cargada, *almacenada)) {
+    if (cambiadaDesde(cargada, *almacenada)) {
         return {DesenlaceRegistro::ModificadaEnOtraEstacion, std::nullopt};
     }
     return {DesenlaceRegistro::Hecho, std::move(almacenada)};
@@ -42,8 +49,18 @@ RegistroSolicitudes::RegistroSolicitudes(Conexion& conexion) : conexion_(conexio
 
 ResultadoRegistro RegistroSolicitudes::registra(Solicitud nueva)
 {
-    Transaccion t(conexion_);
     RepositorioSolicitudes registro(conexion_);
+    // On a server the function checks the folio, stores the row and hands
+    // it back in one statement, which is a transaction of its own: over a
+    // branch office's network each statement is a round trip.
+    if (registro.escribeEnServidor()) {
+        auto grabada = registro.registraEnServidor(nueva);
+        if (!grabada) {
+            return {DesenlaceRegistro::FolioYaRegistrado, std::nullopt};
+        }
+        return {DesenlaceRegistro::Hecho, std::move(grabada)};
+    }
+    Transaccion t(conexion_);
     const auto posicion = registro.posicionDelFolio(nueva.actual.folio)
                               ? std::nullopt
                               : registro.inserta(nueva);
@@ -57,6 +74,23 @@ ResultadoRegistro RegistroSolicitudes::registra(Solicitud nueva)
 
 ResultadoRegistro RegistroSolicitudes::modifica(Solicitud nueva, const std::optional<Solicitud>& cargada)
 {
+    RepositorioSolicitudes registro(conexion_);
+    // On a server two statements, no transaction held between them: the
+    // second changes the row only while it is still as the first read it.
+    if (registro.escribeEnServidor()) {
+        const auto leida = registro.leeParaModificar(nueva.actual.folio);
+        if (!leida) {
+            return {DesenlaceRegistro::FolioNoRegistrado, std::nullopt};
+        }
+        if (cambiadaDesde(cargada, leida->solicitud)) {
+            return {DesenlaceRegistro::ModificadaEnOtraEstacion, std::nullopt};
+        }
+        auto grabada = registro.modificaSiSigueIgual(*leida, nueva);
+        if (!grabada) {
+            return {DesenlaceRegistro::ModificadaEnOtraEstacion, std::nullopt};
+        }
+        return {DesenlaceRegistro::Hecho, std::move(grabada)};
+    }
     return cambia(nueva.actual.folio, Acceso::Modificar, cargada,
                   [&nueva](RepositorioSolicitudes& registro, const Solicitud& almacenada) {
                       registro.actualizaCambios(*almacenada.posicion, almacenada, nueva);
