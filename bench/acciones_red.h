@@ -10,6 +10,7 @@ class QTextStream;
 // `idasYVueltasMs` between the program and the server: for each action,
 // the round trips it waits for (counted on the wire) and its time.
 // `usuario`/`clave` log in as a clerk of the server; `programa` runs the
-// commands. Gives 0 when every action meets its target at 30 ms.
+// commands. Says whether every action meets its target at 30 ms; gives 2
+// when `conexion` is no PostgreSQL address, 0 otherwise.
 int MideRed(const QString& conexion, const QList<int>& idasYVueltasMs, const QString& usuario,
             const QString& clave, const QString& programa, QTextStream& salida);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <ifaddrs.h>
 #include <list>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -57,6 +58,28 @@ void noBloquea(int fd)
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &si, sizeof si);
 }
 
+// This machine's first IPv4 address that is not the loopback, or the
+// loopback.
+in_addr direccionPropia()
+{
+    in_addr direccion{htonl(INADDR_LOOPBACK)};
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) != 0) {
+        return direccion;
+    }
+    for (const ifaddrs* i = interfaces; i; i = i->ifa_next) {
+        if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET) {
+            const in_addr candidata = reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr;
+            if ((ntohl(candidata.s_addr) >> 24) != 127) {
+                direccion = candidata;
+                break;
+            }
+        }
+    }
+    freeifaddrs(interfaces);
+    return direccion;
+}
+
 void cierraEnlace(Enlace& enlace)
 {
     ::close(enlace.subida.desde);
@@ -99,7 +122,7 @@ ProxyRetardo::ProxyRetardo(const QString& servidor, quint16 puerto, int idaYVuel
 
     sockaddr_in local{};
     local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    local.sin_addr = direccionPropia();
     socklen_t largo = sizeof local;
     e.escucha = ::socket(AF_INET, SOCK_STREAM, 0);
     if (e.escucha < 0 || ::bind(e.escucha, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
@@ -109,6 +132,8 @@ ProxyRetardo::ProxyRetardo(const QString& servidor, quint16 puerto, int idaYVuel
     }
     noBloquea(e.escucha);
     puerto_ = ntohs(local.sin_port);
+    char texto[INET_ADDRSTRLEN] = {};
+    direccion_ = QString::fromLatin1(inet_ntop(AF_INET, &local.sin_addr, texto, sizeof texto));
     hilo_ = std::thread([this] { corre(); });
 }
 

@@ -10,37 +10,19 @@
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 datos=${LICENCIAS_BENCH_DATOS:-$build/bench-datos}
-bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
 dir="$datos/wan"
-port=$((20000 + RANDOM % 10000))
 mkdir -p "$dir"
 chmod 700 "$dir"
-
-# The server refuses to run as root: it runs as the postgres user then.
-como=()
-if [ "$(id -u)" = 0 ]; then
-  chown postgres "$dir"
-  como=(runuser -u postgres --)
-fi
+# The owner's password: the server checks it on the network, as a
+# department's does; it serves the relay too, at this machine's address.
+[ -f "$dir/clave" ] || head -c 18 /dev/urandom | base64 | tr -d '/+=' >"$dir/clave"
+chmod 644 "$dir/clave"  # initdb reads it as the server's user
 export PGPASSFILE="$dir/pgpass"
-if [ ! -d "$dir/datos" ]; then
-  head -c 18 /dev/urandom | base64 | tr -d '/+=' >"$dir/clave"
-  "${como[@]}" "$bin/initdb" -D "$dir/datos" --auth-local=trust --auth-host=scram-sha-256 \
-    --pwfile="$dir/clave" -U licencias -E UTF8 --locale=C.UTF-8 >/dev/null
-fi
-# The owner's password serves any port of the loopback, the relay's too.
-printf '127.0.0.1:*:*:licencias:%s\n' "$(cat "$dir/clave")" >"$PGPASSFILE"
-chmod 600 "$PGPASSFILE" "$dir/clave"
-detiene() {
-  "${como[@]}" "$bin/pg_ctl" -D "$dir/datos" -m fast stop >/dev/null 2>&1 || true
-}
-trap detiene EXIT
-"${como[@]}" "$bin/pg_ctl" -D "$dir/datos" -l "$dir/registro" -w \
-  -o "-k $dir -p $port -c listen_addresses=127.0.0.1" start >/dev/null
+printf '*:*:*:licencias:%s\n' "$(cat "$dir/clave")" >"$PGPASSFILE"
+chmod 600 "$PGPASSFILE"
+source "$(dirname "$0")/servidor.sh"
+inicia_servidor "$dir" "" --auth-local=trust --auth-host=scram-sha-256 --pwfile="$dir/clave"
 url="postgresql://licencias@127.0.0.1:$port/licencias"
-if [ -z "$(psql "postgresql://licencias@127.0.0.1:$port/postgres" -tAc "SELECT 1 FROM pg_database WHERE datname = 'licencias'")" ]; then
-  "${como[@]}" "$bin/createdb" -h "$dir" -p "$port" -U licencias licencias
-fi
 "$build/bench/llena_base" --db "$url" --total "${LICENCIAS_BENCH_CANTIDAD:-100000}" >/dev/null
 psql "$url" -qc "VACUUM ANALYZE"
 # A clerk with every flag, whose password the bench types at the login.
