@@ -6,6 +6,7 @@
 # make test-failover  kills a primary server under four workstations; its standby takes over (README)
 # make bench  times the program on two million-application databases (README)
 # make bench-postgresql  the same, also on a PostgreSQL server of its own
+# make bench-wan  the clerk actions and commands over a network 30 and 80 ms away (README)
 # make package  builds the Debian package build/licencias_VERSION_ARCH.deb (README, "Installing")
 # make package-check  installs that package with apt-get, checks it, purges it (needs root or sudo)
 BUILD := build
@@ -18,7 +19,7 @@ PAQUETES := cmake g++ make qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6
 PAQUETES_PAQUETE := dpkg-dev lintian desktop-file-utils man-db
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test test-postgresql test-odbc stress test-failover bench bench-postgresql build-bench build dependencias instala package package-check
+.PHONY: run test test-postgresql test-odbc stress test-failover bench bench-postgresql bench-wan build-bench build dependencias instala package package-check
 
 dependencias:
 	@$(MAKE) --no-print-directory instala PAQUETES="$(PAQUETES)"
@@ -86,6 +87,10 @@ bench: build-bench
 bench-postgresql: build-bench
 	@$(MAKE) --no-print-directory instala PAQUETES="postgresql"
 	bench/postgresql.sh $(BUILD)
+
+bench-wan: build-bench
+	@$(MAKE) --no-print-directory instala PAQUETES="postgresql"
+	bench/wan.sh $(BUILD)
 
 # Only what the package holds is built: the program, its SQLite extension,
 # the manual page, the completion and the clerk's manual.

@@ -9,6 +9,9 @@
 //   rendimiento --db CONEXION --literal CONEXION [--mes MM-AAAA] [--veces N]
 //               [--veces-literal N] [--solo TEXTO]
 
+#include "acciones_red.h"
+#include "mensajes_mudos.h"
+
 #include "app/acciones_menu.h"
 #include "app/esquema_sistema.h"
 #include "demo/generador_solicitudes.h"
@@ -58,19 +61,6 @@
 #include <vector>
 
 namespace {
-
-// Message boxes are counted, never shown: a search that finds nothing
-// must not wait for a click.
-class MensajesMudos : public Mensajes {
-public:
-    Respuesta muestra(const QString& texto, const QString&, Botones, Icono icono) override
-    {
-        if (icono == Icono::Critico && !texto.startsWith(QLatin1String("No hay información"))) {
-            QTextStream(stderr) << "rendimiento: " << texto << "\n";
-        }
-        return Respuesta::No;
-    }
-};
 
 // Peak resident memory since the last reset, in MB (Linux).
 qint64 picoMemoriaMb()
@@ -674,8 +664,22 @@ int main(int argc, char** argv)
     const QCommandLineOption programa(
         QStringLiteral("programa"), QString(), QStringLiteral("RUTA"),
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../licencias")));
-    parser.addOptions({db, literal, mes, veces, vecesLiteral, solo, programa});
+    // Instead of the table: the clerk actions and the commands' start through
+    // a relay that puts these round trips (ms, comma-separated) between the
+    // program and the server, as the clerk of --usuario, whose password is
+    // in LICENCIAS_BENCH_CLAVE.
+    const QCommandLineOption red(QStringLiteral("red"), QString(), QStringLiteral("MS,MS..."));
+    const QCommandLineOption usuario(QStringLiteral("usuario"), QString(), QStringLiteral("USUARIO"));
+    parser.addOptions({db, literal, mes, veces, vecesLiteral, solo, programa, red, usuario});
     parser.process(aplicacion);
+    if (parser.isSet(red)) {
+        QList<int> retardos;
+        for (const QString& ms : parser.value(red).split(QLatin1Char(','))) {
+            retardos << ms.toInt();
+        }
+        return MideRed(parser.value(db), retardos, parser.value(usuario),
+                       qEnvironmentVariable("LICENCIAS_BENCH_CLAVE"), parser.value(programa), salida);
+    }
     QString error;
     const auto origen = OrigenDatos::interpreta(parser.value(db), &error);
     const auto origenLiteral =

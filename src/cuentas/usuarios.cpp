@@ -72,17 +72,24 @@ QString cambio(const QString& columna, const QString& antes, const QString& desp
 
 // The bookkeeping of a login is not worth refusing the login for: a
 // database that cannot be written still lets the clerk in to read.
-void anotaSiSePuede(Conexion& conexion, const std::function<void()>& escritura)
+void siSePuede(const std::function<void()>& escritura)
 {
     try {
-        Transaccion t(conexion);
         escritura();
-        t.confirma();
     } catch (const ErrorDatos& e) {
         if (e.causa() != CausaDatos::SoloLectura) {
             throw;
         }
     }
+}
+
+void anotaSiSePuede(Conexion& conexion, const std::function<void()>& escritura)
+{
+    siSePuede([&] {
+        Transaccion t(conexion);
+        escritura();
+        t.confirma();
+    });
 }
 
 void creaTabla(Conexion& conexion)
@@ -286,7 +293,8 @@ Ingreso CompruebaIngreso(Conexion& conexion, const QString& usuario, const QStri
 
 void AnotaIngreso(Conexion& conexion)
 {
-    anotaSiSePuede(conexion, [&] { AnotaIngresoEnServidor(conexion); });
+    // One statement of the server's function, a transaction by itself.
+    siSePuede([&] { AnotaIngresoEnServidor(conexion); });
 }
 
 QString MensajeSinUsuarios(const OrigenDatos& origen)

@@ -27,6 +27,42 @@
 
 namespace {
 
+// A text as a SQL literal, for a statement that must carry its values in
+// its text: a bound value costs the server a prepare and a deallocation.
+QString textoSql(QString texto)
+{
+    return QLatin1Char('\'') + texto.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+// A value as the driver takes a bound one: a null text, bytes, date or
+// time is a null, as a missing value is.
+QSqlField campoDe(const QVariant& valor)
+{
+    QSqlField campo(QString(), valor.metaType());
+    bool nulo = valor.isNull();
+    switch (valor.typeId()) {
+    case QMetaType::QString:
+        nulo = valor.toString().isNull();
+        break;
+    case QMetaType::QByteArray:
+        nulo = valor.toByteArray().isNull();
+        break;
+    case QMetaType::QDate:
+        nulo = valor.toDate().isNull();
+        break;
+    case QMetaType::QDateTime:
+        nulo = valor.toDateTime().isNull();
+        break;
+    case QMetaType::QTime:
+        nulo = valor.toTime().isNull();
+        break;
+    default:
+        break;
+    }
+    campo.setValue(nulo ? QVariant(valor.metaType()) : valor);
+    return campo;
+}
+
 QString nuevoNombreConexion()
 {
     static QAtomicInt contador;
@@ -306,7 +342,6 @@ std::shared_ptr<Conexion> Conexion::abre(const OrigenDatos& origen)
 
 void Conexion::conecta()
 {
-    preparadas_.clear();
     QSqlDatabase b = base();
     if (!b.open()) {
         throw errorConEstado(contextoApertura(origen_), b.lastError(), QString(), true);
@@ -338,15 +373,24 @@ void Conexion::configura()
         // The server's notices ("... does not exist, skipping" of a schema
         // step) are not for the clerk's terminal; warnings and errors are.
         // The audit trail's moments in this workstation's time.
-        QSqlQuery(base()).exec(QStringLiteral("SET TIME ZONE '%1'")
-                                   .arg(QString::fromLatin1(QTimeZone::systemTimeZoneId())));
-        for (const QString& ajuste : {QStringLiteral("SET lock_timeout = %1").arg(EsperaMs),
-                                      QStringLiteral("SET random_page_cost = 1.1"),
-                                      QStringLiteral("SET jit = off"),
-                                      QStringLiteral("SET max_parallel_workers_per_gather = 0"),
-                                      QStringLiteral("SET client_min_messages = warning")}) {
-            ejecutaControl(ajuste, contextoApertura(origen_));
+        // All in one statement: over a branch office's network each
+        // statement costs a round trip.
+        const std::pair<const char*, QString> ajustes[] = {
+            {"lock_timeout", QString::number(EsperaMs)},
+            {"random_page_cost", QStringLiteral("1.1")},
+            {"jit", QStringLiteral("off")},
+            {"max_parallel_workers_per_gather", QStringLiteral("0")},
+            {"client_min_messages", QStringLiteral("warning")},
+            // A value written into a statement's text keeps a backslash as
+            // it is, whatever the server's own setting.
+            {"standard_conforming_strings", QStringLiteral("on")},
+            {"TimeZone", QString::fromLatin1(QTimeZone::systemTimeZoneId())},
+        };
+        QStringList llamadas;
+        for (const auto& [nombre, valor] : ajustes) {
+            llamadas << QStringLiteral("set_config('%1', %2, false)").arg(QLatin1String(nombre), textoSql(valor));
         }
+        ejecutaControl(QStringLiteral("SELECT ") + llamadas.join(QStringLiteral(", ")), contextoApertura(origen_));
         return;
     }
     // SQLite opens any file; the first read tells whether it is a database.
@@ -416,7 +460,6 @@ void Conexion::aseguraConexion()
 
 Conexion::~Conexion()
 {
-    preparadas_.clear();
     {
         QSqlDatabase base = QSqlDatabase::database(nombre_, false);
         if (base.isOpen()) {
@@ -546,9 +589,7 @@ Recordset Conexion::consulta(const QString& sql, const QVariantList& valores)
         filas.emplace_back(columnas, std::move(valoresFila));
     }
     if (consulta.lastError().isValid()) {
-        const ErrorDatos falla = error(QStringLiteral("Error al leer los datos"), consulta);
-        preparadas_.remove(sql);
-        throw falla;
+        throw error(QStringLiteral("Error al leer los datos"), consulta);
     }
     consulta.finish();
     return Recordset(columnas, std::move(filas));
@@ -557,7 +598,7 @@ Recordset Conexion::consulta(const QString& sql, const QVariantList& valores)
 void Conexion::recorre(const QString& sql, const QVariantList& valores,
                        const std::function<void(const Fila&)>& porFila)
 {
-    QSqlQuery consulta = ejecutaCon(sql, valores, Preparada::Propia);
+    QSqlQuery consulta = ejecutaCon(sql, valores);
     const auto columnas = columnasDe(consulta);
     if (sqlite3_stmt* sentencia = sentenciaSqlite(consulta); sentencia && sqlite3_stmt_busy(sentencia)) {
         recorreSqlite(sentencia, columnas, porFila);
@@ -607,52 +648,57 @@ void Conexion::ejecuta(const QString& sql, const QVariantList& valores)
     ejecutaCon(sql, valores).finish();
 }
 
-QSqlQuery Conexion::ejecutaCon(const QString& sql, const QVariantList& valores,
-                               Preparada preparada)
+QSqlQuery Conexion::ejecutaCon(const QString& sql, const QVariantList& valores)
 {
     aseguraConexion();
     // PostgreSQL prepares statements on the server, and it cannot prepare
-    // table definitions: a statement without values runs as it is.
-    if (valores.isEmpty()) {
+    // table definitions: a statement without values runs as it is. Its
+    // driver would prepare one with values, run it and free it again, a
+    // round trip each: the values go in its text, written as the driver
+    // writes them into a prepared statement's run, and it runs in one.
+    if (valores.isEmpty() || base().driverName() == QLatin1String("QPSQL")) {
         QSqlQuery consulta(base());
         consulta.setForwardOnly(true);
-        if (!consulta.exec(sql)) {
+        if (!consulta.exec(valores.isEmpty() ? sql : conValores(sql, valores))) {
             throw error(QStringLiteral("La base de datos rechazó la instrucción"),
                         consulta);
         }
         return consulta;
     }
-    const bool guardada = preparada == Preparada::Guardada && base().driverName() == QLatin1String("QPSQL");
-    QSqlQuery consulta = guardada ? preparadaGuardada(sql) : prepara(sql);
+    QSqlQuery consulta = prepara(sql);
     consulta.setForwardOnly(true);
     for (int i = 0; i < valores.size(); ++i) {
         consulta.bindValue(i, valores[i]);
     }
-    try {
-        ejecutaPreparada(consulta);
-    } catch (const ErrorDatos&) {
-        // Prepared again next time, whatever became of it.
-        preparadas_.remove(sql);
-        throw;
-    }
+    ejecutaPreparada(consulta);
     return consulta;
 }
 
-QSqlQuery Conexion::preparadaGuardada(const QString& sql)
+QString Conexion::conValores(const QString& sql, const QVariantList& valores) const
 {
-    constexpr qsizetype MaximoPreparadas = 100;
-    if (const auto guardada = preparadas_.find(sql); guardada != preparadas_.end()) {
-        guardada->finish();
-        return *guardada;
+    const QSqlDriver& driver = *base().driver();
+    QString texto;
+    texto.reserve(sql.size() + 16 * valores.size());
+    qsizetype siguiente = 0;
+    QChar comilla;  // the quote of the literal or name being read
+    for (const QChar c : sql) {
+        if (!comilla.isNull()) {
+            comilla = c == comilla ? QChar() : comilla;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            comilla = c;
+        } else if (c == QLatin1Char('?')) {
+            if (siguiente >= valores.size()) {
+                throw ErrorDatos(QStringLiteral("La instrucción pide más valores de los que se le dieron"));
+            }
+            texto += driver.formatValue(campoDe(valores[siguiente++]));
+            continue;
+        }
+        texto += c;
     }
-    QSqlQuery consulta = prepara(sql);
-    consulta.setForwardOnly(true);
-    // Texts made for a number of values (a list of keys) come and go.
-    if (preparadas_.size() >= MaximoPreparadas) {
-        preparadas_.clear();
+    if (siguiente != valores.size()) {
+        throw ErrorDatos(QStringLiteral("La instrucción pide menos valores de los que se le dieron"));
     }
-    preparadas_.insert(sql, consulta);
-    return consulta;
+    return texto;
 }
 
 QSqlQuery Conexion::prepara(const QString& sql)

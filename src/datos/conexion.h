@@ -4,7 +4,6 @@
 #include "datos/fila.h"
 #include "datos/origen_datos.h"
 
-#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -109,13 +108,10 @@ public:
 
 private:
     Conexion(OrigenDatos origen, QString nombre);
-    // A statement whose rows are all read before the caller returns may run
-    // on a statement kept prepared (see preparadas_); rows handed on while
-    // the caller works may not.
-    enum class Preparada { Guardada, Propia };
-    QSqlQuery ejecutaCon(const QString& sql, const QVariantList& valores,
-                         Preparada preparada = Preparada::Guardada);
-    QSqlQuery preparadaGuardada(const QString& sql);
+    QSqlQuery ejecutaCon(const QString& sql, const QVariantList& valores);
+    // `sql` with each ? outside its quotes replaced by the next of `valores`
+    // as the driver writes a value into a statement.
+    QString conValores(const QString& sql, const QVariantList& valores) const;
     std::shared_ptr<const ColumnasFila> columnasDe(const QSqlQuery& consulta) const;
     void recorreSqlite(sqlite3_stmt* sentencia, const std::shared_ptr<const ColumnasFila>& columnas,
                        const std::function<void(const Fila&)>& porFila);
@@ -134,10 +130,6 @@ private:
     int profundidad_ = 0;
     // The server dropped the connection: the next statement opens it again.
     mutable bool perdida_ = false;
-    // PostgreSQL prepares a statement on the server and frees it again when
-    // its query is gone, a round trip each: the statements run with values
-    // stay prepared for the session, so that each run costs one round trip.
-    QHash<QString, QSqlQuery> preparadas_;
     // The SQLite write-ahead log this connection writes into, as the file
     // system knew it when the connection opened: a log deleted or replaced
     // since then is read by nobody else.

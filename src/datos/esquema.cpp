@@ -4,6 +4,7 @@
 #include "datos/recordset.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 #include <QStringList>
 
 namespace {
@@ -53,13 +54,29 @@ int VersionEsquema(Conexion& conexion, const QString& componente)
     return rs.eof() ? 0 : rs.valor(QStringLiteral("Version")).toInt();
 }
 
+// One read, as every program's start makes it: the tables are listed only
+// when there is no version table to read, a database that took no step.
 std::map<QString, int> VersionesEsquema(Conexion& conexion)
 {
     std::map<QString, int> versiones;
-    if (ExisteTabla(conexion, QStringLiteral("TVersion"))) {
+    const auto lee = [&] {
+        versiones.clear();
         conexion.recorre(QStringLiteral("SELECT Componente, Version FROM TVersion"), {}, [&versiones](const Fila& f) {
             versiones[f.texto(QStringLiteral("Componente"))] = f.valor(QStringLiteral("Version")).toInt();
         });
+    };
+    try {
+        lee();
+    } catch (const ErrorDatos& e) {
+        if (e.causa() != CausaDatos::Otra) {
+            throw;
+        }
+        if (!ExisteTabla(conexion, QStringLiteral("TVersion"))) {
+            return {};
+        }
+        // Another workstation starting on the same new database made it a
+        // moment ago.
+        lee();
     }
     return versiones;
 }
@@ -68,13 +85,12 @@ namespace {
 
 bool alDia(Conexion& conexion, const std::vector<ComponenteEsquema>& componentes)
 {
-    for (const ComponenteEsquema& componente : componentes) {
-        if (!componente.pasos.empty() &&
-            VersionEsquema(conexion, componente.nombre) < componente.pasos.back().version) {
-            return false;
-        }
-    }
-    return true;
+    const std::map<QString, int> versiones = VersionesEsquema(conexion);
+    return std::all_of(componentes.begin(), componentes.end(), [&versiones](const ComponenteEsquema& componente) {
+        const auto version = versiones.find(componente.nombre);
+        return componente.pasos.empty() ||
+               (version != versiones.end() && version->second >= componente.pasos.back().version);
+    });
 }
 
 }  // namespace

@@ -86,6 +86,11 @@ std::unique_ptr<LecturaLicencias> LecturaLicencias::conPrefijo(std::shared_ptr<C
         }
     }
     std::vector<qint64> posiciones;
+    if (encontradas == 0) {
+        // Nothing to gather: over a network each read is a round trip.
+        fuente->posiciones_ = std::move(posiciones);
+        return fuente;
+    }
     for (const QString& desde : rangos.desde) {
         conexion->recorre(QStringLiteral("SELECT Posicion FROM TLicencias WHERE %1").arg(donde),
                           valoresDe(desde), [&](const Fila& fila) {

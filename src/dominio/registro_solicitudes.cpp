@@ -34,6 +34,13 @@ QString desenlaceDesconocido(const Conexion& conexion, const QString& folio, con
         .arg(conexion.origen().nombreVisible(), folio, detalleDe(falla));
 }
 
+// Whether the stored application is the one the form read (`cargada`) and
+// has changed since.
+bool cambiadaDesde(const std::optional<Solicitud>& cargada, const Solicitud& almacenada)
+{
+    return cargada && cargada->posicion == almacenada.posicion && !igualesSalvoFechaActual1(*cargada, almacenada);
+}
+
 // The stored application of a folio, held for the transaction, unless it is
 // the one the form read and has changed since; or already as the command
 // leaves it, when the command repeats one whose outcome was left unknown.
@@ -54,7 +61,7 @@ Almacenada almacenadaParaCambiar(RepositorioSolicitudes& registro, const QString
     if (incierta && hecho(*almacenada)) {
         return {DesenlaceRegistro::Hecho, std::move(almacenada), true};
     }
-    if (cargada && cargada->posicion == almacenada->posicion && !igualesSalvoFechaActual1(*cargada, *almacenada)) {
+    if (cambiadaDesde(cargada, *almacenada)) {
         return {DesenlaceRegistro::ModificadaEnOtraEstacion, std::nullopt};
     }
     return {DesenlaceRegistro::Hecho, std::move(almacenada)};
@@ -68,16 +75,30 @@ ResultadoRegistro RegistroSolicitudes::registra(Solicitud nueva)
 {
     const Hecho hecho = [&nueva](const Solicitud& almacenada) { return igualesSalvoFechaActual1(almacenada, nueva); };
     return conDesenlaceCierto(nueva.actual.folio, hecho, [&](bool incierta) -> ResultadoRegistro {
-        Transaccion t(conexion_);
         RepositorioSolicitudes registro(conexion_);
-        if (registro.posicionDelFolio(nueva.actual.folio)) {
-            auto almacenada = incierta ? registro.cargaPorFolio(nueva.actual.folio) : std::nullopt;
-            if (almacenada && hecho(*almacenada)) {
-                return {DesenlaceRegistro::Hecho, std::move(almacenada)};
+        // A repeat of a registration whose answer was lost looks first.
+        if (incierta) {
+            if (auto almacenada = registro.cargaPorFolio(nueva.actual.folio)) {
+                if (hecho(*almacenada)) {
+                    return {DesenlaceRegistro::Hecho, std::move(almacenada)};
+                }
+                return {DesenlaceRegistro::FolioYaRegistrado, std::nullopt};
             }
-            return {DesenlaceRegistro::FolioYaRegistrado, std::nullopt};
         }
-        const auto posicion = registro.inserta(nueva);
+        // On a server the function checks the folio, stores the row and
+        // hands it back in one statement, which is a transaction of its own:
+        // over a branch office's network each statement is a round trip.
+        if (registro.escribeEnServidor()) {
+            auto grabada = registro.registraEnServidor(nueva);
+            if (!grabada) {
+                return {DesenlaceRegistro::FolioYaRegistrado, std::nullopt};
+            }
+            return {DesenlaceRegistro::Hecho, std::move(grabada)};
+        }
+        Transaccion t(conexion_);
+        const auto posicion = registro.posicionDelFolio(nueva.actual.folio)
+                                  ? std::nullopt
+                                  : registro.inserta(nueva);
         if (!posicion) {
             return {DesenlaceRegistro::FolioYaRegistrado, std::nullopt};
         }
@@ -89,12 +110,33 @@ ResultadoRegistro RegistroSolicitudes::registra(Solicitud nueva)
 
 ResultadoRegistro RegistroSolicitudes::modifica(Solicitud nueva, const std::optional<Solicitud>& cargada)
 {
-    return cambia(
-        nueva.actual.folio, Acceso::Modificar, cargada,
-        [&nueva](const Solicitud& almacenada) { return igualesSalvoFechaActual1(almacenada, nueva); },
-        [&nueva](RepositorioSolicitudes& registro, const Solicitud& almacenada) {
-            registro.actualizaCambios(*almacenada.posicion, almacenada, nueva);
-        });
+    const Hecho hecho = [&nueva](const Solicitud& almacenada) { return igualesSalvoFechaActual1(almacenada, nueva); };
+    if (!RepositorioSolicitudes(conexion_).escribeEnServidor()) {
+        return cambia(nueva.actual.folio, Acceso::Modificar, cargada, hecho,
+                      [&nueva](RepositorioSolicitudes& registro, const Solicitud& almacenada) {
+                          registro.actualizaCambios(*almacenada.posicion, almacenada, nueva);
+                      });
+    }
+    // On a server two statements, no transaction held between them: the
+    // second changes the row only while it is still as the first read it.
+    return conDesenlaceCierto(nueva.actual.folio, hecho, [&](bool incierta) -> ResultadoRegistro {
+        RepositorioSolicitudes registro(conexion_);
+        const auto leida = registro.leeParaModificar(nueva.actual.folio);
+        if (!leida) {
+            return {DesenlaceRegistro::FolioNoRegistrado, std::nullopt};
+        }
+        if (incierta && hecho(leida->solicitud)) {
+            return {DesenlaceRegistro::Hecho, leida->solicitud};
+        }
+        if (cambiadaDesde(cargada, leida->solicitud)) {
+            return {DesenlaceRegistro::ModificadaEnOtraEstacion, std::nullopt};
+        }
+        auto grabada = registro.modificaSiSigueIgual(*leida, nueva);
+        if (!grabada) {
+            return {DesenlaceRegistro::ModificadaEnOtraEstacion, std::nullopt};
+        }
+        return {DesenlaceRegistro::Hecho, std::move(grabada)};
+    });
 }
 
 ResultadoRegistro RegistroSolicitudes::marca(const QString& folio, const QString& estado,

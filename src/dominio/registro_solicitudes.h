@@ -30,7 +30,11 @@ struct ResultadoRegistro {
 };
 
 // The register's storing commands, each in one transaction: register a new
-// application, modify, annul or delete the stored one of a folio. A folio
+// application, modify, annul or delete the stored one of a folio. On a
+// server, where each is a function of the database, register is one
+// statement and modify two, the second changing the row only while it is
+// as the first read it: over a branch office's network each statement is a
+// round trip. A folio
 // is stored once. A change goes only to an application that is as it was
 // read (`cargada`, when it is the one of the folio): another workstation's
 // change in between is not overwritten. The database's triggers write the

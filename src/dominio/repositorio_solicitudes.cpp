@@ -1,5 +1,6 @@
 #include "dominio/repositorio_solicitudes.h"
 
+#include "dominio/accesos.h"
 #include "dominio/clave_fecha.h"
 #include "dominio/columnas_licencia.h"
 #include "dominio/dialecto_licencias.h"
@@ -166,12 +167,11 @@ std::optional<Solicitud> RepositorioSolicitudes::primeraDe(const QString& sql, c
 
 std::optional<qint64> RepositorioSolicitudes::inserta(const Solicitud& nueva)
 {
-    const Solicitud solicitud = ConFechaActual1(nueva);
-    if (dialecto_.escribeConFunciones()) {
-        const auto guardada = primeraDe(QStringLiteral("SELECT * FROM licencias_registra(CAST(? AS jsonb))"),
-                                        {filaJson(ValoresDeSolicitud(solicitud), indicesEscritos())});
+    if (escribeEnServidor()) {
+        const auto guardada = registraEnServidor(nueva);
         return guardada ? guardada->posicion : std::nullopt;
     }
+    const Solicitud solicitud = ConFechaActual1(nueva);
     if (!insercion_) {
         insercion_ = conexion_.prepara(insercionSql(dialecto_));
     }
@@ -201,6 +201,17 @@ std::optional<qint64> RepositorioSolicitudes::inserta(const Solicitud& nueva)
                                       QString()));
     }
     return clave.toLongLong();
+}
+
+bool RepositorioSolicitudes::escribeEnServidor() const
+{
+    return dialecto_.escribeConFunciones();
+}
+
+std::optional<Solicitud> RepositorioSolicitudes::registraEnServidor(const Solicitud& nueva)
+{
+    return primeraDe(QStringLiteral("SELECT * FROM licencias_registra(CAST(? AS jsonb))"),
+                     {filaJson(ValoresDeSolicitud(ConFechaActual1(nueva)), indicesEscritos())});
 }
 
 void RepositorioSolicitudes::actualiza(qint64 posicion, const Solicitud& cambiada)
@@ -257,6 +268,32 @@ std::optional<Solicitud> RepositorioSolicitudes::tomaParaCambiar(const QString& 
         return primeraDe(QStringLiteral("SELECT * FROM licencias_toma(?, ?)"), {folio, acceso});
     }
     return cargaPorFolio(folio);
+}
+
+std::optional<RepositorioSolicitudes::Leida> RepositorioSolicitudes::leeParaModificar(const QString& folio)
+{
+    const Recordset rs = conexion_.consulta(
+        QStringLiteral("SELECT t.*, to_jsonb(t)::text AS fila_leida FROM licencias_toma(?, ?) t"),
+        {folio, Acceso::Modificar});
+    if (rs.eof()) {
+        return std::nullopt;
+    }
+    return Leida{SolicitudDeTextos(TextosLicencia(rs.fila(), IndicesLicencia(rs.fila().columnas()))),
+                 rs.texto(QStringLiteral("fila_leida"))};
+}
+
+// The row is taken again, held, and compared with the one read, in a
+// subquery the server runs first (OFFSET 0 keeps it apart): the change is
+// made on no other row.
+std::optional<Solicitud> RepositorioSolicitudes::modificaSiSigueIgual(const Leida& leida, const Solicitud& nueva)
+{
+    const QVariantList despues = ValoresDeSolicitud(ConFechaActual1(nueva));
+    const std::vector<int> cambiados = indicesCambiados(ValoresDeSolicitud(leida.solicitud), despues);
+    return primeraDe(
+        QStringLiteral("SELECT m.* FROM (SELECT t.Posicion FROM licencias_toma(?, ?) t "
+                       "WHERE to_jsonb(t) - 'fechaactual1' = CAST(? AS jsonb) - 'fechaactual1' OFFSET 0) AS t, "
+                       "LATERAL licencias_modifica(t.Posicion, CAST(? AS jsonb)) AS m"),
+        {nueva.actual.folio, Acceso::Modificar, leida.fila, filaJson(despues, cambiados)});
 }
 
 std::unique_ptr<LecturaLicencias> RepositorioSolicitudes::donde(const QString& condicion,

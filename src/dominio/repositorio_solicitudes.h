@@ -38,6 +38,12 @@ public:
     // it a moment ago). Throws ErrorDatos on any other failure. Many in a row
     // share one prepared statement.
     std::optional<qint64> inserta(const Solicitud& solicitud);
+    // On a server each write is one statement of its function (the access
+    // flag, the checks, the row, its audit entry): whether this is so.
+    bool escribeEnServidor() const;
+    // That statement: the application as stored, or nothing when its folio
+    // is already registered.
+    std::optional<Solicitud> registraEnServidor(const Solicitud& solicitud);
     // Rewrites every column of a stored application but Posicion.
     void actualiza(qint64 posicion, const Solicitud& solicitud);
     // Rewrites Estado and the columns whose values differ between the
@@ -52,6 +58,19 @@ public:
     // other workstations until the transaction ends, for the change that
     // access flag `acceso` allows: 2 modify, 3 delete, 4 annul.
     std::optional<Solicitud> tomaParaCambiar(const QString& folio, int acceso);
+
+    // On a server a modification is two statements, without a transaction
+    // held between them: the stored application of a folio read for the
+    // change (the flag checked), then the change, made only while the row
+    // is still as read (FechaActual1 aside), handing back the row as
+    // stored; nothing when another workstation changed it in between.
+    struct Leida {
+        Solicitud solicitud;
+        QString fila;  // the row as the server read it
+    };
+    std::optional<Leida> leeParaModificar(const QString& folio);
+    // `nueva`'s folio is the one `leida` was read by.
+    std::optional<Solicitud> modificaSiSigueIgual(const Leida& leida, const Solicitud& nueva);
 
     // The browser's reads: a window of Posicion, the applications of a RUT
     // or of a folio as typed, and those whose given names or father's

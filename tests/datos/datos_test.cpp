@@ -5,6 +5,7 @@
 #include "dominio/esquema_licencias.h"
 #include "datos/esquema.h"
 #include "datos/recordset.h"
+#include "datos/trabajo_aparte.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -395,6 +396,92 @@ TEST(Fila, UnaFechaSeLeeDdMmAaaaEnCadaMotorYPorCadaCamino)
     EXPECT_EQ(recorridas, QStringList{"13-09-2026"});
 }
 
+// Values travel whole by every path and engine, a question mark or a quote
+// inside them or inside the statement's own text included.
+TEST(Conexion, CadaValorLlegaTalCualYElSignoDeUnTextoDeLaInstruccionNoEsUnValor)
+{
+    Entorno e;
+    const QString largo(1000, QChar(0x00D1));
+    const struct {
+        const char* folio;
+        QVariant nombres;
+        QVariant edad;
+        QVariant fecha;
+    } casos[] = {
+        {"V01", "O'HIGGINS", 40, QDate(2026, 9, 13)},
+        {"V02", "'; DROP TABLE TLicencias; --", 0, QDate(1900, 1, 1)},
+        {"V03", "\\ BARRA \\' Y ? Y ?? Y $1", -5, QVariant(QMetaType::fromType<QDate>())},
+        {"V04", QString(), QVariant(QMetaType::fromType<int>()), QDate()},
+        {"V05", "", 2147483647, QDate(2000, 2, 29)},
+        {"V06", largo, 1, QDate(2026, 12, 31)},
+        {"V07", "\"COMILLAS\" Y ''DOBLES''", 7, QDate(1999, 12, 31)},
+    };
+    for (const auto& c : casos) {
+        e.conexion().ejecuta("INSERT INTO TLicencias (FolioActual, Nombres, Edad, EscuelaFechaAprobacion) "
+                             "VALUES (?, ?, ?, ?)",
+                             {c.folio, c.nombres, c.edad, c.fecha});
+    }
+    const QString sql = "SELECT Nombres, Edad, EscuelaFechaAprobacion, '?''?' AS signos, Edad AS \"e?\" "
+                        "FROM TLicencias WHERE FolioActual = ?";
+    for (const auto& c : casos) {
+        const auto comprueba = [&](const Fila& f) {
+            const QString nombres = c.nombres.toString();
+            EXPECT_EQ(f.valor("Nombres").isNull(), nombres.isNull()) << c.folio;
+            EXPECT_EQ(f.texto("Nombres"), nombres) << c.folio;
+            EXPECT_EQ(f.valor("Edad").isNull(), c.edad.isNull()) << c.folio;
+            EXPECT_EQ(f.valor("Edad").toInt(), c.edad.toInt()) << c.folio;
+            EXPECT_EQ(f.texto("EscuelaFechaAprobacion"),
+                      c.fecha.toDate().isValid() ? c.fecha.toDate().toString("dd-MM-yyyy") : QString())
+                << c.folio;
+            EXPECT_EQ(f.texto("signos"), "?'?") << c.folio;
+        };
+        const Recordset rs = e.conexion().consulta(sql, {c.folio});
+        ASSERT_EQ(rs.recordCount(), 1) << c.folio;
+        comprueba(rs.fila());
+        int filas = 0;
+        e.conexion().recorre(sql, {c.folio}, [&](const Fila& f) {
+            ++filas;
+            comprueba(f);
+        });
+        EXPECT_EQ(filas, 1) << c.folio;
+    }
+    EXPECT_EQ(e.conexion().consulta("SELECT count(*) AS n FROM TLicencias").valor("n").toInt(), int(std::size(casos)));
+    // A statement given more values than it asks for is refused, never run
+    // (an ODBC driver may take them).
+    if (e.origen().motor != OrigenDatos::Motor::ODBC) {
+        EXPECT_THROW(e.conexion().consulta(sql, {"V01", "V02"}), ErrorDatos);
+    }
+}
+
+// A second session is opened where it pays off: a file, or a server on
+// this machine; over a network its opening costs what it would save.
+TEST(TrabajoAparte, UnaSegundaSesionSoloEnUnArchivoOUnServidorDeEstaMaquina)
+{
+    using D = Conexion::Dialecto;
+    const struct {
+        const char* base;
+        D dialecto;
+        bool conviene;
+    } casos[] = {
+        {"sqlite:/tmp/licencias.sqlite", D::SQLite, true},
+        {"odbc:Licencias", D::SQLite, true},
+        {"odbc:Licencias", D::PostgreSQL, false},
+        {"postgresql://[::1]/licencias", D::PostgreSQL, true},
+        {"postgresql://localhost/licencias", D::PostgreSQL, true},
+        {"postgresql://LOCALHOST:5433/licencias", D::PostgreSQL, true},
+        {"postgresql://127.0.0.1:5432/licencias", D::PostgreSQL, true},
+        {"postgresql://servidor/licencias", D::PostgreSQL, false},
+        {"postgresql://10.0.0.5:5432/licencias", D::PostgreSQL, false},
+        {"postgresql://127servidor/licencias", D::PostgreSQL, false},
+    };
+    for (const auto& c : casos) {
+        QString error;
+        const auto origen = OrigenDatos::interpreta(c.base, &error);
+        ASSERT_TRUE(origen) << c.base << ": " << error.toStdString();
+        EXPECT_EQ(SesionAparteConviene(c.dialecto, *origen), c.conviene) << c.base;
+    }
+}
+
 TEST(Transaccion, SinConfirmarNadaQuedaEscrito)
 {
     Entorno e;
@@ -554,4 +641,29 @@ TEST(Conexion, ElServidorNoLlenaLaTerminalDeAvisos)
     EXPECT_EQ(errorEstandarDe([&] { conexion->ejecuta("DROP TABLE IF EXISTS TablaQueNuncaExistio"); })
                   .toStdString(),
               "");
+}
+
+// A value written into a statement's text keeps its backslashes, also on a
+// server whose own setting reads a backslash as an escape: the value never
+// closes its literal and runs as a statement.
+TEST(Conexion, UnaBarraInvertidaNoCierraElTextoAunqueElServidorLaLeaComoEscape)
+{
+    Entorno e;
+    if (e.conexion().dialecto() != Conexion::Dialecto::PostgreSQL) {
+        GTEST_SKIP() << "la lectura de la barra invertida es un ajuste del servidor PostgreSQL";
+    }
+    const auto ajusta = [&](const char* cambio) {
+        e.conexion().ejecuta(QStringLiteral("DO $$ BEGIN EXECUTE format('ALTER DATABASE %I %1', "
+                                            "current_database()); END $$")
+                                 .arg(QLatin1String(cambio)));
+    };
+    ajusta("SET standard_conforming_strings = off");
+    const std::shared_ptr<void> restablece(nullptr, [&](void*) { ajusta("RESET standard_conforming_strings"); });
+    const QString nombres = QStringLiteral("\\'); DELETE FROM TLicencias; --");
+    const auto otra = Conexion::abre(e.origen());
+    otra->ejecuta("INSERT INTO TLicencias (FolioActual, Nombres) VALUES (?, ?)", {"B01", "ANTES"});
+    otra->ejecuta("INSERT INTO TLicencias (FolioActual, Nombres) VALUES (?, ?)", {"B02", nombres});
+    EXPECT_EQ(otra->consulta("SELECT count(*) AS n FROM TLicencias").valor("n").toInt(), 2);
+    EXPECT_EQ(otra->consulta("SELECT Nombres FROM TLicencias WHERE FolioActual = ?", {"B02"}).valor("Nombres").toString(),
+              nombres);
 }

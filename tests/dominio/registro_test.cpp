@@ -2,6 +2,7 @@
 #include "dominio/registro_solicitudes.h"
 #include "datos/recordset.h"
 #include "dominio/reglas_solicitud.h"
+#include "dominio/repositorio_solicitudes.h"
 
 namespace {
 
@@ -81,6 +82,35 @@ TEST_F(Registro, UnCambioDeOtraEstacionNoSeSobrescribe)
               DesenlaceRegistro::ModificadaEnOtraEstacion);
     EXPECT_EQ(columna("CA1", "Nombres"), "MIA");
     EXPECT_EQ(columna("CA1", "Estado"), Estados::Ok);
+}
+
+// On a server the row is read, then changed only while it is as read, with
+// no transaction held between the two: a change another workstation makes
+// in between is not overwritten; the statistics bringing FechaActual1 in
+// line is no change.
+TEST_F(Registro, EnUnServidorLoQueOtraEstacionCambiaEntreLecturaYEscrituraNoSeSobrescribe)
+{
+    RepositorioSolicitudes repositorio(conexion());
+    if (!repositorio.escribeEnServidor()) {
+        GTEST_SKIP() << "en un archivo la transacción retiene el archivo entero";
+    }
+    Solicitud cambiada = registrada("CA1");
+    cambiada.solicitante.nombres = QStringLiteral("MIA");
+    auto leida = repositorio.leeParaModificar("CA1");
+    ASSERT_TRUE(leida);
+    otraEstacion("UPDATE TLicencias SET FechaActual1 = ? WHERE FolioActual = ?", {"x", "CA1"});
+    const auto grabada = repositorio.modificaSiSigueIgual(*leida, cambiada);
+    ASSERT_TRUE(grabada);
+    EXPECT_EQ(grabada->solicitante.nombres, "MIA");
+
+    leida = repositorio.leeParaModificar("CA1");
+    ASSERT_TRUE(leida);
+    otraEstacion("UPDATE TLicencias SET ApPaterno = ? WHERE FolioActual = ?", {"ROJAS", "CA1"});
+    cambiada.solicitante.nombres = QStringLiteral("LUZ");
+    EXPECT_FALSE(repositorio.modificaSiSigueIgual(*leida, cambiada));
+    EXPECT_EQ(columna("CA1", "Nombres"), "MIA");
+    EXPECT_EQ(columna("CA1", "ApPaterno"), "ROJAS");
+    EXPECT_FALSE(repositorio.leeParaModificar("CA9"));
 }
 
 TEST_F(Registro, AnularMarcaElEstadoDeUnFolioRegistrado)
