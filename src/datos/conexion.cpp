@@ -381,9 +381,6 @@ void Conexion::configura()
             {"jit", QStringLiteral("off")},
             {"max_parallel_workers_per_gather", QStringLiteral("0")},
             {"client_min_messages", QStringLiteral("warning")},
-            // A value written into a statement's text keeps a backslash as
-            // it is, whatever the server's own setting.
-            {"standard_conforming_strings", QStringLiteral("on")},
             {"TimeZone", QString::fromLatin1(QTimeZone::systemTimeZoneId())},
         };
         QStringList llamadas;

@@ -117,6 +117,14 @@ bool hayServidor()
     return origen && origen->motor == OrigenDatos::Motor::PostgreSQL;
 }
 
+// Whether a statement sent to the server ends a write: a commit, or one of
+// the clerk actions' functions that is a transaction of its own.
+bool confirma(const QByteArray& enviado)
+{
+    return enviado.contains("COMMIT") || enviado.contains("licencias_registra(") ||
+           enviado.contains("licencias_modifica(");
+}
+
 // A relay on the loopback between the program and the server, which can
 // lose the connection at a commit: before passing it on (the server undoes
 // the transaction) or after (the server commits, its answer never comes);
@@ -202,7 +210,7 @@ private:
                     corte = Corte::Ninguno;
                     return;
                 }
-                const bool commit = i == 0 && QByteArray(bloque, leidos).contains("COMMIT");
+                const bool commit = i == 0 && confirma(QByteArray(bloque, leidos));
                 const Corte ahora = commit ? corte.exchange(Corte::Ninguno) : Corte::Ninguno;
                 if (ahora == Corte::AntesDelCommit) {
                     return;
