@@ -149,12 +149,10 @@ ConsultaFolios ConsultaListado(const TipoListado& tipo, const PeticionFolios& pe
         c.valores << QString::fromLatin1(tipo.estado);
     }
     // Posicion last: applications of one RUT keep the order they were stored in.
-    const QString orden = tipo.porVencer ? clave + QStringLiteral(", NumeroLicencia, Posicion")
-                          : peticion.orden == OrdenFolios::PorFolio
-                              ? QStringLiteral("FolioActual, Posicion")
-                              : QStringLiteral("NumeroLicencia, Posicion");
-    c.desde = QStringLiteral("FROM TLicencias WHERE %1 ORDER BY %2")
-                  .arg(condiciones.join(QStringLiteral(" AND ")), orden);
+    c.orden = tipo.porVencer ? clave + QStringLiteral(", NumeroLicencia, Posicion")
+              : peticion.orden == OrdenFolios::PorFolio ? QStringLiteral("FolioActual, Posicion")
+                                                          : QStringLiteral("NumeroLicencia, Posicion");
+    c.desde = QStringLiteral("FROM TLicencias WHERE %1").arg(condiciones.join(QStringLiteral(" AND ")));
     return c;
 }
 
@@ -414,10 +412,11 @@ void PreparaInforme(InformeFolios& informe, const std::shared_ptr<Conexion>& con
         informe.encabezadoClases().formas = formas;
     }
     informe.campos = consulta.columnas;
-    // Finding the page breaks reads every row once, in one statement.
+    // Finding the page breaks reads every row once, in one statement; each
+    // row is known by its Posicion, so the database need not sort them.
     auto recorrido = [conexion, consulta](const FilasInforme::PorPosicion& porPosicion) {
         QStringList textos;
-        conexion->recorre(consulta.sql(QStringLiteral("Posicion, ") + consulta.columnas.join(QStringLiteral(", "))),
+        conexion->recorre(consulta.sinOrden(QStringLiteral("Posicion, ") + consulta.columnas.join(QStringLiteral(", "))),
                           consulta.valores, [&](const Fila& fila) {
                               textos.clear();
                               for (int i = 1; i < fila.columnas().cantidad(); ++i) {
@@ -509,14 +508,23 @@ class Renglones {
 public:
     QStringList de(const QString& texto, double ancho)
     {
+        return cabe(texto, ancho) ? QStringList{texto} : RenglonesImpresos(fuente_, texto, ancho);
+    }
+    int cuantos(const QString& texto, double ancho)
+    {
+        return cabe(texto, ancho) ? 1 : int(RenglonesImpresos(fuente_, texto, ancho).size());
+    }
+
+private:
+    bool cabe(const QString& texto, double ancho)
+    {
         double suma = 0;
         for (const QChar c : texto) {
             suma += avance(c);
         }
-        return suma <= ancho + HolguraImpresa ? QStringList{texto} : RenglonesImpresos(fuente_, texto, ancho);
+        return suma <= ancho + HolguraImpresa;
     }
 
-private:
     double avance(QChar c)
     {
         if (c.unicode() < latin1_.size()) {
@@ -555,13 +563,17 @@ std::vector<QStringList> celdas(const InformeFolios& informe, const std::vector<
     return lineas;
 }
 
-int renglonesFila(const std::vector<QStringList>& celdas)
+// The lines of a row's tallest cell.
+int renglonesFila(const InformeFolios& informe, const std::vector<LugarColumna>& lugares, const QStringList& fila,
+                  Renglones& renglones)
 {
-    qsizetype mayor = 1;
-    for (const QStringList& c : celdas) {
-        mayor = std::max(mayor, c.size());
+    int mayor = 1;
+    for (const LugarColumna& l : lugares) {
+        if (!l.columna->campoOculto) {
+            mayor = std::max(mayor, renglones.cuantos(TextoDeCelda(informe.valor(fila, *l.columna)), l.ancho - Relleno));
+        }
     }
-    return int(mayor);
+    return mayor;
 }
 
 }  // namespace
@@ -597,7 +609,7 @@ std::shared_ptr<const CortesInforme> buscaCortes(const InformeFolios& informe,
     Renglones renglones;
     informe.filas.recorre([&](qint64 fila, const QStringList& valores) {
         if (fila >= 0 && fila < qint64(lineas.size())) {
-            lineas[size_t(fila)] = quint8(std::min(255, renglonesFila(celdas(informe, lugares, valores, renglones))));
+            lineas[size_t(fila)] = quint8(std::min(255, renglonesFila(informe, lugares, valores, renglones)));
         }
     });
     double ocupado = 0;
@@ -742,14 +754,16 @@ ComposicionPagina PaginacionFolios::compone(int pagina) const
     double arriba = primera;
     for (const QStringList& fila : filas) {
         const std::vector<QStringList> valores = celdas(informe_, lugares_, fila, renglones);
+        int lineasFila = 1;
         for (size_t k = 0; k < lugares_.size(); ++k) {
             const LugarColumna& l = lugares_[k];
+            lineasFila = std::max(lineasFila, int(valores[k].size()));
             for (qsizetype i = 0; i < valores[k].size(); ++i) {
                 texto(QRectF(l.x + Relleno / 2, arriba + renglonDato * (0.125 + double(i)), l.ancho - Relleno, renglonDato),
                       valores[k][i], Estilo::Dato, Qt::AlignLeft | Qt::AlignVCenter);
             }
         }
-        arriba += altoFila(renglonesFila(valores));
+        arriba += altoFila(lineasFila);
     }
     if (pagina == paginas() - 1) {
         texto(QRectF(0, arriba, ancho, altoFila(1)), QStringLiteral("Total de registros: %1").arg(informe_.filas.cantidad()),

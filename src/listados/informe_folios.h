@@ -54,10 +54,13 @@ QStringList ModosFolios();
 // in the report's order with its values.
 struct ConsultaFolios {
     QStringList columnas;
-    QString desde;  // FROM, WHERE and ORDER BY
+    QString desde;  // FROM and WHERE
+    QString orden;  // the ORDER BY's columns
     QVariantList valores;
-    // The statement that selects `que` of each row.
-    QString sql(const QString& que) const { return QStringLiteral("SELECT %1 %2").arg(que, desde); }
+    // The statement that selects `que` of each row, in the report's order.
+    QString sql(const QString& que) const { return sinOrden(que) + QStringLiteral(" ORDER BY ") + orden; }
+    // The same rows in whatever order the database finds them quickest.
+    QString sinOrden(const QString& que) const { return QStringLiteral("SELECT %1 %2").arg(que, desde); }
 };
 ConsultaFolios ConsultaListado(const TipoListado& tipo, const PeticionFolios& peticion);
 
