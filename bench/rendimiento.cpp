@@ -398,8 +398,12 @@ qint64 listadoLiteral(Conexion& c, int kind, bool porRut, const RangoSolicitud& 
     // lower case.
     informe.campos = ConsultaListado(tipo, PeticionFolios{}).columnas;
     informe.muestraSolo(informe.campos, tipo.noDonantes);
-    informe.filas = FilasInforme(qint64(filas->size()), [filas](qint64 desde, qint64 cantidad) {
-        return std::vector<QStringList>(filas->begin() + desde, filas->begin() + desde + cantidad);
+    informe.filas = FilasInforme(qint64(filas->size()), [filas](const std::vector<qint64>& cuales) {
+        std::vector<QStringList> leidas;
+        for (const qint64 fila : cuales) {
+            leidas.push_back((*filas)[size_t(fila)]);
+        }
+        return leidas;
     });
     if (!informe.filas.vacias()) {
         QPrinter impresora(QPrinter::HighResolution);

@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <numeric>
 #include <stdexcept>
 
 namespace {
@@ -255,17 +257,24 @@ bool EscribeXlsxListado(QIODevice& destino, Conexion& conexion, const TipoListad
     return libro.termina(destino);
 }
 
-FilasInforme::FilasInforme(qint64 cantidad, Lector lector, Recorrido recorrido)
-    : cantidad_(std::max<qint64>(0, cantidad)), lector_(std::move(lector)), recorrido_(std::move(recorrido))
+void AnchosFilas::agrega(double puntos)
+{
+    // Rounded up, a value the measure says fits its column is never found
+    // wider, nor one wider found to fit.
+    float guardado = float(puntos);
+    if (double(guardado) < puntos) {
+        guardado = std::nextafter(guardado, std::numeric_limits<float>::infinity());
+    }
+    puntosFilas.push_back(guardado);
+}
+
+FilasInforme::FilasInforme(qint64 cantidad, Lector lector)
+    : cantidad_(std::max<qint64>(0, cantidad)), lector_(std::move(lector))
 {
 }
 
 void FilasInforme::recorre(const PorFila& porFila) const
 {
-    if (recorrido_) {
-        recorrido_(porFila);
-        return;
-    }
     constexpr qint64 PorLectura = 2000;
     for (qint64 desde = 0; desde < cantidad_; desde += PorLectura) {
         const std::vector<QStringList> filas = lee(desde, PorLectura);
@@ -279,39 +288,28 @@ std::vector<QStringList> FilasInforme::lee(qint64 desde, qint64 cantidad) const
 {
     const qint64 primera = std::clamp<qint64>(desde, 0, cantidad_);
     const qint64 ultima = std::clamp<qint64>(primera + cantidad, primera, cantidad_);
-    return primera == ultima ? std::vector<QStringList>() : lector_(primera, ultima - primera);
+    std::vector<qint64> filas(size_t(ultima - primera));
+    std::iota(filas.begin(), filas.end(), primera);
+    return filas.empty() ? std::vector<QStringList>() : lector_(filas);
 }
 
 FilasInforme FilasInforme::dePosiciones(std::shared_ptr<Conexion> conexion, QStringList campos,
-                                        std::vector<qint64> posiciones, RecorridoPorPosicion recorrido)
+                                        std::vector<qint64> posiciones, AnchosFilas anchos)
 {
     auto lista = std::make_shared<const std::vector<qint64>>(std::move(posiciones));
-    const qint64 total = qint64(lista->size());
     // A row is known by its Posicion: one changed since the listing was
     // made, or made since, does not shift the others.
-    Recorrido enOrden = [lista, recorrido = std::move(recorrido)](const PorFila& porFila) {
-        QHash<qint64, qint64> lugar;
-        lugar.reserve(qsizetype(lista->size()));
-        for (size_t i = 0; i < lista->size(); ++i) {
-            lugar.insert((*lista)[i], qint64(i));
-        }
-        recorrido([&](qint64 posicion, const QStringList& valores) {
-            const auto fila = lugar.constFind(posicion);
-            if (fila != lugar.constEnd()) {
-                porFila(*fila, valores);
-            }
-        });
-    };
-    return FilasInforme(total, [conexion = std::move(conexion), campos = std::move(campos),
-                                   lista](qint64 desde, qint64 cantidad) {
+    FilasInforme filas(qint64(lista->size()), [conexion = std::move(conexion), campos = std::move(campos),
+                                               lista](const std::vector<qint64>& cuales) {
         QHash<qint64, qsizetype> lugar;
         QVariantList valores;
-        for (qint64 i = desde; i < desde + cantidad; ++i) {
-            lugar.insert((*lista)[size_t(i)], qsizetype(i - desde));
-            valores << (*lista)[size_t(i)];
+        for (size_t i = 0; i < cuales.size(); ++i) {
+            const qint64 posicion = (*lista)[size_t(cuales[i])];
+            lugar.insert(posicion, qsizetype(i));
+            valores << posicion;
         }
         const QStringList marcas(valores.size(), QStringLiteral("?"));
-        std::vector<QStringList> filas(static_cast<size_t>(cantidad));
+        std::vector<QStringList> leidas(cuales.size());
         conexion->recorre(
             QStringLiteral("SELECT Posicion, %1 FROM TLicencias WHERE Posicion IN (%2)")
                 .arg(campos.join(QStringLiteral(", ")), marcas.join(QLatin1Char(','))),
@@ -321,10 +319,12 @@ FilasInforme FilasInforme::dePosiciones(std::shared_ptr<Conexion> conexion, QStr
                     textos << fila.texto(i);
                 }
                 const qint64 posicion = fila.valor(QStringLiteral("Posicion")).toLongLong();
-                filas[size_t(lugar.value(posicion))] = std::move(textos);
+                leidas[size_t(lugar.value(posicion))] = std::move(textos);
             });
-        return filas;
-    }, std::move(enOrden));
+        return leidas;
+    });
+    filas.anchos_ = std::make_shared<const AnchosFilas>(std::move(anchos));
+    return filas;
 }
 
 InformeFolios::InformeFolios() : titulo(QStringLiteral("Listado de Folios"))
@@ -385,6 +385,61 @@ QString InformeFolios::valor(const QStringList& fila, const ColumnaInforme& colu
     return fila.value(campos.indexOf(columna.campo));
 }
 
+namespace {
+
+// The lines a value takes in its column. Most values fit on one: the sum
+// of their characters' advances (the printed typeface sets each character
+// at its own) says so without laying the text out.
+class Renglones {
+public:
+    QStringList de(const QString& texto, double ancho)
+    {
+        return cabe(texto, ancho) ? QStringList{texto} : RenglonesImpresos(fuente_, texto, ancho);
+    }
+    int cuantos(const QString& texto, double ancho)
+    {
+        return cabe(texto, ancho) ? 1 : int(RenglonesImpresos(fuente_, texto, ancho).size());
+    }
+    // The width the text takes on one line.
+    double ancho(const QString& texto)
+    {
+        double suma = 0;
+        for (const QChar c : texto) {
+            suma += avance(c);
+        }
+        return suma;
+    }
+
+private:
+    bool cabe(const QString& texto, double ancho) { return this->ancho(texto) <= ancho + HolguraImpresa; }
+
+    double avance(QChar c)
+    {
+        if (c.unicode() < latin1_.size()) {
+            double& medido = latin1_[c.unicode()];
+            if (medido < 0) {
+                medido = AnchoImpreso(fuente_, QString(c));
+            }
+            return medido;
+        }
+        auto otro = avances_.find(c.unicode());
+        if (otro == avances_.end()) {
+            otro = avances_.insert(c.unicode(), AnchoImpreso(fuente_, QString(c)));
+        }
+        return *otro;
+    }
+
+    QFont fuente_ = PaginacionFolios::letra(TextoPagina::Estilo::Dato);
+    std::array<double, 256> latin1_ = [] {
+        std::array<double, 256> sinMedir;
+        sinMedir.fill(-1);
+        return sinMedir;
+    }();
+    QHash<char16_t, double> avances_;
+};
+
+}  // namespace
+
 void PreparaInforme(InformeFolios& informe, const std::shared_ptr<Conexion>& conexion,
                     const TipoListado& tipo, const PeticionFolios& peticion)
 {
@@ -392,16 +447,25 @@ void PreparaInforme(InformeFolios& informe, const std::shared_ptr<Conexion>& con
     informe.muestraSolo(consulta.columnas, tipo.noDonantes);
     informe.descartaDatos();
     std::vector<qint64> posiciones;
-    // The class column is as wide as the longest class list the listing
-    // holds, not the longest one possible: none is cut, and the names and
-    // addresses keep the rest of the line. The lists come with the
-    // positions, from the same index.
-    const QString clases = QStringLiteral("LicActual");
+    // One statement reads every row once: its Posicion, its class list and
+    // the width of each value. The class column is as wide as the longest
+    // class list the listing holds, not the longest one possible: none is
+    // cut, and the names and addresses keep the rest of the line.
+    const qsizetype clases = consulta.columnas.indexOf(QStringLiteral("LicActual"));
     QSet<QString> listas;
-    conexion->recorre(consulta.sql(QStringLiteral("Posicion, ") + clases), consulta.valores, [&](const Fila& fila) {
-        posiciones.push_back(fila.valor(QStringLiteral("Posicion")).toLongLong());
-        listas.insert(fila.texto(clases));
-    });
+    AnchosFilas anchos{consulta.columnas.size(), {}};
+    Renglones renglones;
+    conexion->recorre(consulta.sql(QStringLiteral("Posicion, ") + consulta.columnas.join(QStringLiteral(", "))),
+                      consulta.valores, [&](const Fila& fila) {
+                          posiciones.push_back(fila.valor(QStringLiteral("Posicion")).toLongLong());
+                          for (qsizetype i = 0; i < anchos.campos; ++i) {
+                              const QString valor = fila.texto(int(i) + 1);
+                              anchos.agrega(renglones.ancho(TextoDeCelda(valor)));
+                              if (i == clases) {
+                                  listas.insert(valor);
+                              }
+                          }
+                      });
     if (!listas.isEmpty()) {
         QStringList formas;
         for (const QString& lista : listas) {
@@ -412,20 +476,7 @@ void PreparaInforme(InformeFolios& informe, const std::shared_ptr<Conexion>& con
         informe.encabezadoClases().formas = formas;
     }
     informe.campos = consulta.columnas;
-    // Finding the page breaks reads every row once, in one statement; each
-    // row is known by its Posicion, so the database need not sort them.
-    auto recorrido = [conexion, consulta](const FilasInforme::PorPosicion& porPosicion) {
-        QStringList textos;
-        conexion->recorre(consulta.sinOrden(QStringLiteral("Posicion, ") + consulta.columnas.join(QStringLiteral(", "))),
-                          consulta.valores, [&](const Fila& fila) {
-                              textos.clear();
-                              for (int i = 1; i < fila.columnas().cantidad(); ++i) {
-                                  textos << fila.texto(i);
-                              }
-                              porPosicion(fila.valor(QStringLiteral("Posicion")).toLongLong(), textos);
-                          });
-    };
-    informe.filas = FilasInforme::dePosiciones(conexion, consulta.columnas, std::move(posiciones), recorrido);
+    informe.filas = FilasInforme::dePosiciones(conexion, consulta.columnas, std::move(posiciones), std::move(anchos));
     informe.titulo = QString::fromLatin1(tipo.titulo);
     // Every kind sets the class heading, so that no listing is headed by
     // the text an earlier one left.
@@ -444,9 +495,18 @@ using Estilo = TextoPagina::Estilo;
 constexpr double PuntosPorMm = 72 / 25.4;
 constexpr double Relleno = 2 * PuntosPorMm;  // between two columns' texts
 
+// The printed typeface is the program's own: each style's line is
+// measured once.
 double renglon(Estilo estilo)
 {
-    return RenglonImpreso(PaginacionFolios::letra(estilo));
+    static const std::array<double, 5> medidos = [] {
+        std::array<double, 5> renglones{};
+        for (const Estilo e : {Estilo::Titulo, Estilo::Subtitulo, Estilo::Encabezado, Estilo::Dato, Estilo::Pie}) {
+            renglones[size_t(e)] = RenglonImpreso(PaginacionFolios::letra(e));
+        }
+        return renglones;
+    }();
+    return medidos[size_t(estilo)];
 }
 
 // A row of `renglones` lines of data: each line and a quarter of one apart.
@@ -501,55 +561,6 @@ std::vector<LugarColumna> lugaresColumnas(const InformeFolios& informe, double a
     return lugares;
 }
 
-// The lines a value takes in its column. Most values fit on one: the sum
-// of their characters' advances (the printed typeface sets each character
-// at its own) says so without laying the text out.
-class Renglones {
-public:
-    QStringList de(const QString& texto, double ancho)
-    {
-        return cabe(texto, ancho) ? QStringList{texto} : RenglonesImpresos(fuente_, texto, ancho);
-    }
-    int cuantos(const QString& texto, double ancho)
-    {
-        return cabe(texto, ancho) ? 1 : int(RenglonesImpresos(fuente_, texto, ancho).size());
-    }
-
-private:
-    bool cabe(const QString& texto, double ancho)
-    {
-        double suma = 0;
-        for (const QChar c : texto) {
-            suma += avance(c);
-        }
-        return suma <= ancho + HolguraImpresa;
-    }
-
-    double avance(QChar c)
-    {
-        if (c.unicode() < latin1_.size()) {
-            double& medido = latin1_[c.unicode()];
-            if (medido < 0) {
-                medido = AnchoImpreso(fuente_, QString(c));
-            }
-            return medido;
-        }
-        auto otro = avances_.find(c.unicode());
-        if (otro == avances_.end()) {
-            otro = avances_.insert(c.unicode(), AnchoImpreso(fuente_, QString(c)));
-        }
-        return *otro;
-    }
-
-    QFont fuente_ = PaginacionFolios::letra(Estilo::Dato);
-    std::array<double, 256> latin1_ = [] {
-        std::array<double, 256> sinMedir;
-        sinMedir.fill(-1);
-        return sinMedir;
-    }();
-    QHash<char16_t, double> avances_;
-};
-
 // Every shown value of a row, by column, as the lines it takes.
 std::vector<QStringList> celdas(const InformeFolios& informe, const std::vector<LugarColumna>& lugares,
                                 const QStringList& fila, Renglones& renglones)
@@ -598,20 +609,56 @@ std::vector<double> anchosDe(const std::vector<LugarColumna>& lugares)
     return anchos;
 }
 
-// Reads every row once: a page takes rows while they fit, and the row
-// count needs one line after the last row.
+// The lines each row takes. With the widths measured when the rows were
+// read, only the rows holding a value wider than its column are read again;
+// without them, every row is read once.
+std::vector<quint8> lineasFilas(const InformeFolios& informe, const std::vector<LugarColumna>& lugares)
+{
+    std::vector<quint8> lineas(size_t(informe.filas.cantidad()), 1);
+    Renglones renglones;
+    const auto cuenta = [&](qint64 fila, const QStringList& valores) {
+        if (fila >= 0 && fila < qint64(lineas.size())) {
+            lineas[size_t(fila)] = quint8(std::min(255, renglonesFila(informe, lugares, valores, renglones)));
+        }
+    };
+    const AnchosFilas* anchos = informe.filas.anchos();
+    if (!anchos) {
+        informe.filas.recorre(cuenta);
+        return lineas;
+    }
+    std::vector<std::pair<qsizetype, double>> caben;  // each shown field and the widest that fits its column
+    for (const LugarColumna& l : lugares) {
+        const qsizetype campo = informe.campos.indexOf(l.columna->campo);
+        if (!l.columna->campoOculto && campo >= 0 && campo < anchos->campos) {
+            caben.push_back({campo, l.ancho - Relleno + HolguraImpresa});
+        }
+    }
+    std::vector<qint64> anchas;
+    for (qint64 fila = 0; fila < qint64(lineas.size()); ++fila) {
+        if (std::any_of(caben.begin(), caben.end(),
+                        [&](const auto& c) { return anchos->puntos(fila, c.first) > c.second; })) {
+            anchas.push_back(fila);
+        }
+    }
+    constexpr size_t PorLectura = 2000;
+    for (size_t desde = 0; desde < anchas.size(); desde += PorLectura) {
+        const std::vector<qint64> tramo(anchas.begin() + qsizetype(desde),
+                                        anchas.begin() + qsizetype(std::min(anchas.size(), desde + PorLectura)));
+        const std::vector<QStringList> filas = informe.filas.lee(tramo);
+        for (size_t i = 0; i < filas.size(); ++i) {
+            cuenta(tramo[i], filas[i]);
+        }
+    }
+    return lineas;
+}
+
+// A page takes rows while they fit, and the row count needs one line after
+// the last row.
 std::shared_ptr<const CortesInforme> buscaCortes(const InformeFolios& informe,
                                                   const std::vector<LugarColumna>& lugares, double altoFilas)
 {
     auto cortes = std::make_shared<CortesInforme>(CortesInforme{altoFilas, anchosDe(lugares), {0}, 1});
-    // The lines each row takes, then where the pages break.
-    std::vector<quint8> lineas(size_t(informe.filas.cantidad()), 1);
-    Renglones renglones;
-    informe.filas.recorre([&](qint64 fila, const QStringList& valores) {
-        if (fila >= 0 && fila < qint64(lineas.size())) {
-            lineas[size_t(fila)] = quint8(std::min(255, renglonesFila(informe, lugares, valores, renglones)));
-        }
-    });
+    const std::vector<quint8> lineas = lineasFilas(informe, lugares);
     double ocupado = 0;
     for (size_t fila = 0; fila < lineas.size(); ++fila) {
         const double alto = altoFila(lineas[fila]);

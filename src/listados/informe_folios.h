@@ -101,42 +101,53 @@ struct ColumnaInforme {
 
 struct CortesInforme;
 
+// The width each value of a listing's rows takes on one line in the
+// printed typeface, measured while the rows were first read, row after row
+// and field after field, in points never below the measure: the page
+// breaks need not read the rows again but for the few values wider than
+// their column.
+struct AnchosFilas {
+    qsizetype campos = 0;
+    std::vector<float> puntosFilas;
+    void agrega(double puntos);
+    double puntos(qint64 fila, qsizetype campo) const { return puntosFilas[size_t(fila * campos + campo)]; }
+};
+
 // The rows of a listing in the report's order, read a stretch at a time.
 class FilasInforme {
 public:
-    // Up to `cantidad` rows from the `desde`-th on.
-    using Lector = std::function<std::vector<QStringList>(qint64 desde, qint64 cantidad)>;
+    // The rows of the given places (ascending, each below the rows' count).
+    using Lector = std::function<std::vector<QStringList>(const std::vector<qint64>& filas)>;
     // Hands every row to `porFila` with its place among the rows.
     using PorFila = std::function<void(qint64 fila, const QStringList& valores)>;
-    using Recorrido = std::function<void(const PorFila& porFila)>;
-    // Hands rows to `porPosicion` with their Posicion, in any order.
-    using PorPosicion = std::function<void(qint64 posicion, const QStringList& valores)>;
-    using RecorridoPorPosicion = std::function<void(const PorPosicion& porPosicion)>;
 
     FilasInforme() = default;
-    // Without `recorrido`, every row is read through `lector`, a stretch
-    // at a time.
-    FilasInforme(qint64 cantidad, Lector lector, Recorrido recorrido = {});
-    // The rows of the given Posicion, in this order; `recorrido` reads them
-    // all in one statement. Only the Posicion are kept: a page's rows are
-    // read when the page is drawn, so a listing of any size costs the
-    // memory of one page.
+    // Every row is read through `lector`, a stretch at a time.
+    FilasInforme(qint64 cantidad, Lector lector);
+    // The rows of the given Posicion, in this order, with their values'
+    // widths. Only the Posicion and the widths are kept: a page's rows are
+    // read when the page is drawn, so a listing of any size costs a few
+    // bytes a row and the memory of one page.
     static FilasInforme dePosiciones(std::shared_ptr<Conexion> conexion, QStringList campos,
-                                     std::vector<qint64> posiciones, RecorridoPorPosicion recorrido);
+                                     std::vector<qint64> posiciones, AnchosFilas anchos);
 
     qint64 cantidad() const { return cantidad_; }
     bool vacias() const { return cantidad_ == 0; }
     // The values, as the forms show them; fewer past the last row.
     std::vector<QStringList> lee(qint64 desde, qint64 cantidad) const;
+    // The values of the rows of the given places, in that order.
+    std::vector<QStringList> lee(const std::vector<qint64>& filas) const { return lector_(filas); }
     void recorre(const PorFila& porFila) const;
-    // The page breaks last found for these rows, shared by their copies:
-    // finding them reads every row once.
+    // The widths measured when the rows were first read; none for rows
+    // handed without them.
+    const AnchosFilas* anchos() const { return anchos_.get(); }
+    // The page breaks last found for these rows, shared by their copies.
     std::shared_ptr<const CortesInforme>& cortes() const { return *cortes_; }
 
 private:
     qint64 cantidad_ = 0;
     Lector lector_;
-    Recorrido recorrido_;
+    std::shared_ptr<const AnchosFilas> anchos_;
     std::shared_ptr<std::shared_ptr<const CortesInforme>> cortes_ =
         std::make_shared<std::shared_ptr<const CortesInforme>>();
 };
