@@ -282,6 +282,47 @@ TEST_F(Informe, UnListadoDeVariasPaginasRepiteElEncabezadoYNumeraLasPaginas)
     EXPECT_TRUE(ImprimeInforme(dispositivo, informe));
 }
 
+// The widths measured as the rows were read decide which rows are read
+// again to be wrapped: the pages break where they break when every row is
+// read and measured.
+TEST_F(Informe, LosAnchosMedidosAlLeerCortanLasPaginasComoLeerCadaFila)
+{
+    QList<Campos> muchas;
+    for (int i = 0; i < 120; ++i) {
+        const bool larga = i % 7 == 3;
+        muchas << solicitud("10-03-2010", {{"Nombres", larga ? QString("NOMBRE %1 CON UN TEXTO LARGO QUE NO CABE EN SU COLUMNA").arg(i)
+                                                                : QString("ANA %1").arg(i)},
+                                           {"Estado", i % 2 ? "Reprobado" : "Ok"}});
+    }
+    agrega(muchas);
+    const InformeFolios medido = lista("Folios", marzo1, QDate(2010, 3, 31)).informe;
+    ASSERT_NE(medido.filas.anchos(), nullptr);
+    InformeFolios leido = medido;
+    leido.filas = FilasInforme(medido.filas.cantidad(),
+                               [filas = medido.filas](const std::vector<qint64>& cuales) { return filas.lee(cuales); });
+    ASSERT_EQ(leido.filas.anchos(), nullptr);
+
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QPdfWriter dispositivo(&pdf);
+    dispositivo.setPageLayout(PaginaInforme());
+    const PaginacionFolios porAnchos(medido, dispositivo);
+    const PaginacionFolios porFilas(leido, dispositivo);
+    ASSERT_GE(porAnchos.paginas(), 3);
+    ASSERT_EQ(porAnchos.paginas(), porFilas.paginas());
+    for (int p = 0; p < porAnchos.paginas(); ++p) {
+        QStringList a;
+        QStringList b;
+        for (const TextoPagina& t : porAnchos.compone(p).textos) {
+            a << t.texto;
+        }
+        for (const TextoPagina& t : porFilas.compone(p).textos) {
+            b << t.texto;
+        }
+        EXPECT_EQ(a, b) << "página " << p + 1;
+    }
+}
+
 // Rows whose folio, RUT and state are as wide as those columns hold, the
 // longest class list (wider than its column: it wraps at its hyphens), and
 // values that carry line breaks.
