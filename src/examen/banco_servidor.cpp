@@ -153,8 +153,8 @@ QString CambiosRetiroSql(const QString& codigo)
 QString CambiosReglasSql(const QString& grupo, const QString& preguntas, const QString& minutos, const QString& puntos,
                          const QString& dobles, const QString& dias)
 {
-    return QStringLiteral("'Grupo ' || %1 || ': ' || %2 || ' preguntas (' || %5 || ' dobles), ' || %3 || "
-                          "' minutos, aprueba con ' || %4 || ' puntos, vuelve a rendir después de ' || %6 || ' días'")
+    return QStringLiteral("'Grupo ' || %1 || ': ' || %2 || ' preguntas, ' || %3 || ' minutos, aprueba con ' || %4 || "
+                          "' puntos, ' || %5 || ' preguntas dobles, vuelve a rendir después de ' || %6 || ' días'")
         .arg(grupo, preguntas, minutos, puntos, dobles, dias);
 }
 

@@ -23,6 +23,8 @@ void CreaFuncionesBanco(Conexion& conexion);
 // action, and the text of its entry as an SQL expression over the values
 // given (columns, parameters or a function's arguments), so that the
 // server's functions and the program on a SQLite file write the same.
+// Each expression takes its values once, in the order of its arguments, so
+// that they may be parameters bound in that order.
 inline const QString AccionPreguntaExamen = QStringLiteral("Pregunta del examen");
 inline const QString AccionRetiroPregunta = QStringLiteral("Retirar pregunta");
 inline const QString AccionReglasExamen = QStringLiteral("Reglas del examen");
