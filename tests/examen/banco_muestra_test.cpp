@@ -31,7 +31,8 @@ TEST(BancoMuestraExamen, EntraEnteroYAlcanzaParaElExamenDeCadaGrupo)
         const auto dobles = std::count_if(preguntas.begin(), preguntas.end(), [](const auto& p) { return p.doble; });
         EXPECT_GE(int(preguntas.size()), reglas.preguntas) << NombreGrupo(grupo).toStdString();
         EXPECT_GE(int(dobles), reglas.dobles) << NombreGrupo(grupo).toStdString();
-        EXPECT_GE(int(preguntas.size()) - int(dobles), reglas.preguntas - reglas.dobles) << NombreGrupo(grupo).toStdString();
+        EXPECT_GE(int(preguntas.size()) - int(dobles), reglas.preguntas - reglas.dobles)
+            << NombreGrupo(grupo).toStdString();
         for (const PreguntaExamen& p : preguntas) {
             if (!p.nombreImagen.isEmpty()) {
                 ++conImagen;

@@ -57,12 +57,14 @@ struct Banco {
     int versiones() { return cuenta(e.conexion(), QStringLiteral("SELECT count(*) AS n FROM TPreguntasExamen")); }
     int anotaciones()
     {
-        return cuenta(e.conexion(), QStringLiteral("SELECT count(*) AS n FROM TBitacora WHERE Accion LIKE 'Pregunta%'"));
+        return cuenta(e.conexion(),
+                      QStringLiteral("SELECT count(*) AS n FROM TBitacora WHERE Accion LIKE 'Pregunta%'"));
     }
 };
 
 const QString BuenasFilas = QStringLiteral(
-    "P001,\"Ante un «PARE», ¿qué hace el conductor?\",Detiene el vehículo,\"Sigue, con cuidado\",Toca la bocina,,a,B-C,no,pare.png\n"
+    "P001,\"Ante un «PARE», ¿qué hace el conductor?\",Detiene el vehículo,\"Sigue, con cuidado\",Toca la "
+    "bocina,,a,B-C,no,pare.png\n"
     "P002,\"Pregunta en\r\ndos líneas\",\"Dice \"\"sí\"\"\",No,Quizá,Nunca,d,a2-A1,si,\n"
     "P003,¿Qué indica la luz roja?,Detenerse,Avanzar,Acelerar,,A,todas,,\n");
 
@@ -174,11 +176,12 @@ TEST(BancoExamen, UnaSegundaImportacionIgualNoEscribeYUnaPreguntaCambiadaEsUnaVe
 TEST(BancoExamen, CadaGrupoSorteaLasPreguntasDeSusClasesYNoLasRetiradas)
 {
     Banco b;
-    b.importa(QStringLiteral("B1,Solo B,a,b,c,,a,B,no,\n"
-                             "P1,Profesional,a,b,c,,a,A3,no,\n"
-                             "E1,Especial,a,b,c,,a,D-F,no,\n"
-                             "T1,Todas,a,b,c,,a,todas,no,\n"
-                             "M1,Mixta,a,b,c,,a,C-A2,no,\n"));
+    b.importa(
+        QStringLiteral("B1,Solo B,a,b,c,,a,B,no,\n"
+                       "P1,Profesional,a,b,c,,a,A3,no,\n"
+                       "E1,Especial,a,b,c,,a,D-F,no,\n"
+                       "T1,Todas,a,b,c,,a,todas,no,\n"
+                       "M1,Mixta,a,b,c,,a,C-A2,no,\n"));
     const auto codigos = [&](GrupoExamen grupo) {
         QStringList lista;
         for (const PreguntaExamen& p : PreguntasActivas(b.e.conexion(), grupo)) {
@@ -237,12 +240,15 @@ TEST(BancoExamen, ElComandoDiceLoQueHizoYTerminaConSuEstado)
     EXPECT_TRUE(sinColumnas.error.contains("falta o se repite: alternativa_a")) << sinColumnas.error.toStdString();
     escribe(b.csv, (Encabezado + "C9,\"sin cerrar,a,b,c,,a,B,no,\n").toUtf8());
     EXPECT_TRUE(corre({"importar", "--origen", b.csv}).error.contains("abre comillas que no se cierran"));
-    escribe(b.csv, Encabezado.toUtf8() + "C9,Ca\xF1" "a,a,b,c,,a,B,no,\n");
+    escribe(b.csv, Encabezado.toUtf8() +
+                       "C9,Ca\xF1"
+                       "a,a,b,c,,a,B,no,\n");
     EXPECT_TRUE(corre({"importar", "--origen", b.csv}).error.contains("no está en UTF-8"));
     EXPECT_EQ(b.versiones(), 1);
 
-    for (const QStringList& mala : {QStringList{"importar"}, QStringList{"listar", "--origen", "x"},
-                                    QStringList{"retirar"}, QStringList{"borrar"}, QStringList{"listar", "--clase", "Z"}}) {
+    for (const QStringList& mala :
+         {QStringList{"importar"}, QStringList{"listar", "--origen", "x"}, QStringList{"retirar"},
+          QStringList{"borrar"}, QStringList{"listar", "--clase", "Z"}}) {
         EXPECT_EQ(corre(mala).estado, Salida::Uso) << mala.join(' ').toStdString();
     }
 }

@@ -37,8 +37,9 @@ TEST(ReglasExamen, CadaGrupoTieneSusReglasHastaQueElJefeLasCambia)
     const Recordset entradas =
         e.conexion().consulta("SELECT Cambios FROM TBitacora WHERE Accion = 'Reglas del examen' ORDER BY Id");
     EXPECT_EQ(entradas.recordCount(), 2);
-    EXPECT_EQ(entradas.texto("Cambios"), "Grupo profesional: 20 preguntas, 30 minutos, aprueba con 22 puntos, "
-                                         "4 preguntas dobles, vuelve a rendir después de 10 días");
+    EXPECT_EQ(entradas.texto("Cambios"),
+              "Grupo profesional: 20 preguntas, 30 minutos, aprueba con 22 puntos, "
+              "4 preguntas dobles, vuelve a rendir después de 10 días");
 }
 
 TEST(ReglasExamen, UnasReglasQueNoSePuedenRendirSeRechazanConSuMotivoYNoSeGuardan)
