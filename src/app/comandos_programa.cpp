@@ -18,7 +18,9 @@ const std::vector<ComandoLinea>& ComandosPrograma()
            QStringLiteral("Agrega un usuario (en un servidor, su cuenta del servidor). Pide la clave, "
                           "de 6 a 64 caracteres, dos veces en la terminal, o la lee una vez de la "
                           "entrada estándar. LISTA son los accesos del 1 al 18 separados por comas "
-                          "(por ejemplo 1,2,5), o 'todos'. Es el único comando que crea la base "
+                          "(por ejemplo 1,2,5), o 'todos': 1 registrar, 2 modificar, 3 eliminar, 4 "
+                          "anular, 5 imprimir y buscar, 6 totales y estadísticas, 7 banco de "
+                          "preguntas y reglas del examen, 8 examinar. Es el único comando que crea la base "
                           "SQLite si no existe.")},
           {QStringLiteral("usuario accesos USUARIO --accesos LISTA [--db CONEXION]"),
            QStringLiteral("Cambia los accesos de un usuario.")},
