@@ -1,6 +1,7 @@
 #include "examen/informe_examen.h"
 
 #include "datos/conexion.h"
+#include "dominio/fecha_texto.h"
 #include "examen/reglas_examen.h"
 #include "examen/sesion_examen.h"
 #include "plataforma/medidas_impresion.h"
@@ -86,7 +87,6 @@ TablaInforme tablaAprobacion(const QString& titulo, const QString& primera, cons
     return tabla;
 }
 
-QString fecha(const QDate& d) { return d.toString(QStringLiteral("dd-MM-yyyy")); }
 
 // A count or a share, written as a number and aligned to the right; the
 // first column always names its row.
@@ -126,7 +126,7 @@ InformeExamen LeeInformeExamen(Conexion& conexion, const QDate& desde, const QDa
 
 QString TituloInforme(const InformeExamen& informe)
 {
-    return QStringLiteral("Examen teórico del %1 al %2").arg(fecha(informe.desde), fecha(informe.hasta));
+    return QStringLiteral("Examen teórico del %1 al %2").arg(TextoFecha(informe.desde), TextoFecha(informe.hasta));
 }
 
 std::vector<TablaInforme> TablasInforme(const InformeExamen& informe)

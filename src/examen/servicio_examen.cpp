@@ -6,6 +6,7 @@
 #include "datos/recordset.h"
 #include "dominio/accesos.h"
 #include "dominio/columnas_licencia.h"
+#include "dominio/fecha_texto.h"
 #include "dominio/dialecto_licencias.h"
 #include "dominio/registro_solicitudes.h"
 #include "dominio/reglas_solicitud.h"
@@ -25,7 +26,6 @@ struct ServicioExamen::Examinador {
 
 namespace {
 
-QString fecha(const QDate& d) { return d.toString(QStringLiteral("dd-MM-yyyy")); }
 
 QString nombreDe(const Solicitud& s)
 {
@@ -230,7 +230,7 @@ void ServicioExamen::compruebaReintento(const SolicitudExaminable& solicitud, co
     const QDate desde = ultima.date().addDays(reglas.diasReintento);
     if (reloj_.hoy() < desde) {
         throw RechazoExamen(QStringLiteral("%1 reprobó el examen teórico el %2 y puede rendirlo de nuevo desde el %3.")
-                                .arg(solicitud.nombre, fecha(ultima.date()), fecha(desde)));
+                                .arg(solicitud.nombre, TextoFecha(ultima.date()), TextoFecha(desde)));
     }
 }
 

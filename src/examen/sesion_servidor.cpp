@@ -24,59 +24,6 @@ QString puedeExaminar()
         .arg(Acceso::Examinar);
 }
 
-// An open sitting, written by the examiner's account: never ended nor
-// scored by a statement of its own, and always in the session's name.
-QString guardaSesion()
-{
-    return QStringLiteral(
-               "CREATE OR REPLACE FUNCTION licencias_guarda_sesion_examen() RETURNS trigger LANGUAGE plpgsql "
-               "SET search_path = public, pg_temp AS $$\n"
-               "BEGIN\n"
-               "  IF %1 THEN\n"
-               "    RETURN NEW;\n"
-               "  END IF;\n"
-               "  PERFORM licencias_puede_examinar();\n"
-               "  IF (TG_OP = 'UPDATE' AND OLD.Estado <> 'abierta') OR NEW.Estado <> 'abierta'\n"
-               "     OR NEW.Puntos IS NOT NULL OR NEW.PuntosPosibles IS NOT NULL OR NEW.Aprobado IS NOT NULL\n"
-               "     OR NEW.Termino IS NOT NULL THEN\n"
-               "    RAISE EXCEPTION 'Un examen termina con su resultado escrito en la solicitud, no de otro modo'\n"
-               "      USING ERRCODE = 'insufficient_privilege';\n"
-               "  END IF;\n"
-               "  IF TG_OP = 'UPDATE' AND (NEW.Posicion, NEW.Folio, NEW.Rut, NEW.Grupo, NEW.Inicio)\n"
-               "     IS DISTINCT FROM (OLD.Posicion, OLD.Folio, OLD.Rut, OLD.Grupo, OLD.Inicio) THEN\n"
-               "    RAISE EXCEPTION 'Un examen abierto cambia solo de estación, de examinador y de tiempo'\n"
-               "      USING ERRCODE = 'insufficient_privilege';\n"
-               "  END IF;\n"
-               "  NEW.Examinador := session_user;\n"
-               "  RETURN NEW;\n"
-               "END $$")
-        .arg(QLatin1String(ComoDueno));
-}
-
-// The questions of an open sitting: drawn once, then only answered.
-QString guardaRespuesta()
-{
-    return QStringLiteral(
-               "CREATE OR REPLACE FUNCTION licencias_guarda_respuesta_examen() RETURNS trigger LANGUAGE plpgsql "
-               "SET search_path = public, pg_temp AS $$\n"
-               "BEGIN\n"
-               "  IF %1 THEN\n"
-               "    RETURN NEW;\n"
-               "  END IF;\n"
-               "  PERFORM licencias_puede_examinar();\n"
-               "  IF NOT EXISTS (SELECT 1 FROM TSesionesExamen WHERE Id = NEW.Sesion AND Estado = 'abierta') THEN\n"
-               "    RAISE EXCEPTION 'El examen % no está abierto', NEW.Sesion USING ERRCODE = 'insufficient_privilege';\n"
-               "  END IF;\n"
-               "  IF TG_OP = 'UPDATE' AND (NEW.Sesion, NEW.Orden, NEW.Codigo, NEW.Version, NEW.OrdenAlternativas)\n"
-               "     IS DISTINCT FROM (OLD.Sesion, OLD.Orden, OLD.Codigo, OLD.Version, OLD.OrdenAlternativas) THEN\n"
-               "    RAISE EXCEPTION 'De una pregunta sorteada cambia solo la respuesta'\n"
-               "      USING ERRCODE = 'insufficient_privilege';\n"
-               "  END IF;\n"
-               "  RETURN NEW;\n"
-               "END $$")
-        .arg(QLatin1String(ComoDueno));
-}
-
 QString termina()
 {
     return QStringLiteral(
@@ -123,24 +70,68 @@ QString termina()
         .arg(AccionExamenTeorico);
 }
 
+// The checks a clerk's statement on a sitting's table meets, each a
+// trigger's function; the owner's statements skip them.
 struct Guardia {
     const char* disparador;
     const char* tabla;
     const char* funcion;
+    const char* cuerpo;
 };
 const Guardia Guardias[] = {
-    {"TSesionesExamen_Guarda", "TSesionesExamen", "licencias_guarda_sesion_examen"},
-    {"TRespuestasExamen_Guarda", "TRespuestasExamen", "licencias_guarda_respuesta_examen"},
+    // An open sitting, written by the examiner's account: never ended nor
+    // scored by a statement of its own, and always in the session's name.
+    {"TSesionesExamen_Guarda", "TSesionesExamen", "licencias_guarda_sesion_examen",
+     "  IF (TG_OP = 'UPDATE' AND OLD.Estado <> 'abierta') OR NEW.Estado <> 'abierta'\n"
+     "     OR NEW.Puntos IS NOT NULL OR NEW.PuntosPosibles IS NOT NULL OR NEW.Aprobado IS NOT NULL\n"
+     "     OR NEW.Termino IS NOT NULL THEN\n"
+     "    RAISE EXCEPTION 'Un examen termina con su resultado escrito en la solicitud, no de otro modo'\n"
+     "      USING ERRCODE = 'insufficient_privilege';\n"
+     "  END IF;\n"
+     "  IF TG_OP = 'UPDATE' AND (NEW.Posicion, NEW.Folio, NEW.Rut, NEW.Grupo, NEW.Inicio)\n"
+     "     IS DISTINCT FROM (OLD.Posicion, OLD.Folio, OLD.Rut, OLD.Grupo, OLD.Inicio) THEN\n"
+     "    RAISE EXCEPTION 'Un examen abierto cambia solo de estación, de examinador y de tiempo'\n"
+     "      USING ERRCODE = 'insufficient_privilege';\n"
+     "  END IF;\n"
+     "  NEW.Examinador := session_user;\n"},
+    // The questions of an open sitting: drawn once, then only answered.
+    {"TRespuestasExamen_Guarda", "TRespuestasExamen", "licencias_guarda_respuesta_examen",
+     "  IF NOT EXISTS (SELECT 1 FROM TSesionesExamen WHERE Id = NEW.Sesion AND Estado = 'abierta') THEN\n"
+     "    RAISE EXCEPTION 'El examen % no está abierto', NEW.Sesion USING ERRCODE = 'insufficient_privilege';\n"
+     "  END IF;\n"
+     "  IF TG_OP = 'UPDATE' AND (NEW.Sesion, NEW.Orden, NEW.Codigo, NEW.Version, NEW.OrdenAlternativas)\n"
+     "     IS DISTINCT FROM (OLD.Sesion, OLD.Orden, OLD.Codigo, OLD.Version, OLD.OrdenAlternativas) THEN\n"
+     "    RAISE EXCEPTION 'De una pregunta sorteada cambia solo la respuesta'\n"
+     "      USING ERRCODE = 'insufficient_privilege';\n"
+     "  END IF;\n"},
 };
+
+// Runs as whoever wrote the statement, so that it tells the owner's
+// functions from a clerk's own statements.
+QString funcionGuardia(const Guardia& g)
+{
+    return QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql "
+                          "SET search_path = public, pg_temp AS $$\n"
+                          "BEGIN\n"
+                          "  IF %2 THEN\n"
+                          "    RETURN NEW;\n"
+                          "  END IF;\n"
+                          "  PERFORM licencias_puede_examinar();\n"
+                          "%3"
+                          "  RETURN NEW;\n"
+                          "END $$")
+        .arg(QLatin1String(g.funcion), QLatin1String(ComoDueno), QString::fromUtf8(g.cuerpo));
+}
 
 void creaEnServidor(Conexion& conexion)
 {
     if (!CuentasDelServidor(conexion)) {
         return;
     }
-    QStringList instrucciones{puedeExaminar(), guardaSesion(), guardaRespuesta(), termina()};
+    QStringList instrucciones{puedeExaminar(), termina()};
     for (const Guardia& g : Guardias) {
-        instrucciones << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(QLatin1String(g.disparador), QLatin1String(g.tabla))
+        instrucciones << funcionGuardia(g)
+                      << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(QLatin1String(g.disparador), QLatin1String(g.tabla))
                       << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT OR UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION %3()")
                              .arg(QLatin1String(g.disparador), QLatin1String(g.tabla), QLatin1String(g.funcion));
     }
