@@ -406,37 +406,56 @@ ResultadoExamen ServicioExamen::termina(SesionExamen& sesion, EstadoSesion motiv
     ResultadoExamen resultado = Puntua(sesion.preguntas, LeeReglas(conexion_, sesion.grupo), reloj_.hoy());
     resultado.ofreceDenegacion = !resultado.aprobado && reprobadas(sesion.posicion) > 0;
     const int restantes = motivo == EstadoSesion::TiempoAgotado ? 0 : segundosRestantes(sesion);
-    const bool hecho = DialectoLicencias::de(conexion_).escribeConFunciones()
-                           ? terminaEnServidor(sesion, motivo, resultado, quien.nombre)
-                           : terminaLocal(sesion, motivo, resultado, quien.nombre, restantes);
-    if (!hecho) {
+    const Fin fin = DialectoLicencias::de(conexion_).escribeConFunciones()
+                        ? terminaEnServidor(sesion, motivo, resultado, quien.nombre)
+                        : terminaLocal(sesion, motivo, resultado, quien.nombre, restantes);
+    if (fin == Fin::NoAbierta) {
         yaNoAbierta(sesion);
     }
     sesion.estado = motivo;
     sesion.segundosRestantes = restantes;
     marcas_.erase(sesion.id);
+    if (fin == Fin::SinEscribir) {
+        throw RechazoExamen(QStringLiteral("El examen terminó con %1 de %2 puntos, pero la solicitud folio %3 se anuló "
+                                           "o eliminó mientras se rendía: el resultado no se escribió en ella.")
+                                .arg(resultado.puntos)
+                                .arg(resultado.puntosPosibles)
+                                .arg(sesion.folio));
+    }
     return resultado;
 }
 
-bool ServicioExamen::terminaEnServidor(const SesionExamen& s, EstadoSesion motivo, const ResultadoExamen& r,
-                                       const QString& examinador)
+// The application the result is written on, as stored now.
+Solicitud ServicioExamen::almacenada(const SesionExamen& s)
 {
-    const auto almacenada = RepositorioSolicitudes(conexion_).cargaPorPosicion(s.posicion);
-    if (!almacenada) {
+    auto solicitud = RepositorioSolicitudes(conexion_).cargaPorPosicion(s.posicion);
+    if (!solicitud) {
         throw RechazoExamen(QStringLiteral("La solicitud folio %1 ya no está en el registro.").arg(s.folio));
     }
-    return conexion_
-        .consulta(QStringLiteral("SELECT licencias_examen_termina(?, ?, ?, ?, ?, ?, CAST(? AS timestamp), "
-                                 "CAST(? AS jsonb), ?) AS hecho"),
-                  {s.id, estacion_, ClaveEstado(motivo), r.puntos, r.puntosPosibles, r.aprobado ? 1 : 0,
-                   TextoMomento(reloj_.ahora()), cambiosJson(conResultado(*almacenada, r, examinador)),
-                   resumen(s, motivo, r)})
-        .valor(QStringLiteral("hecho"))
-        .toBool();
+    return std::move(*solicitud);
 }
 
-bool ServicioExamen::terminaLocal(const SesionExamen& s, EstadoSesion motivo, const ResultadoExamen& r,
-                                  const QString& examinador, int restantes)
+ServicioExamen::Fin ServicioExamen::terminaEnServidor(const SesionExamen& s, EstadoSesion motivo,
+                                                      const ResultadoExamen& r, const QString& examinador)
+{
+    // An application annulled or deleted meanwhile keeps its state: the
+    // sitting ends with nothing written on it.
+    const Solicitud solicitud = almacenada(s);
+    const bool escribe = !anuladaOEliminada(solicitud);
+    const bool hecho = conexion_
+                           .consulta(QStringLiteral("SELECT licencias_examen_termina(?, ?, ?, ?, ?, ?, CAST(? AS timestamp), "
+                                                    "CAST(? AS jsonb), ?) AS hecho"),
+                                     {s.id, estacion_, ClaveEstado(motivo), r.puntos, r.puntosPosibles, r.aprobado ? 1 : 0,
+                                      TextoMomento(reloj_.ahora()),
+                                      escribe ? cambiosJson(conResultado(solicitud, r, examinador)) : QStringLiteral("{}"),
+                                      resumen(s, motivo, r)})
+                           .valor(QStringLiteral("hecho"))
+                           .toBool();
+    return !hecho ? Fin::NoAbierta : escribe ? Fin::Escrito : Fin::SinEscribir;
+}
+
+ServicioExamen::Fin ServicioExamen::terminaLocal(const SesionExamen& s, EstadoSesion motivo, const ResultadoExamen& r,
+                                                 const QString& examinador, int restantes)
 {
     Transaccion t(conexion_);
     if (conexion_
@@ -446,20 +465,20 @@ bool ServicioExamen::terminaLocal(const SesionExamen& s, EstadoSesion motivo, co
                       {ClaveEstado(motivo), r.puntos, r.puntosPosibles, r.aprobado ? 1 : 0, TextoMomento(reloj_.ahora()),
                        restantes, s.id, estacion_})
             .eof()) {
-        return false;
+        return Fin::NoAbierta;
     }
-    const auto almacenada = RepositorioSolicitudes(conexion_).cargaPorPosicion(s.posicion);
-    if (!almacenada) {
-        throw RechazoExamen(QStringLiteral("La solicitud folio %1 ya no está en el registro.").arg(s.folio));
+    const Solicitud solicitud = almacenada(s);
+    const bool escribe = !anuladaOEliminada(solicitud);
+    if (escribe) {
+        const ResultadoRegistro escrito =
+            RegistroSolicitudes(conexion_).modifica(conResultado(solicitud, r, examinador), solicitud);
+        if (escrito.desenlace != DesenlaceRegistro::Hecho) {
+            throw RechazoExamen(QStringLiteral("El resultado no se pudo escribir en la solicitud folio %1: cambió en "
+                                               "otra estación. Cierre el examen de nuevo.")
+                                    .arg(s.folio));
+        }
     }
-    const ResultadoRegistro escrito =
-        RegistroSolicitudes(conexion_).modifica(conResultado(*almacenada, r, examinador), almacenada);
-    if (escrito.desenlace != DesenlaceRegistro::Hecho) {
-        throw RechazoExamen(QStringLiteral("El resultado no se pudo escribir en la solicitud folio %1: cambió en "
-                                           "otra estación. Cierre el examen de nuevo.")
-                                .arg(s.folio));
-    }
-    AnotaBitacora(conexion_, s.examinador, AccionExamenTeorico, almacenada->actual.folio, resumen(s, motivo, r));
+    AnotaBitacora(conexion_, s.examinador, AccionExamenTeorico, solicitud.actual.folio, resumen(s, motivo, r));
     t.confirma();
-    return true;
+    return escribe ? Fin::Escrito : Fin::SinEscribir;
 }

@@ -69,7 +69,9 @@ public:
     // Ends the sitting (finished, time out or closed by the examiner),
     // scores it, and in one transaction stores its end and writes the
     // result, its date and the examiner's name on the application,
-    // recorded in the audit trail as "Examen teórico" by the examiner.
+    // recorded in the audit trail as "Examen teórico" by the examiner. An
+    // application annulled or deleted during the sitting keeps its state:
+    // the sitting ends and RechazoExamen says the result was not written.
     ResultadoExamen termina(SesionExamen& sesion, EstadoSesion motivo);
 
 private:
@@ -86,10 +88,15 @@ private:
     SesionExamen nuevaSesion(const Examinador& quien, const SolicitudExaminable& solicitud) const;
     SesionExamen sortea(const Examinador& quien, const SolicitudExaminable& solicitud, const ReglasExamen& reglas);
     SesionExamen retoma(qint64 id, const Examinador& quien, const SolicitudExaminable& solicitud);
-    bool terminaEnServidor(const SesionExamen& sesion, EstadoSesion motivo, const ResultadoExamen& resultado,
-                           const QString& examinador);
-    bool terminaLocal(const SesionExamen& sesion, EstadoSesion motivo, const ResultadoExamen& resultado,
-                      const QString& examinador, int restantes);
+    // How a sitting's end went: it was no longer open here, or it ended
+    // with its result written on the application, or with nothing written
+    // on an application annulled or deleted meanwhile.
+    enum class Fin { NoAbierta, Escrito, SinEscribir };
+    Solicitud almacenada(const SesionExamen& sesion);
+    Fin terminaEnServidor(const SesionExamen& sesion, EstadoSesion motivo, const ResultadoExamen& resultado,
+                          const QString& examinador);
+    Fin terminaLocal(const SesionExamen& sesion, EstadoSesion motivo, const ResultadoExamen& resultado,
+                     const QString& examinador, int restantes);
     void marcaDesde(const SesionExamen& sesion);
     [[noreturn]] void yaNoAbierta(const SesionExamen& sesion);
 

@@ -3,6 +3,7 @@
 #include "cuentas/cuentas_servidor.h"
 #include "datos/conexion.h"
 #include "dominio/accesos.h"
+#include "dominio/reglas_solicitud.h"
 
 namespace {
 
@@ -58,16 +59,23 @@ QString termina()
         "    RAISE EXCEPTION 'La solicitud del examen % ya no está en el registro', sesion_\n"
         "      USING ERRCODE = 'no_data_found';\n"
         "  END IF;\n"
-        "  despues := jsonb_populate_record(antes, cambios);\n"
-        "  PERFORM licencias_revisa(despues, cambios);\n"
-        "  UPDATE TLicencias SET ExamenTeorico = despues.ExamenTeorico, FechaTeorico = despues.FechaTeorico,\n"
-        "    ProfesionalTeorico = despues.ProfesionalTeorico, Estado = despues.Estado WHERE Posicion = s.Posicion;\n"
+        "  IF cambios = '{}'::jsonb THEN\n"
+        "    IF coalesce(trim(antes.Estado), '') NOT IN ('%2', '%3') THEN\n"
+        "      RAISE EXCEPTION 'El resultado del examen % se escribe en su solicitud', sesion_\n"
+        "        USING ERRCODE = 'insufficient_privilege';\n"
+        "    END IF;\n"
+        "  ELSE\n"
+        "    despues := jsonb_populate_record(antes, cambios);\n"
+        "    PERFORM licencias_revisa(despues, cambios);\n"
+        "    UPDATE TLicencias SET ExamenTeorico = despues.ExamenTeorico, FechaTeorico = despues.FechaTeorico,\n"
+        "      ProfesionalTeorico = despues.ProfesionalTeorico, Estado = despues.Estado WHERE Posicion = s.Posicion;\n"
+        "  END IF;\n"
         "  UPDATE TSesionesExamen SET Estado = estado_, Puntos = puntos_, PuntosPosibles = posibles_,\n"
         "    Aprobado = aprobado_, Termino = termino_ WHERE Id = sesion_;\n"
         "  PERFORM licencias_anota('%1', antes.FolioActual, resumen);\n"
         "  RETURN true;\n"
         "END $$")
-        .arg(AccionExamenTeorico);
+        .arg(AccionExamenTeorico, Estados::Anulado, Estados::Eliminado);
 }
 
 // The checks a clerk's statement on a sitting's table meets, each a

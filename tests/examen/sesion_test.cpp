@@ -7,6 +7,8 @@
 #include "cuentas/bitacora.h"
 #include "datos/conexion.h"
 #include "datos/recordset.h"
+#include "dominio/registro_solicitudes.h"
+#include "dominio/reglas_solicitud.h"
 #include "dominio/repositorio_solicitudes.h"
 #include "examen/servicio_examen.h"
 #include "examen/sesion_servidor.h"
@@ -216,4 +218,20 @@ TEST_F(SesionExamenTest, SinElAccesoExaminarNoSeAbreNiSeTermina)
                                         .arg(id)),
                  ErrorDatos);
     EXPECT_EQ(valorSesion(sesion.id, "Estado").toString(), "abierta");
+}
+
+TEST_F(SesionExamenTest, UnaSolicitudAnuladaDuranteElExamenNoVuelveAEstarVigente)
+{
+    ServicioExamen s = servicio();
+    SesionExamen sesion = s.abre(QStringLiteral("examinador"), posicion);
+    s.responde(sesion, 0, Correcta(sesion.preguntas[0]));
+    ASSERT_EQ(RegistroSolicitudes(e.conexion()).marca(Folio, Estados::Anulado, std::nullopt).desenlace,
+              DesenlaceRegistro::Hecho);
+
+    const QString aviso = rechazo([&] { s.termina(sesion, EstadoSesion::Terminada); });
+    EXPECT_TRUE(aviso.contains("no se escribió")) << aviso.toStdString();
+    const auto grabada = RepositorioSolicitudes(e.conexion()).cargaPorPosicion(posicion);
+    EXPECT_EQ(grabada->estado.estado, Estados::Anulado);
+    EXPECT_FALSE(grabada->examenes.teorico.fecha.isValid());
+    EXPECT_EQ(valorSesion(sesion.id, "Estado").toString(), "terminada");
 }
