@@ -1,6 +1,7 @@
 #include "app/comandos_programa.h"
 
 #include "examen/comando_examen.h"
+#include "examen/comando_preguntas.h"
 #include "importacion/comando_importar.h"
 #include "listados/comandos_listados.h"
 #include "registro/comando_bitacora.h"
@@ -134,6 +135,28 @@ const std::vector<ComandoLinea>& ComandosPrograma()
                           "título; xlsx: las tablas en una hoja; pdf: páginas carta. Sin --salida "
                           "escribe en la salida estándar.")}},
          false, ComandoExamenInforme, PideDocumentoPdf},
+        {QStringLiteral("preguntas"),
+         {{QStringLiteral("preguntas importar --origen CARPETA_O_CSV [--simular] [--rechazos ARCHIVO.csv] "
+                          "[--db CONEXION]"),
+           QStringLiteral("Trae el banco de preguntas del examen teórico de un archivo CSV en UTF-8, o de "
+                          "los archivos CSV de una carpeta, con el encabezado codigo,pregunta,"
+                          "alternativa_a,alternativa_b,alternativa_c,alternativa_d,correcta,clases,doble,"
+                          "imagen. alternativa_d puede ir vacía; correcta es a, b, c o d; clases son los "
+                          "códigos de las clases separados por guion (B-C, A1-A2) o 'todas'; doble es si "
+                          "o no; imagen, un archivo PNG o JPEG de la misma carpeta. Una pregunta que el "
+                          "banco ya tiene igual no se toca; una que cambió queda como versión nueva y la "
+                          "anterior se conserva para los exámenes que la usaron. Todo en una transacción: "
+                          "con --simular revisa todo y no escribe nada. Cada fila rechazada se muestra con "
+                          "su línea y su motivo; --rechazos las escribe además en un CSV. Termina con 3 si "
+                          "hubo filas rechazadas.")},
+          {QStringLiteral("preguntas listar [--clase CLASE] [--buscar TEXTO] [--retiradas] [--db CONEXION]"),
+           QStringLiteral("Muestra la versión vigente de cada pregunta del banco: las de una clase, las que "
+                          "contienen un texto en el código, la pregunta o sus alternativas, y con "
+                          "--retiradas también las retiradas.")},
+          {QStringLiteral("preguntas retirar CODIGO [--db CONEXION]"),
+           QStringLiteral("Retira una pregunta del banco: no se sortea más; los exámenes que la usaron la "
+                          "conservan. En un servidor, importar y retirar piden el acceso 7.")}},
+         false, ComandoPreguntas},
     };
     return comandos;
 }
@@ -166,7 +189,8 @@ const std::vector<EstadoSalida>& EstadosSalida()
                                      "acepta: no se hizo nada.")},
         {Salida::SinDatos, QStringLiteral("planos: los archivos quedaron escritos, pero el rango "
                                           "no tenía solicitudes para ninguno. importar: lo demás "
-                                          "quedó importado, pero hubo filas rechazadas.")},
+                                          "quedó importado, pero hubo filas rechazadas (también "
+                                          "preguntas importar).")},
     };
     return estados;
 }

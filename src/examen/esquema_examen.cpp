@@ -1,5 +1,6 @@
 #include "examen/esquema_examen.h"
 
+#include "examen/banco_servidor.h"
 #include "dominio/dialecto_licencias.h"
 #include "datos/conexion.h"
 
@@ -59,5 +60,5 @@ void creaTablas(Conexion& conexion)
 
 ComponenteEsquema EsquemaExamen()
 {
-    return {QStringLiteral("examen"), {{1, creaTablas}}};
+    return {QStringLiteral("examen"), {{1, creaTablas}, {2, CreaFuncionesBanco}}};
 }

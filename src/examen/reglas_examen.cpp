@@ -1,8 +1,12 @@
 #include "examen/reglas_examen.h"
 
+#include "examen/banco_servidor.h"
+#include "dominio/dialecto_licencias.h"
 #include "dominio/reglas_solicitud.h"
 #include "datos/conexion.h"
 #include "datos/recordset.h"
+
+#include <stdexcept>
 
 namespace {
 
@@ -103,4 +107,47 @@ ReglasExamen LeeReglas(Conexion& conexion, GrupoExamen grupo)
     const auto entero = [&](const char* columna) { return filas.valor(QLatin1String(columna)).toInt(); };
     return {grupo, entero("Preguntas"), entero("Minutos"), entero("PuntosAprobar"), entero("Dobles"),
             entero("DiasReintento")};
+}
+
+QStringList RevisaReglas(const ReglasExamen& r)
+{
+    QStringList faltas;
+    if (r.preguntas < 1) {
+        faltas << QStringLiteral("El examen tiene al menos una pregunta.");
+    }
+    if (r.minutos < 1) {
+        faltas << QStringLiteral("El examen dura al menos un minuto.");
+    }
+    if (r.dobles < 0 || r.dobles > r.preguntas) {
+        faltas << QStringLiteral("Las preguntas dobles van de 0 a las %1 preguntas del examen.").arg(r.preguntas);
+    }
+    const int posibles = r.preguntas + std::max(r.dobles, 0);
+    if (r.puntosAprobar < 1 || r.puntosAprobar > posibles) {
+        faltas << QStringLiteral("Los puntos para aprobar van de 1 a los %1 puntos posibles (cada pregunta doble "
+                                 "vale 2).")
+                      .arg(posibles);
+    }
+    if (r.diasReintento < 0) {
+        faltas << QStringLiteral("Los días para volver a rendir no pueden ser negativos.");
+    }
+    return faltas;
+}
+
+void GuardaReglas(Conexion& conexion, const ReglasExamen& reglas, const QString& usuario)
+{
+    const QStringList faltas = RevisaReglas(reglas);
+    if (!faltas.isEmpty()) {
+        throw std::invalid_argument(faltas.join(QLatin1Char('\n')).toStdString());
+    }
+    const QVariantList valores = {NombreGrupo(reglas.grupo), reglas.preguntas, reglas.minutos,
+                                  reglas.puntosAprobar,      reglas.dobles,    reglas.diasReintento};
+    const QString p = QStringLiteral("?");
+    if (DialectoLicencias::de(conexion).escribeConFunciones()) {
+        conexion.consulta(QStringLiteral("SELECT examen_guarda_reglas(?, ?, ?, ?, ?, ?)"), valores);
+        return;
+    }
+    Transaccion transaccion(conexion);
+    conexion.ejecuta(GuardaReglasSql(p, p, p, p, p, p), valores);
+    AnotaCambioExamen(conexion, usuario, AccionReglasExamen, CambiosReglasSql(p, p, p, p, p, p), valores);
+    transaccion.confirma();
 }

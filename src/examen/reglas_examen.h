@@ -25,3 +25,10 @@ std::optional<GrupoExamen> GrupoDeClase(const QString& clase);
 ReglasExamen ReglasPredeterminadas(GrupoExamen grupo);
 // The group's stored rules, or its defaults when none are stored.
 ReglasExamen LeeReglas(Conexion& conexion, GrupoExamen grupo);
+// Why the rules cannot be stored, one sentence each; empty when they can.
+QStringList RevisaReglas(const ReglasExamen& reglas);
+// Stores the group's rules with their entry in the audit trail: by
+// `usuario` on a SQLite file, whose caller has checked the bank's flag; on
+// a server by the session's account, which the server holds to that flag.
+// Throws std::invalid_argument with RevisaReglas' sentences, ErrorDatos.
+void GuardaReglas(Conexion& conexion, const ReglasExamen& reglas, const QString& usuario);
