@@ -76,6 +76,8 @@ public:
 
 private:
     struct Examinador;
+    // On a server each write is a function of the owner (sesion_servidor.h).
+    bool enServidor() const;
     Examinador examinadorAutorizado(const QString& examinador);
     // Failed sittings of an application.
     int reprobadas(qint64 posicion);
@@ -87,6 +89,9 @@ private:
     void compruebaReintento(const SolicitudExaminable& solicitud, const ReglasExamen& reglas);
     SesionExamen nuevaSesion(const Examinador& quien, const SolicitudExaminable& solicitud) const;
     SesionExamen sortea(const Examinador& quien, const SolicitudExaminable& solicitud, const ReglasExamen& reglas);
+    // The new sitting stored whole; its Id.
+    qint64 abreEnServidor(const SesionExamen& sesion);
+    qint64 abreLocal(const SesionExamen& sesion);
     SesionExamen retoma(qint64 id, const Examinador& quien, const SolicitudExaminable& solicitud);
     // How a sitting's end went: it was no longer open here, or it ended
     // with its result written on the application, or with nothing written
@@ -97,6 +102,9 @@ private:
                           const QString& examinador);
     Fin terminaLocal(const SesionExamen& sesion, EstadoSesion motivo, const ResultadoExamen& resultado,
                      const QString& examinador, int restantes);
+    // Stores the time left and, when given, an answer (question, alternative
+    // shown); false when the sitting is no longer open at this workstation.
+    bool guarda(const SesionExamen& sesion, int restantes, std::optional<std::pair<int, int>> respuesta);
     void marcaDesde(const SesionExamen& sesion);
     [[noreturn]] void yaNoAbierta(const SesionExamen& sesion);
 
