@@ -1,5 +1,6 @@
 #include "app/comandos_programa.h"
 
+#include "examen/comando_examen.h"
 #include "examen/comando_preguntas.h"
 #include "importacion/comando_importar.h"
 #include "listados/comandos_listados.h"
@@ -124,6 +125,16 @@ const std::vector<ComandoLinea>& ComandosPrograma()
                           "escribe nada. Muestra un resumen por tabla; --rechazos escribe cada fila "
                           "rechazada con su motivo. Termina con 3 si hubo filas rechazadas.")}},
          false, ComandoImportar},
+        {QStringLiteral("examen"),
+         {{QStringLiteral("examen informe --desde DD-MM-AAAA --hasta DD-MM-AAAA [--formato csv|xlsx|pdf] "
+                          "[--salida ARCHIVO] [--db CONEXION]"),
+           QStringLiteral("Las cifras del examen teórico para el jefe, de los exámenes terminados entre "
+                          "ambas fechas (incluidas): cuántos se rindieron y aprobaron, en total, por "
+                          "grupo de clases y por examinador, con el promedio de puntos, y por pregunta "
+                          "cuántas veces salió y cuántas se respondió bien. csv: cada tabla bajo su "
+                          "título; xlsx: las tablas en una hoja; pdf: páginas carta. Sin --salida "
+                          "escribe en la salida estándar.")}},
+         false, ComandoExamenInforme, PideDocumentoPdf},
         {QStringLiteral("preguntas"),
          {{QStringLiteral("preguntas importar --origen CARPETA_O_CSV [--simular] [--rechazos ARCHIVO.csv] "
                           "[--db CONEXION]"),
