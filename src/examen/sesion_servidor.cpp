@@ -3,6 +3,7 @@
 #include "cuentas/cuentas_servidor.h"
 #include "datos/conexion.h"
 #include "dominio/accesos.h"
+#include "dominio/acciones_servidor.h"
 #include "dominio/dialecto_licencias.h"
 #include "dominio/reglas_solicitud.h"
 
@@ -13,9 +14,7 @@ namespace {
 // Each function runs as the owner, with the schema it reads pinned.
 QString funcion(const QString& firma, const QString& devuelve, const QString& cuerpo)
 {
-    return QStringLiteral("CREATE OR REPLACE FUNCTION %1 RETURNS %2 LANGUAGE plpgsql SECURITY DEFINER "
-                          "SET search_path = public, pg_temp AS $$\n%3\n$$")
-        .arg(firma, devuelve, cuerpo);
+    return FuncionDelDueno(firma, devuelve, QStringLiteral("plpgsql"), cuerpo);
 }
 
 // The examiner a sitting is written for: the session's own account, or the
@@ -167,11 +166,10 @@ void creaEnServidor(Conexion& conexion)
     if (!DialectoLicencias::de(conexion).escribeConFunciones()) {
         return;
     }
-    QStringList instrucciones;
     for (const Funcion& f : Funciones) {
-        instrucciones << f.definicion()
-                      << QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(QLatin1String(f.firma));
+        CreaFuncionDelDueno(conexion, f.definicion(), QLatin1String(f.firma));
     }
+    QStringList instrucciones;
     if (CuentasDelServidor(conexion)) {
         const QString grupo = ComoIdentificador(GrupoUsuarios(conexion));
         for (const Funcion& f : Funciones) {
