@@ -127,7 +127,10 @@ int ServicioExamen::reprobadas(qint64 posicion)
 
 std::optional<SolicitudExaminable> ServicioExamen::examinable(const Solicitud& s)
 {
-    if (anuladaOEliminada(s) || denegada(s) || s.examenes.teorico.aprobado) {
+    // Only a request that grants a class sits the theory exam: a control
+    // exam stores it as passed by "Control", and a change of address, a
+    // duplicate or a replacement takes no exam.
+    if (anuladaOEliminada(s) || denegada(s) || s.examenes.teorico.aprobado || !s.actual.tramites.otorgaClase()) {
         return std::nullopt;
     }
     SolicitudExaminable e;
@@ -172,7 +175,8 @@ SolicitudExaminable ServicioExamen::paraExaminar(qint64 posicion)
     const auto e = examinable(*solicitud);
     if (!e) {
         throw RechazoExamen(QStringLiteral("La solicitud folio %1 no espera el examen teórico: está anulada, "
-                                           "eliminada o denegada, o ya tiene su resultado.")
+                                           "eliminada o denegada, su trámite no otorga una clase, "
+                                           "o ya tiene su resultado.")
                                 .arg(solicitud->actual.folio.trimmed()));
     }
     return *e;

@@ -43,12 +43,13 @@ void AgregaExaminador(Entorno& entorno, const QString& usuario, const QString& n
     entorno.agregaUsuario(usuario, ClaveExamen, nombre, accesos);
 }
 
-qint64 RegistraPostulante(Conexion& conexion, const QString& folio, const QString& rut, const QDate& fecha)
+qint64 RegistraPostulante(Conexion& conexion, const QString& folio, const QString& rut, const QDate& fecha,
+                          const Tramites& tramites)
 {
     Solicitud s = SolicitudEnBlanco();
     s.actual.folio = folio;
     s.actual.fecha = fecha;
-    s.actual.tramites.primeraVez = true;
+    s.actual.tramites = tramites;
     s.solicitante.rut = rut;
     s.solicitante.nombres = QStringLiteral("María José");
     s.solicitante.apPaterno = QStringLiteral("O'Higgins");

@@ -5,6 +5,7 @@
 // examiner's account).
 
 #include "entorno.h"
+#include "dominio/solicitud.h"
 #include "examen/examen.h"
 
 #include <memory>
@@ -26,7 +27,8 @@ ReglasExamen ReglasDePrueba();
 // A user with flag 8 ("Examinar") alone.
 void AgregaExaminador(Entorno& entorno, const QString& usuario, const QString& nombre);
 // A first licence of class B dated `fecha`, stored; its position.
-qint64 RegistraPostulante(Conexion& conexion, const QString& folio, const QString& rut, const QDate& fecha);
+qint64 RegistraPostulante(Conexion& conexion, const QString& folio, const QString& rut, const QDate& fecha,
+                          const Tramites& tramites = Tramites{.primeraVez = true});
 // The connection an examiner works with: the test's own on SQLite, one of
 // the examiner's account on a server.
 std::shared_ptr<Conexion> ConexionDe(Entorno& entorno, const QString& usuario);

@@ -113,6 +113,18 @@ TEST_F(SesionExamenTest, DeLaAperturaAlResultadoEscritoEnLaSolicitudYEnLaBitacor
     EXPECT_FALSE(rechazo([&] { s.responde(sesion, 0, 0); }).isEmpty());
 }
 
+// A control exam, a change of address, a duplicate or a replacement grants
+// no class: the applicant does not sit the theory exam for it.
+TEST_F(SesionExamenTest, UnTramiteQueNoOtorgaClaseNoRindeElExamen)
+{
+    const QString otroRut = QStringLiteral("11.111.111-1");
+    const qint64 control = RegistraPostulante(e.conexion(), QStringLiteral("EX00000002"), otroRut, e.reloj->hoy(),
+                                              Tramites{.examenControl = true, .cambioDomicilio = true});
+    ServicioExamen s = servicio();
+    EXPECT_TRUE(s.solicitudesDe(otroRut).empty());
+    EXPECT_TRUE(rechazo([&] { s.abre(QStringLiteral("examinador"), control); }).contains("no otorga una clase"));
+}
+
 TEST_F(SesionExamenTest, AlAcabarseElTiempoTerminaConLasRespuestasDadas)
 {
     ServicioExamen s = servicio();
