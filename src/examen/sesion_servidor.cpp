@@ -141,7 +141,8 @@ QString termina()
         "      ProfesionalTeorico = despues.ProfesionalTeorico, Estado = despues.Estado WHERE Posicion = s.Posicion;\n"
         "  END IF;\n"
         "  UPDATE TSesionesExamen SET Estado = estado_, Puntos = puntos_, PuntosPosibles = posibles_,\n"
-        "    Aprobado = aprobado_, Termino = termino_ WHERE Id = sesion_;\n"
+        "    Aprobado = aprobado_, Termino = termino_,\n"
+        "    SegundosRestantes = CASE WHEN estado_ = 'tiempo' THEN 0 ELSE SegundosRestantes END WHERE Id = sesion_;\n"
         "  PERFORM licencias_anota('%1', antes.FolioActual, resumen);\n"
         "  RETURN true;\n"
         "END")

@@ -142,6 +142,7 @@ TEST_F(SesionExamenTest, AlAcabarseElTiempoTerminaConLasRespuestasDadas)
     EXPECT_EQ(r.puntos, esperados);
     EXPECT_FALSE(r.aprobado);
     EXPECT_EQ(valorSesion(sesion.id, "Estado").toString(), "tiempo");
+    EXPECT_EQ(valorSesion(sesion.id, "SegundosRestantes").toInt(), 0);
     EXPECT_EQ(e.conexion().consulta("SELECT count(*) AS n FROM TRespuestasExamen WHERE Sesion = ? AND Respuesta IS NOT NULL",
                                     {sesion.id}).valor("n").toInt(), 2);
     const auto grabada = RepositorioSolicitudes(e.conexion()).cargaPorPosicion(posicion);
