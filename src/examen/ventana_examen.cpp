@@ -401,15 +401,21 @@ void VentanaExamen::resizeEvent(QResizeEvent* evento)
     ajustaLetra();
 }
 
+void VentanaExamen::showEvent(QShowEvent* evento)
+{
+    Forma::showEvent(evento);
+    ajustaLetra();
+}
+
 // The type follows the screen's height, so the same window reads from the
 // applicant's chair on a small laptop and on a large screen.
 void VentanaExamen::ajustaLetra()
 {
-    const int pixeles = std::clamp(height() / 34, 14, 44);
+    const int pixeles = pixelesLetra();
     QFont base = font();
     base.setPixelSize(pixeles);
     setFont(base);
-    Vista->fijaTamanoLetra(pixeles);
+    ajustaPregunta();
     QFont grande = base;
     grande.setPixelSize(pixeles * 3 / 2);
     grande.setBold(true);
@@ -424,6 +430,22 @@ void VentanaExamen::ajustaLetra()
     resultado.setBold(true);
     Lbl_Resultado->setFont(resultado);
     Lbl_Puntos->setFont(grande);
+}
+
+int VentanaExamen::pixelesLetra() const
+{
+    return std::clamp(height() / 34, 14, 44);
+}
+
+void VentanaExamen::ajustaPregunta()
+{
+    // Until it is shown the window has no size of its own to fit.
+    if (!isVisible()) {
+        Vista->fijaTamanoLetra(pixelesLetra());
+        return;
+    }
+    auto* desplazable = findChild<QScrollArea*>(QStringLiteral("Scr_Pregunta"));
+    Vista->ajustaA(desplazable->viewport()->size(), pixelesLetra(), std::max(12, pixelesLetra() * 3 / 5));
 }
 
 void VentanaExamen::avisa(QLabel* etiqueta, const QString& texto)
@@ -516,6 +538,7 @@ void VentanaExamen::muestraPregunta()
 {
     const PreguntaSorteada& p = sesion_->preguntas[size_t(actual_)];
     Vista->muestra(p.pregunta, p.orden, p.respuesta);
+    ajustaPregunta();
     const int total = int(sesion_->preguntas.size());
     Lbl_Numero->setText(QStringLiteral("Pregunta %1 de %2").arg(actual_ + 1).arg(total));
     Lbl_Respondidas->setText(QStringLiteral("Respondidas: %1 de %2").arg(sesion_->respondidas()).arg(total));

@@ -102,6 +102,7 @@ protected:
     void closeEvent(QCloseEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
 
 private:
     enum class ParaQue { CerrarSesion, VerRevision };
@@ -115,6 +116,8 @@ private:
     void irA(Paso paso);
     bool puedeCerrar() const;
     void ajustaLetra();
+    int pixelesLetra() const;
+    void ajustaPregunta();
     void muestraPregunta();
     void elige(int alternativa);
     void mueve(int paso);

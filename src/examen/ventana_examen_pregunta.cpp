@@ -3,6 +3,8 @@
 #include "examen/hoja_resultado.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -149,6 +151,15 @@ VistaPregunta::VistaPregunta(QWidget* padre)
     todo->setSpacing(20);
     todo->addWidget(texto_);
     todo->addLayout(cuerpo, 1);
+    todo->setSizeConstraint(QLayout::SetNoConstraint);
+}
+
+// A wrapped text's own minimum is its height at a narrow width, far taller
+// than at the width it gets: the question's height comes from its width
+// alone (heightForWidth), so it is measured as it is shown.
+QSize VistaPregunta::minimumSizeHint() const
+{
+    return {0, 0};
 }
 
 void VistaPregunta::muestra(const PreguntaExamen& pregunta, const std::vector<int>& orden,
@@ -188,4 +199,19 @@ void VistaPregunta::fijaTamanoLetra(int pixeles)
     for (BotonAlternativa* boton : botones_) {
         boton->fijaLetra(alternativa);
     }
+}
+
+int VistaPregunta::ajustaA(const QSize& espacio, int maximo, int minimo)
+{
+    int pixeles = maximo;
+    for (; pixeles > minimo; --pixeles) {
+        fijaTamanoLetra(pixeles);
+        // The type's change reaches the alternatives' own layouts first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (layout()->totalHeightForWidth(espacio.width()) <= espacio.height()) {
+            break;
+        }
+    }
+    fijaTamanoLetra(pixeles);
+    return pixeles;
 }

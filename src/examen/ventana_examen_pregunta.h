@@ -67,6 +67,12 @@ public:
     int alternativas() const { return visibles_; }
     // The type in pixels; the window sets it from the screen's height.
     void fijaTamanoLetra(int pixeles);
+    // The largest type from `maximo` down to `minimo` pixels at which the
+    // question, its picture and its alternatives fit `espacio` whole; a
+    // long question is set smaller rather than cut. The type chosen.
+    int ajustaA(const QSize& espacio, int maximo, int minimo);
+
+    QSize minimumSizeHint() const override;
 
     BotonAlternativa& boton(int indice) { return *botones_[size_t(indice)]; }
     QLabel& texto() { return *texto_; }
