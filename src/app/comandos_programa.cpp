@@ -1,5 +1,6 @@
 #include "app/comandos_programa.h"
 
+#include "examen/comando_preguntas.h"
 #include "importacion/comando_importar.h"
 #include "listados/comandos_listados.h"
 #include "registro/comando_bitacora.h"
@@ -18,7 +19,9 @@ const std::vector<ComandoLinea>& ComandosPrograma()
            QStringLiteral("Agrega un usuario (en un servidor, su cuenta del servidor). Pide la clave, "
                           "de 6 a 64 caracteres, dos veces en la terminal, o la lee una vez de la "
                           "entrada estándar. LISTA son los accesos del 1 al 18 separados por comas "
-                          "(por ejemplo 1,2,5), o 'todos'. Es el único comando que crea la base "
+                          "(por ejemplo 1,2,5), o 'todos': 1 registrar, 2 modificar, 3 eliminar, 4 "
+                          "anular, 5 imprimir y buscar, 6 totales y estadísticas, 7 banco de "
+                          "preguntas y reglas del examen, 8 examinar. Es el único comando que crea la base "
                           "SQLite si no existe.")},
           {QStringLiteral("usuario accesos USUARIO --accesos LISTA [--db CONEXION]"),
            QStringLiteral("Cambia los accesos de un usuario.")},
@@ -121,6 +124,28 @@ const std::vector<ComandoLinea>& ComandosPrograma()
                           "escribe nada. Muestra un resumen por tabla; --rechazos escribe cada fila "
                           "rechazada con su motivo. Termina con 3 si hubo filas rechazadas.")}},
          false, ComandoImportar},
+        {QStringLiteral("preguntas"),
+         {{QStringLiteral("preguntas importar --origen CARPETA_O_CSV [--simular] [--rechazos ARCHIVO.csv] "
+                          "[--db CONEXION]"),
+           QStringLiteral("Trae el banco de preguntas del examen teórico de un archivo CSV en UTF-8, o de "
+                          "los archivos CSV de una carpeta, con el encabezado codigo,pregunta,"
+                          "alternativa_a,alternativa_b,alternativa_c,alternativa_d,correcta,clases,doble,"
+                          "imagen. alternativa_d puede ir vacía; correcta es a, b, c o d; clases son los "
+                          "códigos de las clases separados por guion (B-C, A1-A2) o 'todas'; doble es si "
+                          "o no; imagen, un archivo PNG o JPEG de la misma carpeta. Una pregunta que el "
+                          "banco ya tiene igual no se toca; una que cambió queda como versión nueva y la "
+                          "anterior se conserva para los exámenes que la usaron. Todo en una transacción: "
+                          "con --simular revisa todo y no escribe nada. Cada fila rechazada se muestra con "
+                          "su línea y su motivo; --rechazos las escribe además en un CSV. Termina con 3 si "
+                          "hubo filas rechazadas.")},
+          {QStringLiteral("preguntas listar [--clase CLASE] [--buscar TEXTO] [--retiradas] [--db CONEXION]"),
+           QStringLiteral("Muestra la versión vigente de cada pregunta del banco: las de una clase, las que "
+                          "contienen un texto en el código, la pregunta o sus alternativas, y con "
+                          "--retiradas también las retiradas.")},
+          {QStringLiteral("preguntas retirar CODIGO [--db CONEXION]"),
+           QStringLiteral("Retira una pregunta del banco: no se sortea más; los exámenes que la usaron la "
+                          "conservan. En un servidor, importar y retirar piden el acceso 7.")}},
+         false, ComandoPreguntas},
     };
     return comandos;
 }
@@ -153,7 +178,8 @@ const std::vector<EstadoSalida>& EstadosSalida()
                                      "acepta: no se hizo nada.")},
         {Salida::SinDatos, QStringLiteral("planos: los archivos quedaron escritos, pero el rango "
                                           "no tenía solicitudes para ninguno. importar: lo demás "
-                                          "quedó importado, pero hubo filas rechazadas.")},
+                                          "quedó importado, pero hubo filas rechazadas (también "
+                                          "preguntas importar).")},
     };
     return estados;
 }

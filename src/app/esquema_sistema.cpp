@@ -1,5 +1,6 @@
 #include "app/esquema_sistema.h"
 
+#include "examen/esquema_examen.h"
 #include "listados/esquema_listados.h"
 #include "registro/auditoria_licencias.h"
 #include "dominio/esquema_licencias.h"
@@ -12,7 +13,8 @@
 void PreparaEsquema(Conexion& conexion)
 {
     AplicaEsquema(conexion, {EsquemaUsuarios(), EsquemaLicencias(), EsquemaBitacora(), EsquemaPlanos(), EsquemaListados(),
-                             EsquemaAuditoriaLicencias(), EsquemaCuentas(), EsquemaPermisosLicencias()});
+                             EsquemaAuditoriaLicencias(), EsquemaCuentas(), EsquemaPermisosLicencias(),
+                             EsquemaExamen()});
 }
 
 std::shared_ptr<Conexion> AbreBase(const OrigenDatos& origen)

@@ -15,4 +15,8 @@ constexpr int Eliminar = 3;
 constexpr int Anular = 4;
 constexpr int ImprimirYBuscar = 5;
 constexpr int TotalesYEstadisticas = 6;
+// Change the theory exam's question bank and its rules.
+constexpr int BancoPreguntas = 7;
+// Open, resume and close the sittings of the theory exam.
+constexpr int Examinar = 8;
 }  // namespace Acceso
