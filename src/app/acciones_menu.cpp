@@ -1,5 +1,7 @@
 #include "app/acciones_menu.h"
 
+#include "examen/form_banco_preguntas.h"
+#include "examen/form_reglas_examen.h"
 #include "listados/form_listados.h"
 #include "listados/form_resumen_anual.h"
 #include "impresion/form_calibra_impresion.h"
@@ -23,4 +25,8 @@ void InstalaAcciones(Aplicacion& app)
                        [&app](QWidget* menu) { app.muestraModal<Form_Listados>(menu); });
     app.registraAccion(QStringLiteral("ResumenAnual"),
                        [&app](QWidget* menu) { app.muestraModal<Form_ResumenAnual>(menu); });
+    app.registraAccion(QStringLiteral("BancoPreguntas"),
+                       [&app](QWidget* menu) { app.muestraModal<Form_BancoPreguntas>(menu); });
+    app.registraAccion(QStringLiteral("ReglasExamen"),
+                       [&app](QWidget* menu) { app.muestraModal<Form_ReglasExamen>(menu); });
 }

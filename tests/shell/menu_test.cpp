@@ -59,6 +59,8 @@ TEST_F(Menu, ArbolCompletoDeEntradas)
                            "  Salir",
                            "Mantención de Licencias",
                            "  Ingreso, Modificación y Eliminación de Licencias",
+                           "  Banco de preguntas",
+                           "  Reglas del examen teórico",
                            "Listados y Estadisticas",
                            "  Solicitud de certificados",
                            "  Licencias de los No Donantes", "  Licencias por vencer", "  Resumen anual",
