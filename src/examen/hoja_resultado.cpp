@@ -1,5 +1,7 @@
 #include "examen/hoja_resultado.h"
 
+#include "examen/reglas_examen.h"
+
 #include "plataforma/medidas_impresion.h"
 #include "plataforma/superficie_impresion.h"
 #include "plataforma/superficie_impresora.h"
@@ -89,19 +91,6 @@ QString LetraAlternativa(int indice)
     return indice < 0 ? QString() : QString(QChar(u'a' + indice));
 }
 
-QString NombreGrupoExamen(GrupoExamen grupo)
-{
-    switch (grupo) {
-    case GrupoExamen::Profesional:
-        return QStringLiteral("Profesional");
-    case GrupoExamen::Especial:
-        return QStringLiteral("Especial");
-    case GrupoExamen::NoProfesional:
-        break;
-    }
-    return QStringLiteral("No profesional");
-}
-
 QString TerminoDeSesion(EstadoSesion estado)
 {
     switch (estado) {
@@ -155,7 +144,7 @@ std::vector<TextoHoja> ComponeHojaResultado(const HojaResultado& hoja)
         {0, 2.55, 10, QStringLiteral("RUT: %1").arg(hoja.rut)},
         {AnchoBloqueCm, 2.55, 10, QStringLiteral("Folio: %1").arg(hoja.folio)},
         {0, 3.1, 10, QStringLiteral("Fecha: %1").arg(hoja.fecha.toString(QStringLiteral("dd-MM-yyyy")))},
-        {AnchoBloqueCm, 3.1, 10, QStringLiteral("Grupo: %1").arg(NombreGrupoExamen(hoja.grupo))},
+        {AnchoBloqueCm, 3.1, 10, QStringLiteral("Grupo: %1").arg(TituloGrupo(hoja.grupo))},
         {0, 3.65, 10, QStringLiteral("Examinador: %1").arg(hoja.examinador)},
         {AnchoBloqueCm, 3.65, 10, QStringLiteral("Término: %1").arg(TerminoDeSesion(hoja.estado))},
         {0, 4.4, 11, lineaResultado(hoja)},

@@ -40,8 +40,6 @@ struct HojaResultado {
 
 HojaResultado HojaDeSesion(const SesionExamen& sesion, const ResultadoExamen& resultado);
 
-// The group as the sheet and the exam room name it.
-QString NombreGrupoExamen(GrupoExamen grupo);
 // How the sitting ended, as the sheet says it.
 QString TerminoDeSesion(EstadoSesion estado);
 // "a" for 0, "b" for 1 and so on.

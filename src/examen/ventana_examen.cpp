@@ -1,5 +1,6 @@
 #include "examen/ventana_examen.h"
 
+#include "examen/reglas_examen.h"
 #include "examen/ventana_examen_pregunta.h"
 #include "shell/aplicacion.h"
 
@@ -77,7 +78,7 @@ QString enumera(const QStringList& numeros)
 QString descripcion(const SolicitudEnSala& s)
 {
     QStringList partes{QStringLiteral("Folio %1").arg(s.folio), s.fecha.toString(QStringLiteral("dd-MM-yyyy")),
-                       QStringLiteral("clases %1").arg(s.clases), NombreGrupoExamen(s.grupo)};
+                       QStringLiteral("clases %1").arg(s.clases), TituloGrupo(s.grupo)};
     if (s.sesionAbierta) {
         partes << QStringLiteral("examen en curso: se retoma donde quedó");
     }
