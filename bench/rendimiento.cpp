@@ -11,10 +11,13 @@
 
 #include "acciones_red.h"
 #include "mensajes_mudos.h"
+#include "rendimiento_examen.h"
 
 #include "app/acciones_menu.h"
 #include "app/esquema_sistema.h"
 #include "demo/generador_solicitudes.h"
+#include "examen/servicio_examen.h"
+#include "plataforma/reloj.h"
 #include "listados/estadistica.h"
 #include "listados/form_crfolios.h"
 #include "listados/informe_folios.h"
@@ -1132,6 +1135,44 @@ int main(int argc, char** argv)
                           .arg(m.picoMb, 6);
             salida.flush();
         }
+    }
+    // The theory exam on the same register: a sitting drawn from a bank of
+    // 5,000 questions and stored whole, then one answer stored with the time
+    // left, as the exam room's workstation does.
+    if (QStringLiteral("examen teórico").contains(parser.value(solo), Qt::CaseInsensitive)) {
+        const int banco = PreparaBancoBench(c, 5000);
+        const QString examinador = ExaminadorBench(c);
+        RelojQt relojExamen;
+        ServicioExamen examen(c, relojExamen, QStringLiteral("bench"));
+        int postulantes = 0;
+        qint64 posicion = 0;
+        const auto nuevoPostulante = [&] {
+            posicion = PostulanteBench(c, generador, QStringLiteral("%1E%2").arg(serie).arg(++postulantes));
+        };
+        SesionExamen sesion;
+        const auto lineaExamen = [&](const QString& nombre, const Medida& m, double objetivo) {
+            const bool cumple = m.mediana < objetivo && m.picoMb < 200;
+            todo = todo && cumple;
+            salida << QStringLiteral("  %1 %2 %3 MB  < %4 ms: %5\n")
+                          .arg(nombre, -42)
+                          .arg(columnaMedida(m), 24)
+                          .arg(m.picoMb, 6)
+                          .arg(objetivo)
+                          .arg(cumple ? QStringLiteral("cumple") : QStringLiteral("NO"));
+            salida.flush();
+        };
+        salida << "\nEl examen teórico, con un banco de " << banco << " preguntas activas:\n";
+        const Medida abrir = mide(vecesPrograma, [&] {
+            sesion = examen.abre(examinador, posicion);
+            return qint64(sesion.preguntas.size());
+        }, nuevoPostulante);
+        lineaExamen(QStringLiteral("sortear y abrir un examen"), abrir, 100);
+        int pregunta = 0;
+        const Medida responder = mide(vecesPrograma, [&] {
+            examen.responde(sesion, pregunta++ % int(sesion.preguntas.size()), 0);
+            return qint64(-1);
+        }, {});
+        lineaExamen(QStringLiteral("guardar una respuesta"), responder, 10);
     }
     salida << "\n" << (todo ? "Todas las operaciones cumplen sus objetivos.\n"
                             : "Hay operaciones que no cumplen sus objetivos.\n");

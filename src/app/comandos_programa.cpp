@@ -1,5 +1,6 @@
 #include "app/comandos_programa.h"
 
+#include "examen/comando_examen.h"
 #include "examen/comando_preguntas.h"
 #include "importacion/comando_importar.h"
 #include "listados/comandos_listados.h"
@@ -146,6 +147,16 @@ const std::vector<ComandoLinea>& ComandosPrograma()
            QStringLiteral("Retira una pregunta del banco: no se sortea más; los exámenes que la usaron la "
                           "conservan. En un servidor, importar y retirar piden el acceso 7.")}},
          false, ComandoPreguntas},
+        {QStringLiteral("examen"),
+         {{QStringLiteral("examen informe --desde DD-MM-AAAA --hasta DD-MM-AAAA [--formato csv|xlsx|pdf] "
+                          "[--salida ARCHIVO] [--db CONEXION]"),
+           QStringLiteral("Las cifras del examen teórico para el jefe, de los exámenes terminados entre "
+                          "ambas fechas (incluidas): cuántos se rindieron y aprobaron, en total, por "
+                          "grupo de clases y por examinador, con el promedio de puntos, y por pregunta "
+                          "cuántas veces salió y cuántas se respondió bien. csv: cada tabla bajo su "
+                          "título; xlsx: las tablas en una hoja; pdf: páginas carta. Sin --salida "
+                          "escribe en la salida estándar.")}},
+         false, ComandoExamenInforme, PideDocumentoPdf},
     };
     return comandos;
 }

@@ -1,6 +1,7 @@
 #include "app/esquema_sistema.h"
 
 #include "examen/esquema_examen.h"
+#include "examen/sesion_servidor.h"
 #include "listados/esquema_listados.h"
 #include "registro/auditoria_licencias.h"
 #include "dominio/esquema_licencias.h"
@@ -14,7 +15,7 @@ void PreparaEsquema(Conexion& conexion)
 {
     AplicaEsquema(conexion, {EsquemaUsuarios(), EsquemaLicencias(), EsquemaBitacora(), EsquemaPlanos(), EsquemaListados(),
                              EsquemaAuditoriaLicencias(), EsquemaCuentas(), EsquemaPermisosLicencias(),
-                             EsquemaExamen()});
+                             EsquemaExamen(), EsquemaSesionesExamen()});
 }
 
 std::shared_ptr<Conexion> AbreBase(const OrigenDatos& origen)

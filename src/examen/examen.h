@@ -88,4 +88,8 @@ struct ResultadoExamen {
     int puntosAprobar = 0;
     QDate fecha;
     std::vector<PreguntaSorteada> erradas;  // with their right answer, for the examiner
+    // The applicant failed this application's exam a second time: the
+    // clerk is offered the denial with reason "05 Reprobar examen teórico"
+    // marked, to confirm on the denial form.
+    bool ofreceDenegacion = false;
 };
