@@ -79,8 +79,8 @@ QString descripcion(const SolicitudEnSala& s)
 {
     QStringList partes{QStringLiteral("Folio %1").arg(s.folio), s.fecha.toString(QStringLiteral("dd-MM-yyyy")),
                        QStringLiteral("clases %1").arg(s.clases), TituloGrupo(s.grupo)};
-    if (s.sesionAbierta) {
-        partes << QStringLiteral("examen en curso: se retoma donde quedó");
+    if (!s.nota.isEmpty()) {
+        partes << s.nota;
     }
     if (!s.impedimento.isEmpty()) {
         partes << s.impedimento;

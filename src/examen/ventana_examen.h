@@ -26,7 +26,7 @@ struct SolicitudEnSala {
     QDate fecha;
     QString clases;          // as the application asks for them, "B-C"
     GrupoExamen grupo = GrupoExamen::NoProfesional;
-    bool sesionAbierta = false;  // a sitting stopped halfway, resumed where it stood
+    QString nota;            // what the examiner should know of it, such as an earlier failure
     QString impedimento;     // why it may not be sat now; empty when it may
 };
 
