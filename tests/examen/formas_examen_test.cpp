@@ -3,6 +3,8 @@
 
 #include "examen/banco_preguntas.h"
 #include "examen/form_banco_preguntas.h"
+#include "examen/form_informe_examen.h"
+#include "plataforma/caja_fecha.h"
 #include "examen/form_reglas_examen.h"
 #include "examen/reglas_examen.h"
 #include "examen/ventana_examen_pregunta.h"
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 
 namespace {
@@ -155,6 +158,30 @@ TEST_F(FormasExamenTest, LasReglasSeRevisanAntesDeGuardarse)
     sinAcceso.Form_Load();
     EXPECT_FALSE(sinAcceso.control<QPushButton>(QStringLiteral("Cmd_Guardar")).isEnabled());
     EXPECT_FALSE(sinAcceso.control<QSpinBox>(QStringLiteral("Spn_especial_0")).isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormInformeExamen, RevisaLasFechasYMuestraUnaPestanaPorTabla)
+{
+    Entorno entorno;
+    Form_InformeExamen forma(entorno.app());
+    forma.Form_Load();
+    EXPECT_EQ(forma.control<CajaFecha>(QStringLiteral("DTP_Desde")).date(), QDate(2026, 12, 1));
+    forma.control<CajaFecha>(QStringLiteral("DTP_Desde")).setDate(QDate(2026, 12, 20));
+    entorno.mensajes->esperaCriticos();
+    forma.Cmd_Mostrar_Click();
+    EXPECT_FALSE(forma.informe());
+    EXPECT_FALSE(forma.control<QPushButton>(QStringLiteral("Cmd_GuardarPdf")).isEnabled());
+
+    forma.control<CajaFecha>(QStringLiteral("DTP_Desde")).setDate(QDate(2026, 12, 1));
+    forma.Cmd_Mostrar_Click();
+    ASSERT_TRUE(forma.informe());
+    EXPECT_EQ(forma.control<QTabWidget>(QStringLiteral("Tablas")).count(),
+              int(TablasInforme(*forma.informe()).size()));
+    EXPECT_TRUE(forma.control<QPushButton>(QStringLiteral("Cmd_GuardarPdf")).isEnabled());
 }
 
 }  // namespace
