@@ -1,7 +1,7 @@
 #include "app/comandos_programa.h"
 
-#include "examen/comando_examen.h"
 #include "examen/comando_preguntas.h"
+#include "examen/ventana_examen_sala.h"
 #include "importacion/comando_importar.h"
 #include "listados/comandos_listados.h"
 #include "registro/comando_bitacora.h"
@@ -148,7 +148,16 @@ const std::vector<ComandoLinea>& ComandosPrograma()
                           "conservan. En un servidor, importar y retirar piden el acceso 7.")}},
          false, ComandoPreguntas},
         {QStringLiteral("examen"),
-         {{QStringLiteral("examen informe --desde DD-MM-AAAA --hasta DD-MM-AAAA [--formato csv|xlsx|pdf] "
+         {{QStringLiteral("examen [--db CONEXION]"),
+           QStringLiteral("Abre la sala de examen teórico en la pantalla completa de esta estación, sin "
+                          "menú: el examinador ingresa con su usuario y su clave (acceso 8), escribe el RUT "
+                          "del postulante y elige la solicitud (la de hoy queda elegida); el postulante "
+                          "responde una pregunta a la vez con el mouse o con las teclas a a d o 1 a 4 y "
+                          "las flechas, y ve su resultado; el examinador, con su clave, ve las respuestas "
+                          "erradas e imprime la hoja de resultado. Mientras el examen está abierto la "
+                          "ventana no se cierra: solo lo terminan el postulante, el tiempo o el examinador "
+                          "con su clave.")},
+          {QStringLiteral("examen informe --desde DD-MM-AAAA --hasta DD-MM-AAAA [--formato csv|xlsx|pdf] "
                           "[--salida ARCHIVO] [--db CONEXION]"),
            QStringLiteral("Las cifras del examen teórico para el jefe, de los exámenes terminados entre "
                           "ambas fechas (incluidas): cuántos se rindieron y aprobaron, en total, por "
@@ -156,7 +165,7 @@ const std::vector<ComandoLinea>& ComandosPrograma()
                           "cuántas veces salió y cuántas se respondió bien. csv: cada tabla bajo su "
                           "título; xlsx: las tablas en una hoja; pdf: páginas carta. Sin --salida "
                           "escribe en la salida estándar.")}},
-         false, ComandoExamenInforme, PideDocumentoPdf},
+         false, ComandoExamen, PideDocumentoPdf, PideSalaExamen},
     };
     return comandos;
 }
