@@ -129,9 +129,9 @@ const std::vector<ComandoLinea>& ComandosPrograma()
          {{QStringLiteral("preguntas importar --origen CARPETA_O_CSV [--simular] [--rechazos ARCHIVO.csv] "
                           "[--db CONEXION]"),
            QStringLiteral("Trae el banco de preguntas del examen teórico de un archivo CSV en UTF-8, o de "
-                          "los archivos CSV de una carpeta, con el encabezado codigo,pregunta,"
-                          "alternativa_a,alternativa_b,alternativa_c,alternativa_d,correcta,clases,doble,"
-                          "imagen. alternativa_d puede ir vacía; correcta es a, b, c o d; clases son los "
+                          "los archivos CSV de una carpeta, cuyo encabezado nombra las columnas codigo, "
+                          "pregunta, alternativa_a, alternativa_b, alternativa_c, alternativa_d, correcta, "
+                          "clases, doble e imagen (separadas por comas). alternativa_d puede ir vacía; correcta es a, b, c o d; clases son los "
                           "códigos de las clases separados por guion (B-C, A1-A2) o 'todas'; doble es si "
                           "o no; imagen, un archivo PNG o JPEG de la misma carpeta. Una pregunta que el "
                           "banco ya tiene igual no se toca; una que cambió queda como versión nueva y la "

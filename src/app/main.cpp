@@ -1,9 +1,9 @@
 #include "app/acciones_menu.h"
 #include "app/ayuda_programa.h"
 #include "app/comandos_programa.h"
+#include "app/demo_programa.h"
 #include "app/esquema_sistema.h"
 #include "app/traducciones.h"
-#include "demo/demo.h"
 #include "shell/aplicacion.h"
 #include "shell/comando.h"
 #include "shell/configuracion_estacion.h"
@@ -183,7 +183,7 @@ bool preparaAntesDelIngreso(const OrigenDatos& origen, bool demo, const Reloj& r
     try {
         const auto conexion = AbreBase(origen);
         if (demo) {
-            PreparaDemo(*conexion, reloj);
+            PreparaDemoPrograma(*conexion, reloj);
         }
         respaldaDelDia(*conexion, reloj);
     } catch (const ErrorDatos& e) {

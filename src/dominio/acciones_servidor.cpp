@@ -272,9 +272,19 @@ void CreaAccionesServidor(Conexion& conexion)
         return;
     }
     for (const Accion& accion : Acciones) {
-        conexion.ejecuta(accion.definicion());
-        conexion.ejecuta(QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(QLatin1String(accion.nombre)));
+        CreaFuncionDelDueno(conexion, accion.definicion(), QLatin1String(accion.nombre));
     }
+}
+
+QString FuncionDelDueno(const QString& firma, const QString& devuelve, const QString& lenguaje, const QString& cuerpo)
+{
+    return funcion(firma, devuelve, lenguaje, cuerpo);
+}
+
+void CreaFuncionDelDueno(Conexion& conexion, const QString& definicion, const QString& nombre)
+{
+    conexion.ejecuta(definicion);
+    conexion.ejecuta(QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(nombre));
 }
 
 QStringList AccionesDelFuncionario()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 class Conexion;
@@ -31,3 +32,11 @@ void CreaAccionesServidor(Conexion& conexion);
 // The functions above that a clerk's group may run; the others are the
 // owner's alone.
 QStringList AccionesDelFuncionario();
+
+// A function of the database's owner as the schema makes each of them:
+// CREATE OR REPLACE, run as the owner (SECURITY DEFINER) with the schema it
+// reads pinned.
+QString FuncionDelDueno(const QString& firma, const QString& devuelve, const QString& lenguaje, const QString& cuerpo);
+// Makes the function of `definicion`; nobody but the owner may run it
+// (`nombre`, with its argument types when it has any) until granted.
+void CreaFuncionDelDueno(Conexion& conexion, const QString& definicion, const QString& nombre);

@@ -147,7 +147,8 @@ bool dobleDe(const QString& texto)
 
 QByteArray imagenDe(const QString& nombre, const QString& carpeta)
 {
-    if (nombre.contains(QLatin1Char('/')) || nombre.contains(QLatin1Char('\\')) || nombre.startsWith(QLatin1Char('.'))) {
+    if (nombre.contains(QLatin1Char('/')) || nombre.contains(QLatin1Char('\\')) ||
+        nombre.startsWith(QLatin1Char('.'))) {
         throw Rechazo{QStringLiteral("la imagen «%1» debe ser un archivo de la carpeta del CSV, nombrado sin carpeta")
                           .arg(nombre)};
     }
@@ -173,8 +174,8 @@ QByteArray imagenDe(const QString& nombre, const QString& carpeta)
 
 bool mismoContenido(const PreguntaExamen& a, const PreguntaExamen& b)
 {
-    return a.texto == b.texto && a.alternativas == b.alternativas && a.correcta == b.correcta &&
-           a.clases == b.clases && a.doble == b.doble && a.nombreImagen == b.nombreImagen && a.imagen == b.imagen;
+    return a.texto == b.texto && a.alternativas == b.alternativas && a.correcta == b.correcta && a.clases == b.clases &&
+           a.doble == b.doble && a.nombreImagen == b.nombreImagen && a.imagen == b.imagen;
 }
 
 // A CSV file of the origin read whole, its header checked.
@@ -210,8 +211,7 @@ QStringList archivosDe(const QString& origen)
 
 [[noreturn]] void fallaArchivo(const QString& ruta, const QString& motivo)
 {
-    throw std::invalid_argument(
-        QStringLiteral("«%1»: %2").arg(QDir::toNativeSeparators(ruta), motivo).toStdString());
+    throw std::invalid_argument(QStringLiteral("«%1»: %2").arg(QDir::toNativeSeparators(ruta), motivo).toStdString());
 }
 
 void revisaEncabezado(const QString& ruta, const QStringList& encabezado)
@@ -229,12 +229,14 @@ void revisaEncabezado(const QString& ruta, const QStringList& encabezado)
         }
     }
     if (!faltan.isEmpty() || !sobran.isEmpty()) {
-        fallaArchivo(ruta, QStringLiteral("el encabezado debe nombrar una vez cada columna del banco (%1)%2%3")
-                               .arg(ColumnasBanco().join(QLatin1Char(',')),
-                                    faltan.isEmpty() ? QString()
-                                                     : QStringLiteral("; falta o se repite: ") + faltan.join(QStringLiteral(", ")),
-                                    sobran.isEmpty() ? QString()
-                                                     : QStringLiteral("; no son del banco: ") + sobran.join(QStringLiteral(", "))));
+        fallaArchivo(
+            ruta,
+            QStringLiteral("el encabezado debe nombrar una vez cada columna del banco (%1)%2%3")
+                .arg(ColumnasBanco().join(QLatin1Char(',')),
+                     faltan.isEmpty() ? QString()
+                                      : QStringLiteral("; falta o se repite: ") + faltan.join(QStringLiteral(", ")),
+                     sobran.isEmpty() ? QString()
+                                      : QStringLiteral("; no son del banco: ") + sobran.join(QStringLiteral(", "))));
     }
 }
 
@@ -267,11 +269,11 @@ ArchivoBanco leeArchivo(const QString& ruta)
 
 const QStringList& ColumnasBanco()
 {
-    static const QStringList columnas = {
-        QStringLiteral("codigo"),        QStringLiteral("pregunta"),      QStringLiteral("alternativa_a"),
-        QStringLiteral("alternativa_b"), QStringLiteral("alternativa_c"), QStringLiteral("alternativa_d"),
-        QStringLiteral("correcta"),      QStringLiteral("clases"),        QStringLiteral("doble"),
-        QStringLiteral("imagen")};
+    static const QStringList columnas = {QStringLiteral("codigo"),        QStringLiteral("pregunta"),
+                                         QStringLiteral("alternativa_a"), QStringLiteral("alternativa_b"),
+                                         QStringLiteral("alternativa_c"), QStringLiteral("alternativa_d"),
+                                         QStringLiteral("correcta"),      QStringLiteral("clases"),
+                                         QStringLiteral("doble"),         QStringLiteral("imagen")};
     return columnas;
 }
 
@@ -279,7 +281,8 @@ std::optional<PreguntaExamen> PreguntaDeFila(const QStringList& encabezado, cons
                                              const QString& carpeta, QString* motivo)
 {
     if (campos.size() != encabezado.size()) {
-        *motivo = QStringLiteral("la fila tiene %1 campos y el encabezado %2").arg(campos.size()).arg(encabezado.size());
+        *motivo =
+            QStringLiteral("la fila tiene %1 campos y el encabezado %2").arg(campos.size()).arg(encabezado.size());
         return std::nullopt;
     }
     const auto campo = [&](const char* columna) { return campos.value(encabezado.indexOf(QLatin1String(columna))); };

@@ -18,8 +18,8 @@ const QStringList& ColumnasBanco();
 
 // A row that did not come in, and why.
 struct RechazoPregunta {
-    QString archivo;  // the CSV file's name
-    qint64 linea = 0; // where the row begins
+    QString archivo;   // the CSV file's name
+    qint64 linea = 0;  // where the row begins
     QString codigo;
     QString motivo;
 };

@@ -151,10 +151,10 @@ std::vector<PreguntaExamen> PreguntasActivas(Conexion& conexion, GrupoExamen gru
 
 std::optional<PreguntaExamen> LeePregunta(Conexion& conexion, const QString& codigo, int version)
 {
-    return primera(
-        conexion,
-        QStringLiteral("SELECT %1, Imagen FROM TPreguntasExamen WHERE Codigo = ? AND Version = ?").arg(ColumnasPregunta),
-        {codigo, version});
+    return primera(conexion,
+                   QStringLiteral("SELECT %1, Imagen FROM TPreguntasExamen WHERE Codigo = ? AND Version = ?")
+                       .arg(ColumnasPregunta),
+                   {codigo, version});
 }
 
 QString TextoClases(const QStringList& clases)
@@ -176,7 +176,8 @@ std::vector<PreguntaExamen> ListaPreguntas(Conexion& conexion, const FiltroBanco
     std::vector<PreguntaExamen> preguntas;
     const QString texto = filtro.texto.trimmed();
     recorreVigentes(conexion, [&](PreguntaExamen p) {
-        if ((filtro.conRetiradas || !p.retirada) && (filtro.clase.trimmed().isEmpty() || sirveALaClase(p, filtro.clase)) &&
+        if ((filtro.conRetiradas || !p.retirada) &&
+            (filtro.clase.trimmed().isEmpty() || sirveALaClase(p, filtro.clase)) &&
             (texto.isEmpty() || contiene(p, texto))) {
             preguntas.push_back(std::move(p));
         }

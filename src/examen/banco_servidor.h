@@ -23,13 +23,15 @@ void CreaFuncionesBanco(Conexion& conexion);
 // action, and the text of its entry as an SQL expression over the values
 // given (columns, parameters or a function's arguments), so that the
 // server's functions and the program on a SQLite file write the same.
+// Each expression takes its values once, in the order of its arguments, so
+// that they may be parameters bound in that order.
 inline const QString AccionPreguntaExamen = QStringLiteral("Pregunta del examen");
 inline const QString AccionRetiroPregunta = QStringLiteral("Retirar pregunta");
 inline const QString AccionReglasExamen = QStringLiteral("Reglas del examen");
 QString CambiosPreguntaSql(const QString& codigo, const QString& version);
 QString CambiosRetiroSql(const QString& codigo);
-QString CambiosReglasSql(const QString& grupo, const QString& preguntas, const QString& minutos,
-                         const QString& puntos, const QString& dobles, const QString& dias);
+QString CambiosReglasSql(const QString& grupo, const QString& preguntas, const QString& minutos, const QString& puntos,
+                         const QString& dobles, const QString& dias);
 
 // Writes, on a SQLite file, the entry of `accion` by `usuario` with the
 // text of `cambios` (one of the expressions above over parameters) for
@@ -39,5 +41,5 @@ void AnotaCambioExamen(Conexion& conexion, const QString& usuario, const QString
 
 // The statement that stores a group's rules, the one already stored
 // replaced: its six values bound in the order of the function's arguments.
-QString GuardaReglasSql(const QString& grupo, const QString& preguntas, const QString& minutos,
-                        const QString& puntos, const QString& dobles, const QString& dias);
+QString GuardaReglasSql(const QString& grupo, const QString& preguntas, const QString& minutos, const QString& puntos,
+                        const QString& dobles, const QString& dias);

@@ -51,7 +51,7 @@ bool lineaValida(const Subcomando& sub, const QCommandLineParser& parser, Opcion
                  const ContextoComando& contexto)
 {
     for (QCommandLineOption Opciones::*opcion : {&Opciones::origen, &Opciones::simular, &Opciones::rechazos,
-                                                  &Opciones::clase, &Opciones::buscar, &Opciones::retiradas}) {
+                                                 &Opciones::clase, &Opciones::buscar, &Opciones::retiradas}) {
         if (parser.isSet(opciones.*opcion) && !sub.opciones.contains(opcion)) {
             FallaComando(contexto,
                          QStringLiteral("preguntas %1 no lleva la opción --%2")
@@ -92,7 +92,8 @@ void escribeResumen(QTextStream& salida, const ResumenBanco& r, bool simular)
         salida << QStringLiteral("  %1, línea %2%3: %4\n")
                       .arg(TextoVisible(rechazo.archivo))
                       .arg(rechazo.linea)
-                      .arg(rechazo.codigo.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(TextoVisible(rechazo.codigo)))
+                      .arg(rechazo.codigo.isEmpty() ? QString()
+                                                    : QStringLiteral(" (%1)").arg(TextoVisible(rechazo.codigo)))
                       .arg(TextoVisible(rechazo.motivo));
     }
     if (simular) {
@@ -103,8 +104,8 @@ void escribeResumen(QTextStream& salida, const ResumenBanco& r, bool simular)
 
 void escribeRechazos(QTextStream& texto, const ResumenBanco& resumen)
 {
-    texto << LineaCsv({QStringLiteral("Archivo"), QStringLiteral("Linea"), QStringLiteral("Codigo"),
-                       QStringLiteral("Motivo")});
+    texto << LineaCsv(
+        {QStringLiteral("Archivo"), QStringLiteral("Linea"), QStringLiteral("Codigo"), QStringLiteral("Motivo")});
     for (const RechazoPregunta& r : resumen.rechazos) {
         texto << LineaCsv({r.archivo, QString::number(r.linea), r.codigo, r.motivo});
     }
@@ -142,9 +143,9 @@ int importa(const QCommandLineParser& parser, const Opciones& o, ContextoComando
     const bool simular = parser.isSet(o.simular);
     const ResumenBanco resumen = ImportaBanco(*conexion, origen, UsuarioDelSistema(), simular);
     escribeResumen(contexto.salida, resumen, simular);
-    if (archivoRechazos && (!EscribeTextoUtf8(archivoRechazos->dispositivo(),
-                                              [&](QTextStream& texto) { escribeRechazos(texto, resumen); }) ||
-                            !archivoRechazos->termina())) {
+    if (archivoRechazos && (!EscribeTextoUtf8(archivoRechazos->dispositivo(), [&](QTextStream& texto) {
+            escribeRechazos(texto, resumen);
+        }) || !archivoRechazos->termina())) {
         return FallaArchivo(contexto, archivoRechazos->destino(), archivoRechazos->motivo());
     }
     return resumen.rechazos.empty() ? Salida::Exito : Salida::SinDatos;
@@ -153,8 +154,7 @@ int importa(const QCommandLineParser& parser, const Opciones& o, ContextoComando
 // "P001  v2  B-C  doble  imagen  retirada  texto", the text on one line.
 QString lineaDe(const PreguntaExamen& p, int anchoCodigo)
 {
-    QStringList marcas{QStringLiteral("v%1").arg(p.version).leftJustified(4),
-                       TextoClases(p.clases).leftJustified(14)};
+    QStringList marcas{QStringLiteral("v%1").arg(p.version).leftJustified(4), TextoClases(p.clases).leftJustified(14)};
     marcas << (p.doble ? QStringLiteral("doble ") : QStringLiteral("      "));
     marcas << (p.nombreImagen.isEmpty() ? QStringLiteral("      ") : QStringLiteral("imagen"));
     if (p.retirada) {
@@ -223,11 +223,12 @@ int ComandoPreguntas(ContextoComando& contexto)
         }
     }
     if (!sub) {
-        return FallaComando(contexto,
-                            nombre.isEmpty() ? QStringLiteral("Falta el subcomando: ") + Subcomandos
-                                             : QStringLiteral("Subcomando desconocido: %1 (use %2)")
-                                                   .arg(TextoVisible(nombre), Subcomandos),
-                            Salida::Uso);
+        return FallaComando(
+            contexto,
+            nombre.isEmpty()
+                ? QStringLiteral("Falta el subcomando: ") + Subcomandos
+                : QStringLiteral("Subcomando desconocido: %1 (use %2)").arg(TextoVisible(nombre), Subcomandos),
+            Salida::Uso);
     }
     if (!lineaValida(*sub, parser, o, contexto)) {
         return Salida::Uso;

@@ -17,7 +17,9 @@ struct Grupo {
     ReglasExamen predeterminadas;
 };
 const Grupo Grupos[] = {
-    {GrupoExamen::NoProfesional, "noprofesional", "Clases no profesionales",
+    {GrupoExamen::NoProfesional,
+     "noprofesional",
+     "Clases no profesionales",
      {GrupoExamen::NoProfesional, 35, 45, 33, 3, 7}},
     {GrupoExamen::Profesional, "profesional", "Clases profesionales", {GrupoExamen::Profesional, 40, 50, 40, 5, 7}},
     {GrupoExamen::Especial, "especial", "Clases especiales", {GrupoExamen::Especial, 30, 40, 29, 3, 7}},
@@ -98,14 +100,19 @@ ReglasExamen ReglasPredeterminadas(GrupoExamen grupo)
 
 ReglasExamen LeeReglas(Conexion& conexion, GrupoExamen grupo)
 {
-    Recordset filas = conexion.consulta(QStringLiteral("SELECT Preguntas, Minutos, PuntosAprobar, Dobles, DiasReintento "
-                                                       "FROM TReglasExamen WHERE Grupo = ?"),
-                                        {NombreGrupo(grupo)});
+    Recordset filas =
+        conexion.consulta(QStringLiteral("SELECT Preguntas, Minutos, PuntosAprobar, Dobles, DiasReintento "
+                                         "FROM TReglasExamen WHERE Grupo = ?"),
+                          {NombreGrupo(grupo)});
     if (filas.eof()) {
         return ReglasPredeterminadas(grupo);
     }
     const auto entero = [&](const char* columna) { return filas.valor(QLatin1String(columna)).toInt(); };
-    return {grupo, entero("Preguntas"), entero("Minutos"), entero("PuntosAprobar"), entero("Dobles"),
+    return {grupo,
+            entero("Preguntas"),
+            entero("Minutos"),
+            entero("PuntosAprobar"),
+            entero("Dobles"),
             entero("DiasReintento")};
 }
 
@@ -123,8 +130,9 @@ QStringList RevisaReglas(const ReglasExamen& r)
     }
     const int posibles = r.preguntas + std::max(r.dobles, 0);
     if (r.puntosAprobar < 1 || r.puntosAprobar > posibles) {
-        faltas << QStringLiteral("Los puntos para aprobar van de 1 a los %1 puntos posibles (cada pregunta doble "
-                                 "vale 2).")
+        faltas << QStringLiteral(
+                      "Los puntos para aprobar van de 1 a los %1 puntos posibles (cada pregunta doble "
+                      "vale 2).")
                       .arg(posibles);
     }
     if (r.diasReintento < 0) {

@@ -133,6 +133,14 @@ QString marca(qint64 posicion, const QString& estado)
     return QStringLiteral("SELECT * FROM licencias_marca(%1, '%2')").arg(posicion).arg(estado);
 }
 
+QString agregaPregunta(const QString& codigo)
+{
+    return QStringLiteral("SELECT examen_agrega_pregunta('{\"codigo\":\"%1\",\"texto\":\"¿Qué indica?\","
+                          "\"alternativaa\":\"a\",\"alternativab\":\"b\",\"alternativac\":\"c\","
+                          "\"correcta\":\"a\",\"clases\":\"B\",\"doble\":0}', NULL)")
+        .arg(codigo);
+}
+
 QString toma(const QString& folio, int acceso)
 {
     return QStringLiteral("SELECT * FROM licencias_toma('%1', %2)").arg(folio).arg(acceso);
@@ -180,6 +188,8 @@ TEST(ServidorCompartido, CadaCambioSeSujetaASuAccesoYNingunFuncionarioDetieneALo
         {"solo_3_4", conAccesos({3, 4})},
         {"solo_2", conAccesos({2})},
         {"solo_5", conAccesos({5})},
+        {"sin_7", todosMenos(7)},
+        {"solo_7", conAccesos({7})},
     };
     for (const auto& [usuario, accesos] : cuentas) {
         e.agregaUsuario(usuario, Clave, "Funcionario", accesos);
@@ -212,6 +222,9 @@ TEST(ServidorCompartido, CadaCambioSeSujetaASuAccesoYNingunFuncionarioDetieneALo
         {"sin_3", {marca(pos, "Eliminado"), toma(Folio, 3)}},
         {"sin_4", {marca(pos, "Anulado"), toma(Folio, 4)}},
         {"sin_6", {"SELECT licencias_normaliza_fechas()"}},
+        {"sin_7",
+         {agregaPregunta("P1"), "SELECT examen_retira_pregunta('P0')",
+          "SELECT examen_guarda_reglas('especial', 10, 20, 9, 2, 3)"}},
         {"solo_5",
          {"LOCK TABLE TLicencias IN ACCESS EXCLUSIVE MODE", "LOCK TABLE TLicencias IN SHARE MODE",
           "LOCK TABLE TLicencias IN ROW EXCLUSIVE MODE", "LOCK TABLE TJefe IN EXCLUSIVE MODE",
@@ -245,6 +258,23 @@ TEST(ServidorCompartido, CadaCambioSeSujetaASuAccesoYNingunFuncionarioDetieneALo
         "CREATE FUNCTION public.trim(text) RETURNS text LANGUAGE sql AS $$ SELECT 'x' $$",
         "SELECT nextval(pg_get_serial_sequence('tlicencias', 'posicion'))",
         "SELECT setval(pg_get_serial_sequence('tlicencias', 'posicion'), 9223372036854775806)",
+        "INSERT INTO TPreguntasExamen (Codigo, Version, Texto, AlternativaA, AlternativaB, AlternativaC, Correcta, "
+        "Clases) VALUES ('X1', 1, 'x', 'a', 'b', 'c', 'a', 'todas')",
+        "UPDATE TPreguntasExamen SET Retirada = 0, Correcta = 'b'",
+        "DELETE FROM TPreguntasExamen",
+        "TRUNCATE TPreguntasExamen",
+        "INSERT INTO TReglasExamen VALUES ('especial', 1, 1, 1, 0, 0)",
+        "UPDATE TReglasExamen SET PuntosAprobar = 1",
+        "DELETE FROM TReglasExamen",
+        "INSERT INTO TSesionesExamen (Posicion, Grupo, Estado) VALUES (1, 'profesional', 'abierta')",
+        "UPDATE TSesionesExamen SET Estado = 'terminada', Aprobado = 1",
+        "DELETE FROM TSesionesExamen",
+        "INSERT INTO TRespuestasExamen VALUES (1, 1, 'X1', 1, 'abc', 0)",
+        "UPDATE TRespuestasExamen SET Respuesta = 0",
+        "DELETE FROM TRespuestasExamen",
+        "LOCK TABLE TPreguntasExamen IN ACCESS EXCLUSIVE MODE",
+        "LOCK TABLE TSesionesExamen IN SHARE MODE",
+        "SELECT examen_exige_banco()",
     };
     nadie << cambiosDeCadaColumna();
     prohibidas.push_back({"con_todo", nadie});
@@ -277,6 +307,10 @@ TEST(ServidorCompartido, CadaCambioSeSujetaASuAccesoYNingunFuncionarioDetieneALo
         {"solo_2", modifica(pos, R"({"estado":"Ok","licactual":"B","licanterior":" "})"), 1},
         {"solo_3_4", marca(pos, "Eliminado"), 1},
         {"solo_5", "SELECT licencias_firma('JEFE DE TRANSITO')", 1},
+        {"solo_7", agregaPregunta("P1"), 1},
+        {"solo_7", "SELECT examen_retira_pregunta('P1')", 1},
+        {"solo_7", "SELECT examen_guarda_reglas('especial', 10, 20, 9, 2, 3)", 1},
+        {"solo_5", "SELECT count(*) FROM TPreguntasExamen WHERE Retirada = 1", 0},
     };
     int pasaron = 0;
     int anotadas = 0;
