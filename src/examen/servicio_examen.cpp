@@ -16,6 +16,7 @@
 #include "examen/sesion_servidor.h"
 #include "plataforma/reloj.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -95,6 +96,11 @@ QString otraEstacion(const QString& folio, const QString& estacion)
 ServicioExamen::ServicioExamen(Conexion& conexion, const Reloj& reloj, QString estacion, quint64 semilla)
     : conexion_(conexion), reloj_(reloj), estacion_(std::move(estacion)), azar_(semilla)
 {
+}
+
+bool ServicioExamen::enServidor() const
+{
+    return DialectoLicencias::de(conexion_).escribeConFunciones();
 }
 
 ServicioExamen::Examinador ServicioExamen::examinadorAutorizado(const QString& examinador)
@@ -255,38 +261,63 @@ SesionExamen ServicioExamen::sortea(const Examinador& quien, const SolicitudExam
     s.preguntas = SorteaPreguntas(PreguntasActivas(conexion_, solicitud.grupo), reglas, azar_);
     s.inicio = reloj_.ahora();
     s.segundosRestantes = reglas.minutos * 60;
+    s.id = enServidor() ? abreEnServidor(s) : abreLocal(s);
+    marcaDesde(s);
+    return s;
+}
+
+qint64 ServicioExamen::abreEnServidor(const SesionExamen& s)
+{
+    QJsonArray preguntas;
+    for (const PreguntaSorteada& p : s.preguntas) {
+        preguntas.append(QJsonArray{p.pregunta.codigo, p.pregunta.version, TextoOrden(p.orden)});
+    }
+    return conexion_
+        .consulta(QStringLiteral("SELECT examen_abre(?, ?, ?, ?, ?, ?, CAST(? AS timestamp), ?, CAST(? AS jsonb)) AS id"),
+                  {s.posicion, s.folio, s.rut, NombreGrupo(s.grupo), s.examinador, s.estacion, TextoMomento(s.inicio),
+                   s.segundosRestantes, QString::fromUtf8(QJsonDocument(preguntas).toJson(QJsonDocument::Compact))})
+        .valor(QStringLiteral("id"))
+        .toLongLong();
+}
+
+qint64 ServicioExamen::abreLocal(const SesionExamen& s)
+{
     Transaccion t(conexion_);
-    s.id = conexion_
-               .consulta(QStringLiteral("INSERT INTO TSesionesExamen (Posicion, Folio, Rut, Grupo, Examinador, Estacion, "
-                                        "Inicio, SegundosRestantes, Estado) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING Id"),
-                         {s.posicion, s.folio, s.rut, NombreGrupo(s.grupo), s.examinador, s.estacion,
-                          TextoMomento(s.inicio), s.segundosRestantes, ClaveEstado(EstadoSesion::Abierta)})
-               .valor(QStringLiteral("Id"))
-               .toLongLong();
-    // Every question in one statement: one round trip to a server.
+    const qint64 id =
+        conexion_
+            .consulta(QStringLiteral("INSERT INTO TSesionesExamen (Posicion, Folio, Rut, Grupo, Examinador, Estacion, "
+                                     "Inicio, SegundosRestantes, Estado) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'abierta') "
+                                     "RETURNING Id"),
+                      {s.posicion, s.folio, s.rut, NombreGrupo(s.grupo), s.examinador, s.estacion, TextoMomento(s.inicio),
+                       s.segundosRestantes})
+            .valor(QStringLiteral("Id"))
+            .toLongLong();
     QStringList filas;
     QVariantList valores;
     for (int i = 0; i < int(s.preguntas.size()); ++i) {
         const PreguntaSorteada& p = s.preguntas[size_t(i)];
         filas << QStringLiteral("(?, ?, ?, ?, ?)");
-        valores << s.id << i << p.pregunta.codigo << p.pregunta.version << TextoOrden(p.orden);
+        valores << id << i << p.pregunta.codigo << p.pregunta.version << TextoOrden(p.orden);
     }
     conexion_.ejecuta(QStringLiteral("INSERT INTO TRespuestasExamen (Sesion, Orden, Codigo, Version, OrdenAlternativas) "
                                      "VALUES %1")
                           .arg(filas.join(QStringLiteral(", "))),
                       valores);
     t.confirma();
-    marcaDesde(s);
-    return s;
+    return id;
 }
 
 SesionExamen ServicioExamen::retoma(qint64 id, const Examinador& quien, const SolicitudExaminable& solicitud)
 {
     // The examiner who opens it again takes it over, here.
-    Recordset fila = conexion_.consulta(
-        QStringLiteral("UPDATE TSesionesExamen SET Examinador = ?, Estacion = ? WHERE Id = ? AND Estado = 'abierta' "
-                       "RETURNING Inicio, SegundosRestantes"),
-        {quien.usuario, estacion_, id});
+    Recordset fila =
+        enServidor()
+            ? conexion_.consulta(QStringLiteral("SELECT inicio_ AS Inicio, segundos_ AS SegundosRestantes "
+                                                "FROM examen_retoma(?, ?, ?)"),
+                                 {id, estacion_, quien.usuario})
+            : conexion_.consulta(QStringLiteral("UPDATE TSesionesExamen SET Examinador = ?, Estacion = ? WHERE Id = ? AND "
+                                                "Estado = 'abierta' RETURNING Inicio, SegundosRestantes"),
+                                 {quien.usuario, estacion_, id});
     if (fila.eof()) {
         throw RechazoExamen(QStringLiteral("El examen de la solicitud folio %1 terminó mientras se retomaba.")
                                 .arg(solicitud.folio));
@@ -353,30 +384,7 @@ void ServicioExamen::responde(SesionExamen& sesion, int indice, int respuesta)
     if (restantes <= 0) {
         throw RechazoExamen(QStringLiteral("Se acabó el tiempo del examen: las respuestas ya no cambian."));
     }
-    const QVariantList sesionAbierta{restantes, sesion.id, estacion_};
-    bool guardada = false;
-    if (conexion_.dialecto() == Conexion::Dialecto::PostgreSQL) {
-        // One statement, one round trip: the answer and the time together.
-        guardada = !conexion_
-                        .consulta(QStringLiteral("WITH s AS (UPDATE TSesionesExamen SET SegundosRestantes = ? WHERE Id = ? "
-                                                 "AND Estado = 'abierta' AND Estacion = ? RETURNING Id) "
-                                                 "UPDATE TRespuestasExamen r SET Respuesta = ? FROM s WHERE r.Sesion = s.Id "
-                                                 "AND r.Orden = ? RETURNING r.Orden"),
-                                  sesionAbierta + QVariantList{respuesta, indice})
-                        .eof();
-    } else {
-        Transaccion t(conexion_);
-        guardada = !conexion_.consulta(QStringLiteral("UPDATE TSesionesExamen SET SegundosRestantes = ? WHERE Id = ? "
-                                                      "AND Estado = 'abierta' AND Estacion = ? RETURNING Id"),
-                                       sesionAbierta)
-                        .eof();
-        if (guardada) {
-            conexion_.ejecuta(QStringLiteral("UPDATE TRespuestasExamen SET Respuesta = ? WHERE Sesion = ? AND Orden = ?"),
-                              {respuesta, sesion.id, indice});
-            t.confirma();
-        }
-    }
-    if (!guardada) {
+    if (!guarda(sesion, restantes, std::pair(indice, respuesta))) {
         yaNoAbierta(sesion);
     }
     sesion.preguntas[size_t(indice)].respuesta = respuesta;
@@ -386,14 +394,38 @@ void ServicioExamen::responde(SesionExamen& sesion, int indice, int respuesta)
 void ServicioExamen::anotaTiempo(SesionExamen& sesion)
 {
     const int restantes = segundosRestantes(sesion);
+    if (!guarda(sesion, restantes, std::nullopt)) {
+        yaNoAbierta(sesion);
+    }
+    sesion.segundosRestantes = restantes;
+}
+
+bool ServicioExamen::guarda(const SesionExamen& sesion, int restantes, std::optional<std::pair<int, int>> respuesta)
+{
+    if (enServidor()) {
+        // One statement, one round trip: the answer and the time together.
+        const QVariant nada(QMetaType(QMetaType::Int));
+        return conexion_
+            .consulta(QStringLiteral("SELECT examen_responde(?, ?, ?, ?, ?) AS hecho"),
+                      {sesion.id, estacion_, restantes, respuesta ? QVariant(respuesta->first) : nada,
+                       respuesta ? QVariant(respuesta->second) : nada})
+            .valor(QStringLiteral("hecho"))
+            .toBool();
+    }
+    Transaccion t(conexion_);
     if (conexion_
             .consulta(QStringLiteral("UPDATE TSesionesExamen SET SegundosRestantes = ? WHERE Id = ? AND Estado = 'abierta' "
                                      "AND Estacion = ? RETURNING Id"),
                       {restantes, sesion.id, estacion_})
             .eof()) {
-        yaNoAbierta(sesion);
+        return false;
     }
-    sesion.segundosRestantes = restantes;
+    if (respuesta) {
+        conexion_.ejecuta(QStringLiteral("UPDATE TRespuestasExamen SET Respuesta = ? WHERE Sesion = ? AND Orden = ?"),
+                          {respuesta->second, sesion.id, respuesta->first});
+    }
+    t.confirma();
+    return true;
 }
 
 ResultadoExamen ServicioExamen::termina(SesionExamen& sesion, EstadoSesion motivo)
@@ -406,37 +438,56 @@ ResultadoExamen ServicioExamen::termina(SesionExamen& sesion, EstadoSesion motiv
     ResultadoExamen resultado = Puntua(sesion.preguntas, LeeReglas(conexion_, sesion.grupo), reloj_.hoy());
     resultado.ofreceDenegacion = !resultado.aprobado && reprobadas(sesion.posicion) > 0;
     const int restantes = motivo == EstadoSesion::TiempoAgotado ? 0 : segundosRestantes(sesion);
-    const bool hecho = DialectoLicencias::de(conexion_).escribeConFunciones()
-                           ? terminaEnServidor(sesion, motivo, resultado, quien.nombre)
-                           : terminaLocal(sesion, motivo, resultado, quien.nombre, restantes);
-    if (!hecho) {
+    const Fin fin = enServidor()
+                        ? terminaEnServidor(sesion, motivo, resultado, quien.nombre)
+                        : terminaLocal(sesion, motivo, resultado, quien.nombre, restantes);
+    if (fin == Fin::NoAbierta) {
         yaNoAbierta(sesion);
     }
     sesion.estado = motivo;
     sesion.segundosRestantes = restantes;
     marcas_.erase(sesion.id);
+    if (fin == Fin::SinEscribir) {
+        throw RechazoExamen(QStringLiteral("El examen terminó con %1 de %2 puntos, pero la solicitud folio %3 se anuló "
+                                           "o eliminó mientras se rendía: el resultado no se escribió en ella.")
+                                .arg(resultado.puntos)
+                                .arg(resultado.puntosPosibles)
+                                .arg(sesion.folio));
+    }
     return resultado;
 }
 
-bool ServicioExamen::terminaEnServidor(const SesionExamen& s, EstadoSesion motivo, const ResultadoExamen& r,
-                                       const QString& examinador)
+// The application the result is written on, as stored now.
+Solicitud ServicioExamen::almacenada(const SesionExamen& s)
 {
-    const auto almacenada = RepositorioSolicitudes(conexion_).cargaPorPosicion(s.posicion);
-    if (!almacenada) {
+    auto solicitud = RepositorioSolicitudes(conexion_).cargaPorPosicion(s.posicion);
+    if (!solicitud) {
         throw RechazoExamen(QStringLiteral("La solicitud folio %1 ya no está en el registro.").arg(s.folio));
     }
-    return conexion_
-        .consulta(QStringLiteral("SELECT licencias_examen_termina(?, ?, ?, ?, ?, ?, CAST(? AS timestamp), "
-                                 "CAST(? AS jsonb), ?) AS hecho"),
-                  {s.id, estacion_, ClaveEstado(motivo), r.puntos, r.puntosPosibles, r.aprobado ? 1 : 0,
-                   TextoMomento(reloj_.ahora()), cambiosJson(conResultado(*almacenada, r, examinador)),
-                   resumen(s, motivo, r)})
-        .valor(QStringLiteral("hecho"))
-        .toBool();
+    return std::move(*solicitud);
 }
 
-bool ServicioExamen::terminaLocal(const SesionExamen& s, EstadoSesion motivo, const ResultadoExamen& r,
-                                  const QString& examinador, int restantes)
+ServicioExamen::Fin ServicioExamen::terminaEnServidor(const SesionExamen& s, EstadoSesion motivo,
+                                                      const ResultadoExamen& r, const QString& examinador)
+{
+    // An application annulled or deleted meanwhile keeps its state: the
+    // sitting ends with nothing written on it.
+    const Solicitud solicitud = almacenada(s);
+    const bool escribe = !anuladaOEliminada(solicitud);
+    const bool hecho = conexion_
+                           .consulta(QStringLiteral("SELECT examen_termina(?, ?, ?, ?, ?, ?, CAST(? AS timestamp), "
+                                                    "CAST(? AS jsonb), ?) AS hecho"),
+                                     {s.id, estacion_, ClaveEstado(motivo), r.puntos, r.puntosPosibles, r.aprobado ? 1 : 0,
+                                      TextoMomento(reloj_.ahora()),
+                                      escribe ? cambiosJson(conResultado(solicitud, r, examinador)) : QStringLiteral("{}"),
+                                      resumen(s, motivo, r)})
+                           .valor(QStringLiteral("hecho"))
+                           .toBool();
+    return !hecho ? Fin::NoAbierta : escribe ? Fin::Escrito : Fin::SinEscribir;
+}
+
+ServicioExamen::Fin ServicioExamen::terminaLocal(const SesionExamen& s, EstadoSesion motivo, const ResultadoExamen& r,
+                                                 const QString& examinador, int restantes)
 {
     Transaccion t(conexion_);
     if (conexion_
@@ -446,20 +497,20 @@ bool ServicioExamen::terminaLocal(const SesionExamen& s, EstadoSesion motivo, co
                       {ClaveEstado(motivo), r.puntos, r.puntosPosibles, r.aprobado ? 1 : 0, TextoMomento(reloj_.ahora()),
                        restantes, s.id, estacion_})
             .eof()) {
-        return false;
+        return Fin::NoAbierta;
     }
-    const auto almacenada = RepositorioSolicitudes(conexion_).cargaPorPosicion(s.posicion);
-    if (!almacenada) {
-        throw RechazoExamen(QStringLiteral("La solicitud folio %1 ya no está en el registro.").arg(s.folio));
+    const Solicitud solicitud = almacenada(s);
+    const bool escribe = !anuladaOEliminada(solicitud);
+    if (escribe) {
+        const ResultadoRegistro escrito =
+            RegistroSolicitudes(conexion_).modifica(conResultado(solicitud, r, examinador), solicitud);
+        if (escrito.desenlace != DesenlaceRegistro::Hecho) {
+            throw RechazoExamen(QStringLiteral("El resultado no se pudo escribir en la solicitud folio %1: cambió en "
+                                               "otra estación. Cierre el examen de nuevo.")
+                                    .arg(s.folio));
+        }
     }
-    const ResultadoRegistro escrito =
-        RegistroSolicitudes(conexion_).modifica(conResultado(*almacenada, r, examinador), almacenada);
-    if (escrito.desenlace != DesenlaceRegistro::Hecho) {
-        throw RechazoExamen(QStringLiteral("El resultado no se pudo escribir en la solicitud folio %1: cambió en "
-                                           "otra estación. Cierre el examen de nuevo.")
-                                .arg(s.folio));
-    }
-    AnotaBitacora(conexion_, s.examinador, AccionExamenTeorico, almacenada->actual.folio, resumen(s, motivo, r));
+    AnotaBitacora(conexion_, s.examinador, AccionExamenTeorico, solicitud.actual.folio, resumen(s, motivo, r));
     t.confirma();
-    return true;
+    return escribe ? Fin::Escrito : Fin::SinEscribir;
 }

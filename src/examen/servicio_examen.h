@@ -69,11 +69,15 @@ public:
     // Ends the sitting (finished, time out or closed by the examiner),
     // scores it, and in one transaction stores its end and writes the
     // result, its date and the examiner's name on the application,
-    // recorded in the audit trail as "Examen teórico" by the examiner.
+    // recorded in the audit trail as "Examen teórico" by the examiner. An
+    // application annulled or deleted during the sitting keeps its state:
+    // the sitting ends and RechazoExamen says the result was not written.
     ResultadoExamen termina(SesionExamen& sesion, EstadoSesion motivo);
 
 private:
     struct Examinador;
+    // On a server each write is a function of the owner (sesion_servidor.h).
+    bool enServidor() const;
     Examinador examinadorAutorizado(const QString& examinador);
     // Failed sittings of an application.
     int reprobadas(qint64 posicion);
@@ -85,11 +89,22 @@ private:
     void compruebaReintento(const SolicitudExaminable& solicitud, const ReglasExamen& reglas);
     SesionExamen nuevaSesion(const Examinador& quien, const SolicitudExaminable& solicitud) const;
     SesionExamen sortea(const Examinador& quien, const SolicitudExaminable& solicitud, const ReglasExamen& reglas);
+    // The new sitting stored whole; its Id.
+    qint64 abreEnServidor(const SesionExamen& sesion);
+    qint64 abreLocal(const SesionExamen& sesion);
     SesionExamen retoma(qint64 id, const Examinador& quien, const SolicitudExaminable& solicitud);
-    bool terminaEnServidor(const SesionExamen& sesion, EstadoSesion motivo, const ResultadoExamen& resultado,
-                           const QString& examinador);
-    bool terminaLocal(const SesionExamen& sesion, EstadoSesion motivo, const ResultadoExamen& resultado,
-                      const QString& examinador, int restantes);
+    // How a sitting's end went: it was no longer open here, or it ended
+    // with its result written on the application, or with nothing written
+    // on an application annulled or deleted meanwhile.
+    enum class Fin { NoAbierta, Escrito, SinEscribir };
+    Solicitud almacenada(const SesionExamen& sesion);
+    Fin terminaEnServidor(const SesionExamen& sesion, EstadoSesion motivo, const ResultadoExamen& resultado,
+                          const QString& examinador);
+    Fin terminaLocal(const SesionExamen& sesion, EstadoSesion motivo, const ResultadoExamen& resultado,
+                     const QString& examinador, int restantes);
+    // Stores the time left and, when given, an answer (question, alternative
+    // shown); false when the sitting is no longer open at this workstation.
+    bool guarda(const SesionExamen& sesion, int restantes, std::optional<std::pair<int, int>> respuesta);
     void marcaDesde(const SesionExamen& sesion);
     [[noreturn]] void yaNoAbierta(const SesionExamen& sesion);
 

@@ -7,6 +7,8 @@
 #include "cuentas/bitacora.h"
 #include "datos/conexion.h"
 #include "datos/recordset.h"
+#include "dominio/registro_solicitudes.h"
+#include "dominio/reglas_solicitud.h"
 #include "dominio/repositorio_solicitudes.h"
 #include "examen/servicio_examen.h"
 #include "examen/sesion_servidor.h"
@@ -194,7 +196,9 @@ TEST_F(SesionExamenTest, SinElAccesoExaminarNoSeAbreNiSeTermina)
         return;
     }
     // The server itself refuses the clerk's statements, whatever program
-    // sends them, and the examiner's own statements end no sitting.
+    // sends them, and the examiner writes the sittings only through the
+    // owner's functions, which end none without its result on the
+    // application.
     ServicioExamen s = servicio();
     SesionExamen sesion = s.abre(QStringLiteral("examinador"), posicion);
     const QString id = QString::number(sesion.id);
@@ -202,7 +206,10 @@ TEST_F(SesionExamenTest, SinElAccesoExaminarNoSeAbreNiSeTermina)
         QStringLiteral("INSERT INTO TSesionesExamen (Posicion, Grupo, Estado, Estacion) VALUES (%1, 'noprofesional', "
                        "'abierta', 'x')").arg(posicion + 1),
         QStringLiteral("UPDATE TRespuestasExamen SET Respuesta = 0 WHERE Sesion = %1").arg(id),
-        QStringLiteral("SELECT licencias_examen_termina(%1, 'sala-1', 'terminada', 8, 8, 1, now()::timestamp, "
+        QStringLiteral("SELECT examen_abre(%1, 'F', 'R', 'noprofesional', 'funcionario', 'x', now()::timestamp, 60, "
+                       "'[]')").arg(posicion + 1),
+        QStringLiteral("SELECT examen_responde(%1, 'sala-1', 60, 0, 0)").arg(id),
+        QStringLiteral("SELECT examen_termina(%1, 'sala-1', 'terminada', 8, 8, 1, now()::timestamp, "
                        "'{\"examenteorico\": \"Si\"}', 'x')").arg(id),
     };
     for (const QString& sql : rechazadas) {
@@ -211,9 +218,25 @@ TEST_F(SesionExamenTest, SinElAccesoExaminarNoSeAbreNiSeTermina)
     EXPECT_THROW(conexion->consulta(QStringLiteral("UPDATE TSesionesExamen SET Estado = 'terminada', Aprobado = 1 "
                                                    "WHERE Id = %1").arg(id)),
                  ErrorDatos);
-    EXPECT_THROW(conexion->consulta(QStringLiteral("SELECT licencias_examen_termina(%1, 'sala-1', 'terminada', 8, 8, 1, "
+    EXPECT_THROW(conexion->consulta(QStringLiteral("SELECT examen_termina(%1, 'sala-1', 'terminada', 8, 8, 1, "
                                                    "now()::timestamp, '{\"examenteorico\": \"Si\", \"rut\": \"1\"}', 'x')")
                                         .arg(id)),
                  ErrorDatos);
     EXPECT_EQ(valorSesion(sesion.id, "Estado").toString(), "abierta");
+}
+
+TEST_F(SesionExamenTest, UnaSolicitudAnuladaDuranteElExamenNoVuelveAEstarVigente)
+{
+    ServicioExamen s = servicio();
+    SesionExamen sesion = s.abre(QStringLiteral("examinador"), posicion);
+    s.responde(sesion, 0, Correcta(sesion.preguntas[0]));
+    ASSERT_EQ(RegistroSolicitudes(e.conexion()).marca(Folio, Estados::Anulado, std::nullopt).desenlace,
+              DesenlaceRegistro::Hecho);
+
+    const QString aviso = rechazo([&] { s.termina(sesion, EstadoSesion::Terminada); });
+    EXPECT_TRUE(aviso.contains("no se escribió")) << aviso.toStdString();
+    const auto grabada = RepositorioSolicitudes(e.conexion()).cargaPorPosicion(posicion);
+    EXPECT_EQ(grabada->estado.estado, Estados::Anulado);
+    EXPECT_FALSE(grabada->examenes.teorico.fecha.isValid());
+    EXPECT_EQ(valorSesion(sesion.id, "Estado").toString(), "terminada");
 }
