@@ -5,6 +5,8 @@
 #include "shell/aplicacion.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -111,7 +113,7 @@ VentanaExamen::VentanaExamen(Aplicacion& app, std::shared_ptr<SalaExamen> sala)
     paginas_->addWidget(paginaRevision());
     Lbl_Nota = nuevaEtiqueta(this, QStringLiteral("Lbl_Nota"),
                              QStringLiteral("El examen no se puede cerrar desde aquí: llame al examinador."));
-    Lbl_Nota->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
+    Lbl_Nota->setStyleSheet(QStringLiteral("color: #a00000;"));
     Lbl_Nota->setAlignment(Qt::AlignCenter);
     Lbl_Nota->hide();
     auto* todo = new QVBoxLayout(this);
@@ -216,6 +218,9 @@ QWidget* VentanaExamen::paginaSesion()
     desplazable->setFrameShape(QFrame::NoFrame);
     desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     desplazable->setWidget(Vista);
+    // A page of the stack gets its size when it is first shown: the
+    // question is fitted again whenever its room changes.
+    desplazable->viewport()->installEventFilter(this);
     Cmd_Anterior = nuevoBoton(pagina, QStringLiteral("◀  Anterior"), QStringLiteral("Cmd_Anterior"));
     Cmd_Siguiente = nuevoBoton(pagina, QStringLiteral("Siguiente  ▶"), QStringLiteral("Cmd_Siguiente"));
     QPushButton* terminar = nuevoBoton(pagina, QStringLiteral("Terminar"), QStringLiteral("Cmd_Terminar"));
@@ -396,15 +401,28 @@ void VentanaExamen::keyPressEvent(QKeyEvent* evento)
     evento->accept();
 }
 
+bool VentanaExamen::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::Resize && objeto == Vista->parentWidget()) {
+        ajustaPregunta();
+    }
+    return Forma::eventFilter(objeto, evento);
+}
+
 void VentanaExamen::resizeEvent(QResizeEvent* evento)
 {
     Forma::resizeEvent(evento);
     ajustaLetra();
 }
 
+// A workstation without a window manager to honour the full-screen state
+// still gets the whole screen.
 void VentanaExamen::showEvent(QShowEvent* evento)
 {
     Forma::showEvent(evento);
+    if ((windowState() & Qt::WindowFullScreen) && screen()) {
+        setGeometry(screen()->geometry());
+    }
     ajustaLetra();
 }
 
@@ -431,11 +449,19 @@ void VentanaExamen::ajustaLetra()
     resultado.setBold(true);
     Lbl_Resultado->setFont(resultado);
     Lbl_Puntos->setFont(grande);
+    Lbl_Nota->setFont(grande);
+    Text_Rut->setMinimumWidth(QFontMetrics(base).horizontalAdvance(QStringLiteral("MM.MMM.MMM-M")));
 }
 
 int VentanaExamen::pixelesLetra() const
 {
     return std::clamp(height() / 34, 14, 44);
+}
+
+// A short question reads larger; a long one comes down to fit.
+int VentanaExamen::pixelesPregunta() const
+{
+    return std::clamp(height() / 26, 16, 56);
 }
 
 void VentanaExamen::ajustaPregunta()
@@ -446,7 +472,7 @@ void VentanaExamen::ajustaPregunta()
         return;
     }
     auto* desplazable = findChild<QScrollArea*>(QStringLiteral("Scr_Pregunta"));
-    Vista->ajustaA(desplazable->viewport()->size(), pixelesLetra(), std::max(12, pixelesLetra() * 3 / 5));
+    Vista->ajustaA(desplazable->viewport()->size(), pixelesPregunta(), std::max(12, pixelesLetra() * 3 / 5));
 }
 
 void VentanaExamen::avisa(QLabel* etiqueta, const QString& texto)
@@ -505,6 +531,10 @@ void VentanaExamen::Cmd_Buscar_Click()
         }
     }
     Lst_Solicitudes->setCurrentRow(elegida);
+    // Enter then starts the sitting of the application chosen.
+    if (elegida >= 0) {
+        Cmd_Comenzar->setFocus();
+    }
 }
 
 void VentanaExamen::Cmd_Comenzar_Click()

@@ -102,6 +102,7 @@ protected:
     void closeEvent(QCloseEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
 
 private:
@@ -117,6 +118,7 @@ private:
     bool puedeCerrar() const;
     void ajustaLetra();
     int pixelesLetra() const;
+    int pixelesPregunta() const;
     void ajustaPregunta();
     void muestraPregunta();
     void elige(int alternativa);

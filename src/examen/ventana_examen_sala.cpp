@@ -1,5 +1,6 @@
 #include "examen/ventana_examen_sala.h"
 
+#include "examen/banco_preguntas.h"
 #include "examen/comando_examen.h"
 #include "examen/servicio_examen.h"
 #include "cuentas/cuentas_servidor.h"
@@ -158,9 +159,19 @@ std::vector<SolicitudEnSala> SalaDelServicio::solicitudes(const QString& rut)
     return lista;
 }
 
+// A new draw comes from the bank's list, which leaves the pictures out:
+// each question that has one is read whole before it is shown.
 SesionExamen SalaDelServicio::abre(const SolicitudEnSala& solicitud)
 {
-    return servicio().abre(examinador_, solicitud.posicion);
+    SesionExamen sesion = servicio().abre(examinador_, solicitud.posicion);
+    for (PreguntaSorteada& p : sesion.preguntas) {
+        if (!p.pregunta.nombreImagen.isEmpty() && p.pregunta.imagen.isEmpty()) {
+            if (const auto entera = LeePregunta(conexion(), p.pregunta.codigo, p.pregunta.version)) {
+                p.pregunta.imagen = entera->imagen;
+            }
+        }
+    }
+    return sesion;
 }
 
 void SalaDelServicio::responde(SesionExamen& sesion, int orden, int respuesta)

@@ -7,8 +7,11 @@
 
 #include "dominio/repositorio_solicitudes.h"
 #include "examen/ventana_examen.h"
+#include "examen/ventana_examen_pregunta.h"
 #include "examen/ventana_examen_sala.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,11 +22,25 @@ namespace {
 
 const QString Rut = QStringLiteral("12.345.678-5");
 
+QByteArray senal()
+{
+    QImage imagen(30, 30, QImage::Format_RGB32);
+    imagen.fill(Qt::yellow);
+    QByteArray bytes;
+    QBuffer destino(&bytes);
+    destino.open(QIODevice::WriteOnly);
+    imagen.save(&destino, "PNG");
+    return bytes;
+}
+
 class SalaExamenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         PreparaBanco(e.conexion(), 10, 3);
+        // Every question shows a sign, so that the draw holds pictures.
+        e.conexion().ejecuta(QStringLiteral("UPDATE TPreguntasExamen SET NombreImagen = 'senal.png', Imagen = ?"),
+                             {senal()});
         FijaReglas(e.conexion(), ReglasDePrueba());
         AgregaExaminador(e, QStringLiteral("examinador"), QStringLiteral("Ana Rojas"));
         FlagsAcceso sinExaminar = Entorno::todosLosAccesos();
@@ -74,6 +91,10 @@ TEST_F(SalaExamenTest, DelRutAlResultadoEscritoEnLaSolicitud)
     ASSERT_EQ(ventana.paso(), VentanaExamen::Paso::Sesion);
     const SesionExamen& sesion = *ventana.sesion();
     ASSERT_EQ(sesion.preguntas.size(), 6u);
+    for (const PreguntaSorteada& p : sesion.preguntas) {
+        EXPECT_EQ(p.pregunta.imagen, senal()) << p.pregunta.codigo.toStdString();
+    }
+    EXPECT_FALSE(ventana.findChild<VistaPregunta*>()->imagen().vacia());
     for (size_t i = 0; i < sesion.preguntas.size(); ++i) {
         QTest::keyClick(&ventana, Qt::Key(Qt::Key_A + Correcta(sesion.preguntas[i])));
         QTest::keyClick(&ventana, Qt::Key_Right);
