@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -471,6 +472,12 @@ void VentanaExamen::ajustaPregunta()
         Vista->fijaTamanoLetra(pixelesLetra());
         return;
     }
+    // Fitting resizes the room itself when a scroll bar comes or goes: the
+    // resize that causes is part of this fitting, not another one.
+    if (ajustando_) {
+        return;
+    }
+    const QScopedValueRollback<bool> enCurso(ajustando_, true);
     auto* desplazable = findChild<QScrollArea*>(QStringLiteral("Scr_Pregunta"));
     Vista->ajustaA(desplazable->viewport()->size(), pixelesPregunta(), std::max(12, pixelesLetra() * 3 / 5));
 }

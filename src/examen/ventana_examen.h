@@ -144,6 +144,7 @@ private:
     int segundosAlTomar_ = 0;
     QDateTime tomada_;
     QDateTime ultimoGuardado_;
+    bool ajustando_ = false;
 
     QStackedWidget* paginas_;
     QTimer* reloj_;
