@@ -19,7 +19,7 @@ constexpr double RenglonFilasCm = 0.42;
 constexpr double PuntosFilas = 9;
 constexpr double CmPorPunto = 2.54 / 72;
 constexpr double AnchoBloqueCm = 9.7;
-constexpr double AnchoCodigoCm = 4.2;
+constexpr double AnchoCodigoCm = 3.3;
 constexpr double PuntosMinimos = 5;
 
 // The columns of the questions' table: heading and left edge within a block.
@@ -28,7 +28,7 @@ struct ColumnaHoja {
     double x;
 };
 constexpr ColumnaHoja ColumnasHoja[] = {
-    {"N°", 0}, {"Código", 0.8}, {"Versión", 5.1}, {"Respuesta", 6.2}, {"Correcta", 7.6}, {"", 8.8},
+    {"N°", 0}, {"Código", 0.7}, {"Versión", 4.1}, {"Respuesta", 5.5}, {"Correcta", 7.2}, {"", 8.8},
 };
 
 // A code is printed whole: a long one in smaller type, down to the

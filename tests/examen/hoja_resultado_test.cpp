@@ -1,7 +1,9 @@
+#include "capturas.h"
 #include "prueba.h"
 #include "texto_pdf.h"
 
 #include "examen/hoja_resultado.h"
+#include "plataforma/medidas_impresion.h"
 
 #include <QBuffer>
 #include <algorithm>
@@ -66,6 +68,16 @@ TEST(HojaResultado, TodasLasPreguntasCabenEnLaHoja)
         }
         std::sort(lugares.begin(), lugares.end());
         EXPECT_EQ(std::adjacent_find(lugares.begin(), lugares.end()), lugares.end()) << preguntas;
+        // Texts on one line end before the next one begins.
+        for (const TextoHoja& t : textos) {
+            const double fin = t.x + AnchoImpreso(FuenteImpresa(t.puntos), t.texto) * 2.54 / 72;
+            for (const TextoHoja& otro : textos) {
+                if (otro.y == t.y && otro.x > t.x) {
+                    EXPECT_LT(fin, otro.x) << preguntas << " " << t.texto.toStdString() << " / "
+                                           << otro.texto.toStdString();
+                }
+            }
+        }
     }
 }
 
@@ -76,7 +88,8 @@ TEST(HojaResultado, ElPdfMuestraElPostulanteYCadaCodigo)
     sesion.preguntas[5].pregunta.codigo = QString(200, QLatin1Char('X'));
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(GuardaPdfHojaResultado(pdf, HojaDeSesion(sesion, ResultadoExamen{true, 36, 38, 33, {}, {}})));
+    ASSERT_TRUE(GuardaPdfHojaResultado(pdf, HojaDeSesion(sesion, ResultadoExamen{true, 36, 38, 33, QDate(2026, 12, 14), {}})));
+    GuardaDocumentoCaptura(pdf.data(), QStringLiteral("hoja_resultado.pdf"));
     const DocumentoPdf documento = LeePdf(pdf.data());
     EXPECT_EQ(documento.paginas, 1);
     QStringList textos;
