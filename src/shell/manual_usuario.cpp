@@ -30,6 +30,9 @@ const struct {
     {"Form_Esta", "estadisticas"},
     {"Form_ResumenAnual", "estadisticas"},
     {"Form_Deniega", "estadisticas"},
+    {"Form_BancoPreguntas", "examinador"},
+    {"Form_ReglasExamen", "examinador"},
+    {"Form_InformeExamen", "examinador"},
     {"QMessageBox", "mensajes"},
 };
 
