@@ -774,6 +774,11 @@ QString VentanaExamen::textoRevision() const
                             resultado_->aprobado ? QStringLiteral("aprobado") : QStringLiteral("reprobado"))
                        .arg(resultado_->puntos)
                        .arg(resultado_->puntosPosibles);
+    if (resultado_->ofreceDenegacion) {
+        html += QStringLiteral("<p style='color:#a00000'><b>Segunda reprobación de esta solicitud:</b> "
+                               "corresponde la denegación con el motivo \"05 Reprobar examen teórico\", que el "
+                               "funcionario confirma en el formulario de denegación.</p>");
+    }
     int erradas = 0;
     for (size_t i = 0; i < sesion_->preguntas.size(); ++i) {
         const PreguntaSorteada& p = sesion_->preguntas[i];

@@ -69,6 +69,7 @@ public:
         r.puntosPosibles = int(s.preguntas.size());
         r.puntosAprobar = 2;
         r.aprobado = r.puntos >= r.puntosAprobar;
+        r.ofreceDenegacion = segundaReprobacion;
         respondidasAlTerminar = s.respondidas();
         return r;
     }
@@ -79,6 +80,7 @@ public:
     QString rutBuscado;
     QString abierta;
     bool fallaRespuesta = false;
+    bool segundaReprobacion = false;
     std::vector<std::pair<int, int>> respuestas;
     std::vector<int> tiempos;
     std::vector<EstadoSesion> terminos;
@@ -292,6 +294,7 @@ TEST_F(VentanaExamenTest, ElExaminadorCierraElExamenConSuClave)
 
 TEST_F(VentanaExamenTest, LaRevisionMuestraLaErradaConLaCorrectaYLaHojaSeImprime)
 {
+    sala->segundaReprobacion = true;
     abreSesion();
     QTest::keyClick(&ventana, Qt::Key_C);  // shown c is the bank's b: right
     QTest::keyClick(&ventana, Qt::Key_Right);
@@ -306,6 +309,8 @@ TEST_F(VentanaExamenTest, LaRevisionMuestraLaErradaConLaCorrectaYLaHojaSeImprime
     EXPECT_TRUE(revision.contains(QStringLiteral("Respondió: a) Tercera\nCorrecta: c) Segunda")));
     EXPECT_TRUE(revision.contains(QStringLiteral("Respondió: sin responder")));
     EXPECT_FALSE(revision.contains(QStringLiteral("1. Pregunta")));
+    EXPECT_TRUE(revision.contains(QStringLiteral("corresponde la denegación con el motivo \"05 Reprobar examen "
+                                                 "teórico\"")));
 
     pulsa(QStringLiteral("Cmd_Imprimir"));
     EXPECT_EQ(entorno.impresora->documentosTerminados, 1);
