@@ -43,6 +43,16 @@ QLabel* nuevaEtiqueta(QWidget* padre, const QString& nombre, const QString& text
     return etiqueta;
 }
 
+// A password the examiner types: never shown.
+QLineEdit* campoClave(QWidget* padre, const QString& nombre)
+{
+    auto* campo = new QLineEdit(padre);
+    campo->setObjectName(nombre);
+    campo->setEchoMode(QLineEdit::Password);
+    campo->setMaxLength(64);
+    return campo;
+}
+
 QLabel* titulo(QWidget* padre, const QString& texto)
 {
     QLabel* etiqueta = nuevaEtiqueta(padre, QString(), texto);
@@ -133,10 +143,7 @@ QWidget* VentanaExamen::paginaIngreso()
     Text_Usuario = new QLineEdit(pagina);
     Text_Usuario->setObjectName(QStringLiteral("Text_Usuario"));
     Text_Usuario->setMaxLength(15);
-    Text_Clave = new QLineEdit(pagina);
-    Text_Clave->setObjectName(QStringLiteral("Text_Clave"));
-    Text_Clave->setEchoMode(QLineEdit::Password);
-    Text_Clave->setMaxLength(64);
+    Text_Clave = campoClave(pagina, QStringLiteral("Text_Clave"));
     auto* campos = new QFormLayout;
     campos->addRow(QStringLiteral("Usuario:"), Text_Usuario);
     campos->addRow(QStringLiteral("Clave:"), Text_Clave);
@@ -257,10 +264,7 @@ QWidget* VentanaExamen::paginaClave()
     auto* pagina = new QWidget;
     QVBoxLayout* columna = columnaCentrada(pagina);
     Lbl_Clave = nuevaEtiqueta(pagina, QStringLiteral("Lbl_Clave"));
-    Text_ClaveExaminador = new QLineEdit(pagina);
-    Text_ClaveExaminador->setObjectName(QStringLiteral("Text_ClaveExaminador"));
-    Text_ClaveExaminador->setEchoMode(QLineEdit::Password);
-    Text_ClaveExaminador->setMaxLength(64);
+    Text_ClaveExaminador = campoClave(pagina, QStringLiteral("Text_ClaveExaminador"));
     Cmd_ConfirmaClave = nuevoBoton(pagina, QString(), QStringLiteral("Cmd_ConfirmaClave"));
     QPushButton* volver = nuevoBoton(pagina, QStringLiteral("Volver"), QStringLiteral("Cmd_VolverClave"));
     Lbl_AvisoClave = nuevaEtiqueta(pagina, QStringLiteral("Lbl_AvisoClave"));

@@ -1,4 +1,5 @@
 #include "entorno.h"
+#include "imagen_prueba.h"
 #include "prueba.h"
 
 #include "examen/banco_preguntas.h"
@@ -22,17 +23,6 @@
 
 namespace {
 
-QByteArray imagenPng()
-{
-    QImage imagen(40, 30, QImage::Format_RGB32);
-    imagen.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer destino(&bytes);
-    destino.open(QIODevice::WriteOnly);
-    imagen.save(&destino, "PNG");
-    return bytes;
-}
-
 PreguntaExamen pregunta(const QString& codigo, const QString& texto, const QStringList& clases)
 {
     PreguntaExamen p;
@@ -54,7 +44,7 @@ protected:
     FormasExamenTest()
     {
         PreguntaExamen senal = pregunta(QStringLiteral("SEN-01"), QStringLiteral("¿Qué indica esta señal?"), {});
-        senal.imagen = imagenPng();
+        senal.imagen = ImagenPngDePrueba(40, 30, Qt::red);
         senal.nombreImagen = QStringLiteral("pare.png");
         AgregaVersion(entorno.conexion(), senal, QStringLiteral("jefe"));
         AgregaVersion(entorno.conexion(),

@@ -3,6 +3,7 @@
 // on the test's engine.
 
 #include "examen_prueba.h"
+#include "imagen_prueba.h"
 #include "prueba.h"
 
 #include "dominio/repositorio_solicitudes.h"
@@ -24,13 +25,7 @@ const QString Rut = QStringLiteral("12.345.678-5");
 
 QByteArray senal()
 {
-    QImage imagen(30, 30, QImage::Format_RGB32);
-    imagen.fill(Qt::yellow);
-    QByteArray bytes;
-    QBuffer destino(&bytes);
-    destino.open(QIODevice::WriteOnly);
-    imagen.save(&destino, "PNG");
-    return bytes;
+    return ImagenPngDePrueba(30, 30, Qt::yellow);
 }
 
 class SalaExamenTest : public ::testing::Test {
