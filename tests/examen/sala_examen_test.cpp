@@ -65,8 +65,10 @@ TEST_F(SalaExamenTest, ElExaminadorNecesitaSuClaveYElAccesoExaminar)
               QStringLiteral("Clave del usuario no es aceptada"));
     EXPECT_TRUE(rechazo(QStringLiteral("oficinista"), QStringLiteral("oficina1"))
                     .startsWith(QStringLiteral("El usuario oficinista no tiene el acceso \"Examinar\"")));
+    // A server does not tell an unknown account from a wrong password.
     EXPECT_EQ(rechazo(QStringLiteral("nadie"), QStringLiteral("oficina1")),
-              QStringLiteral("Usuario no se encuentra registrado"));
+              EnServidor(e) ? QStringLiteral("Clave del usuario no es aceptada")
+                            : QStringLiteral("Usuario no se encuentra registrado"));
     EXPECT_TRUE(rechazo(QStringLiteral("examinador"), ClaveExamen).isEmpty());
 }
 
