@@ -560,6 +560,7 @@ void VentanaExamen::Cmd_Comenzar_Click()
     }
     sesion_ = std::move(sesion);
     resultado_.reset();
+    cierreFallido_ = QDateTime();
     segundosAlTomar_ = std::max(0, sesion_->segundosRestantes);
     tomada_ = app().reloj().ahora();
     ultimoGuardado_ = tomada_;
@@ -680,7 +681,10 @@ void VentanaExamen::tic()
     muestraTiempo();
     const QDateTime ahora = app().reloj().ahora();
     if (segundosRestantes() == 0) {
-        finaliza(EstadoSesion::TiempoAgotado);
+        // A failed end is tried again after a while, not at every tick.
+        if (!cierreFallido_.isValid() || cierreFallido_.secsTo(ahora) >= SegundosEntreGuardados) {
+            cierreFallido_ = finaliza(EstadoSesion::TiempoAgotado) ? QDateTime() : ahora;
+        }
     } else if (ultimoGuardado_.secsTo(ahora) >= SegundosEntreGuardados) {
         ultimoGuardado_ = ahora;
         sesion_->segundosRestantes = segundosRestantes();
@@ -692,7 +696,7 @@ void VentanaExamen::tic()
 
 // The sitting ends once: a failing database leaves it open, and the next
 // tick, the examiner or "Terminar" tries again.
-void VentanaExamen::finaliza(EstadoSesion como)
+bool VentanaExamen::finaliza(EstadoSesion como)
 {
     reloj_->stop();
     sesion_->segundosRestantes = segundosRestantes();
@@ -700,11 +704,28 @@ void VentanaExamen::finaliza(EstadoSesion como)
     if (!hecho) {
         ultimoGuardado_ = app().reloj().ahora();
         reloj_->start();
-        return;
+        return false;
     }
     sesion_->estado = como;
     muestraResultado();
     irA(Paso::Resultado);
+    return true;
+}
+
+// A sitting this workstation can no longer end (the database is down, or
+// the sitting moved to another workstation) would hold the window for
+// good: the examiner may leave it as stored, to be resumed where it is
+// opened again.
+void VentanaExamen::ofreceDejarSesion()
+{
+    const QString pregunta = QStringLiteral("El examen no se pudo cerrar. ¿Dejarlo como está guardado y volver a "
+                                            "elegir postulante? Se retoma donde quedó cuando un examinador lo "
+                                            "abra de nuevo.");
+    if (app().mensajes().muestra(pregunta, TituloVentana, Botones::SiNoPorOmisionNo) != Respuesta::Si) {
+        return;
+    }
+    reloj_->stop();
+    Cmd_NuevoExamen_Click();
 }
 
 void VentanaExamen::muestraResultado()
@@ -757,7 +778,9 @@ void VentanaExamen::Cmd_ConfirmaClave_Click()
             return;
         }
         irA(Paso::Sesion);
-        finaliza(EstadoSesion::CerradaPorExaminador);
+        if (!finaliza(EstadoSesion::CerradaPorExaminador)) {
+            ofreceDejarSesion();
+        }
         return;
     }
     muestraRevision();

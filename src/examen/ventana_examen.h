@@ -124,7 +124,8 @@ private:
     void elige(int alternativa);
     void mueve(int paso);
     void muestraTiempo();
-    void finaliza(EstadoSesion como);
+    bool finaliza(EstadoSesion como);
+    void ofreceDejarSesion();
     void muestraResultado();
     void muestraRevision();
     QString textoRevision() const;
@@ -144,6 +145,7 @@ private:
     int segundosAlTomar_ = 0;
     QDateTime tomada_;
     QDateTime ultimoGuardado_;
+    QDateTime cierreFallido_;  // when the end at the time's run out last failed
     bool ajustando_ = false;
 
     QStackedWidget* paginas_;

@@ -62,6 +62,9 @@ public:
     ResultadoExamen termina(SesionExamen& s, EstadoSesion como) override
     {
         terminos.push_back(como);
+        if (!seTermina) {
+            throw std::runtime_error("El examen se trasladó a la estación «sala-2».");
+        }
         ResultadoExamen r;
         for (const PreguntaSorteada& p : s.preguntas) {
             r.puntos += p.correcta() ? 1 : 0;
@@ -81,6 +84,7 @@ public:
     QString abierta;
     bool fallaRespuesta = false;
     bool segundaReprobacion = false;
+    bool seTermina = true;
     std::vector<std::pair<int, int>> respuestas;
     std::vector<int> tiempos;
     std::vector<EstadoSesion> terminos;
@@ -320,6 +324,45 @@ TEST_F(VentanaExamenTest, LaRevisionMuestraLaErradaConLaCorrectaYLaHojaSeImprime
     }
     EXPECT_TRUE(impresos.contains(QStringLiteral("Postulante: Juan O'Higgins Núñez")));
     EXPECT_TRUE(impresos.contains(QStringLiteral("P002")));
+}
+
+TEST_F(VentanaExamenTest, UnCierrePorTiempoQueFallaSeReintentaCadaTanto)
+{
+    abreSesion();
+    sala->seTermina = false;
+    entorno.mensajes->esperaCriticos();
+    avanza(600);
+    EXPECT_EQ(sala->terminos.size(), 1u);
+    avanza(1);
+    EXPECT_EQ(sala->terminos.size(), 1u);
+    sala->seTermina = true;
+    avanza(VentanaExamen::SegundosEntreGuardados);
+    EXPECT_EQ(sala->terminos.size(), 2u);
+    EXPECT_EQ(ventana.paso(), VentanaExamen::Paso::Resultado);
+}
+
+// A sitting that can no longer end here does not hold the window: the
+// examiner leaves it as stored.
+TEST_F(VentanaExamenTest, UnExamenQueNoSePuedeCerrarLoDejaElExaminador)
+{
+    abreSesion();
+    sala->seTermina = false;
+    pulsa(QStringLiteral("Cmd_Examinador"));
+    control<QLineEdit>(QStringLiteral("Text_ClaveExaminador")).setText(sala->claveBuena);
+    entorno.mensajes->esperaCriticos();
+    entorno.mensajes->responde(Respuesta::No);
+    pulsa(QStringLiteral("Cmd_ConfirmaClave"));
+    EXPECT_EQ(ventana.paso(), VentanaExamen::Paso::Sesion);
+    EXPECT_FALSE(ventana.close());
+
+    pulsa(QStringLiteral("Cmd_Examinador"));
+    control<QLineEdit>(QStringLiteral("Text_ClaveExaminador")).setText(sala->claveBuena);
+    entorno.mensajes->esperaCriticos();
+    entorno.mensajes->responde(Respuesta::Si);
+    pulsa(QStringLiteral("Cmd_ConfirmaClave"));
+    EXPECT_EQ(ventana.paso(), VentanaExamen::Paso::Solicitud);
+    EXPECT_EQ(ventana.sesion(), nullptr);
+    EXPECT_TRUE(ventana.close());
 }
 
 }  // namespace
