@@ -3,6 +3,7 @@
 #include "examen/reglas_examen.h"
 #include "examen/ventana_examen_pregunta.h"
 #include "shell/aplicacion.h"
+#include "shell/manual_usuario.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -116,6 +117,8 @@ VentanaExamen::VentanaExamen(Aplicacion& app, std::shared_ptr<SalaExamen> sala)
 {
     setWindowState(Qt::WindowFullScreen);
     setFocusPolicy(Qt::StrongFocus);
+    // The manual's browser would open over the sitting.
+    setProperty(SinAyuda, true);
     paginas_->addWidget(paginaIngreso());
     paginas_->addWidget(paginaSolicitud());
     paginas_->addWidget(paginaSesion());

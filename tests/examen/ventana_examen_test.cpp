@@ -6,6 +6,7 @@
 #include "examen/hoja_resultado.h"
 #include "examen/ventana_examen.h"
 #include "examen/ventana_examen_pregunta.h"
+#include "shell/manual_usuario.h"
 
 #include <QBuffer>
 #include <QCloseEvent>
@@ -239,6 +240,11 @@ TEST_F(VentanaExamenTest, DuranteElExamenNadaCierraLaVentana)
     QCoreApplication::sendEvent(&ventana, &altF4);
     EXPECT_FALSE(altF4.isAccepted());
     ventana.reject();
+    {
+        const TeclaAyuda ayuda(entorno.app());
+        QTest::keyClick(&ventana, Qt::Key_F1);
+    }
+    EXPECT_TRUE(entorno.procesos->direcciones.isEmpty());
     EXPECT_TRUE(ventana.isVisible());
     EXPECT_EQ(ventana.paso(), VentanaExamen::Paso::Sesion);
     EXPECT_TRUE(control<QLabel>(QStringLiteral("Lbl_Nota")).isVisible());
