@@ -203,6 +203,10 @@ TEST(BancoExamen, CadaGrupoSorteaLasPreguntasDeSusClasesYNoLasRetiradas)
     EXPECT_EQ(ListaPreguntas(b.e.conexion(), {}).size(), 4u);
     EXPECT_EQ(ListaPreguntas(b.e.conexion(), {"", "", true}).size(), 5u);
     EXPECT_EQ(ListaPreguntas(b.e.conexion(), {"a2", "mix", false}).size(), 1u);
+    // A corrected version of it is drawn again; the retired one stays out.
+    EXPECT_EQ(b.importa(QStringLiteral("T1,Todas corregida,a,b,c,,a,todas,no,\n")).cambiadas, 1);
+    EXPECT_EQ(codigos(GrupoExamen::Especial), QStringList({"E1", "T1"}));
+    EXPECT_TRUE(LeePregunta(b.e.conexion(), "T1", 1)->retirada);
 }
 
 TEST(BancoExamen, ElComandoDiceLoQueHizoYTerminaConSuEstado)
