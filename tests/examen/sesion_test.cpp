@@ -139,18 +139,21 @@ TEST_F(SesionExamenTest, AlAcabarseElTiempoTerminaConLasRespuestasDadas)
 
 TEST_F(SesionExamenTest, DosEstacionesNoAbrenUnExamenYUnaMuertaSeTraslada)
 {
+    AgregaExaminador(e, QStringLiteral("beto"), QStringLiteral("Beto Díaz"));
+    const auto deBeto = ConexionDe(e, QStringLiteral("beto"));
     ServicioExamen una = servicio(EstacionUno);
-    ServicioExamen otra = servicio(EstacionDos);
+    ServicioExamen otra(*deBeto, *e.reloj, EstacionDos, 12);
     SesionExamen primera = una.abre(QStringLiteral("examinador"), posicion);
     una.responde(primera, 0, 1);
 
-    const QString rechazado = rechazo([&] { otra.abre(QStringLiteral("examinador"), posicion); });
+    const QString rechazado = rechazo([&] { otra.abre(QStringLiteral("beto"), posicion); });
     EXPECT_TRUE(rechazado.contains("«sala-1»")) << rechazado.toStdString();
     EXPECT_EQ(e.conexion().consulta("SELECT count(*) AS n FROM TSesionesExamen").valor("n").toInt(), 1);
 
-    // The first workstation died: the examiner moves the sitting, with its
-    // answer, to the second; the first can no longer write to it.
-    SesionExamen trasladada = otra.traslada(QStringLiteral("examinador"), posicion);
+    // The first workstation died: another examiner moves the sitting, with
+    // its answer, to the second and takes it over; the first can no longer
+    // write to it.
+    SesionExamen trasladada = otra.traslada(QStringLiteral("beto"), posicion);
     EXPECT_EQ(trasladada.id, primera.id);
     EXPECT_EQ(trasladada.preguntas[0].respuesta, 1);
     const QString tarde = rechazo([&] { una.responde(primera, 1, 0); });
@@ -158,6 +161,8 @@ TEST_F(SesionExamenTest, DosEstacionesNoAbrenUnExamenYUnaMuertaSeTraslada)
     otra.termina(trasladada, EstadoSesion::CerradaPorExaminador);
     EXPECT_TRUE(rechazo([&] { una.termina(primera, EstadoSesion::Terminada); }).contains("ya terminó"));
     EXPECT_EQ(valorSesion(primera.id, "Estado").toString(), "examinador");
+    EXPECT_EQ(valorSesion(primera.id, "Examinador").toString(), "beto");
+    EXPECT_EQ(RepositorioSolicitudes(e.conexion()).cargaPorPosicion(posicion)->examenes.teorico.profesional, "Beto Díaz");
 }
 
 TEST_F(SesionExamenTest, UnReprobadoEsperaLosDiasDeLasReglasYLaSegundaReprobacionOfreceLaDenegacion)
