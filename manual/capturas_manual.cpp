@@ -4,6 +4,7 @@
 // shows the forms as they are; a control it cannot find fails the build.
 
 #include "app/acciones_menu.h"
+#include "app/demo_programa.h"
 #include "app/esquema_sistema.h"
 #include "app/traducciones.h"
 #include "demo/demo.h"
@@ -14,6 +15,10 @@
 #include "datos/conexion.h"
 #include "shell/form_menu_licencia.h"
 #include "cuentas/form_usuario.h"
+#include "examen/hoja_resultado.h"
+#include "examen/ventana_examen.h"
+#include "examen/ventana_examen_pregunta.h"
+#include "plataforma/superficie_impresora.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,6 +34,8 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTableWidget>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -52,6 +59,9 @@ const QDate MesDeLasCapturas(2026, 11, 1);
 
 // The month most of the demo's holders fall due in, for the due list.
 QDate MesDeVencimientos;
+
+// An applicant of the pictures' day who has not passed the theory exam.
+QString RutExamen;
 
 QDir Salida;
 
@@ -313,6 +323,104 @@ void capturaSubmenu(Form_MenuLicencia& menu, const char* entrada)
     }
 }
 
+// --- The theory exam ---
+
+// The result sheet as printed, on a Letter page at 100 dots to the inch.
+void guardaHoja(const HojaResultado& hoja)
+{
+    QImage pagina(850, 1100, QImage::Format_RGB32);
+    pagina.setDotsPerMeterX(3937);
+    pagina.setDotsPerMeterY(3937);
+    pagina.fill(Qt::white);
+    SuperficieImpresora superficie(pagina);
+    DibujaHojaResultado(superficie, hoja);
+    const QString archivo = Salida.filePath(QStringLiteral("examen_hoja.png"));
+    if (!pagina.save(archivo)) {
+        falla(QStringLiteral("no se pudo guardar %1").arg(archivo));
+    }
+}
+
+// A key the applicant presses.
+void tecla(QWidget& ventana, Qt::Key cual)
+{
+    QKeyEvent pulsada(QEvent::KeyPress, cual, Qt::NoModifier);
+    QCoreApplication::sendEvent(&ventana, &pulsada);
+    QCoreApplication::processEvents();
+}
+
+// A sitting from the examiner's login to the sheet: a question with its
+// picture answered, the rest answered "a", the result and the review.
+void capturaSala(QDialog& forma, MensajesDelManual& mensajes)
+{
+    auto& sala = static_cast<VentanaExamen&>(forma);
+    sala.setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    sala.resize(1366, 768);
+    QCoreApplication::processEvents();
+    control<QLineEdit>(sala, "Text_Usuario").setText(UsuarioDemo);
+    control<QLineEdit>(sala, "Text_Clave").setText(ClaveDemo);
+    guarda(sala, QStringLiteral("examen_ingreso"));
+    pulsa(sala, "Cmd_Ingresar");
+    control<QLineEdit>(sala, "Text_Rut").setText(RutExamen);
+    pulsa(sala, "Cmd_Buscar");
+    guarda(sala, QStringLiteral("examen_solicitud"));
+    pulsa(sala, "Cmd_Comenzar");
+    if (sala.paso() != VentanaExamen::Paso::Sesion) {
+        falla(QStringLiteral("no se abrió el examen de %1").arg(RutExamen));
+    }
+    const auto& preguntas = sala.sesion()->preguntas;
+    const auto conImagen = std::find_if(preguntas.begin(), preguntas.end(),
+                                        [](const PreguntaSorteada& p) { return !p.pregunta.imagen.isEmpty(); });
+    if (conImagen == preguntas.end()) {
+        falla(QStringLiteral("el examen de la demostración no sorteó una pregunta con imagen"));
+    }
+    for (auto p = preguntas.begin(); p != preguntas.end(); ++p) {
+        tecla(sala, Qt::Key_A);
+        if (p == conImagen) {
+            guarda(sala, QStringLiteral("examen_pregunta"));
+        }
+        tecla(sala, Qt::Key_Right);
+    }
+    mensajes.guion.push_back({QStringLiteral("examen_terminar"), Respuesta::Si});
+    pulsa(sala, "Cmd_Terminar");
+    guarda(sala, QStringLiteral("examen_resultado"));
+    pulsa(sala, "Cmd_ExaminadorResultado");
+    control<QLineEdit>(sala, "Text_ClaveExaminador").setText(ClaveDemo);
+    guarda(sala, QStringLiteral("examen_clave"));
+    pulsa(sala, "Cmd_ConfirmaClave");
+    guarda(sala, QStringLiteral("examen_revision"));
+    guardaHoja(sala.hoja());
+}
+
+void capturaExamen(Form_MenuLicencia& menu, VentanasDelManual& ventanas, MensajesDelManual& mensajes)
+{
+    ventanas.pasos[QStringLiteral("Form_BancoPreguntas")] = [](QDialog& f) {
+        QTableWidget& grilla = control<QTableWidget>(f, "Grilla");
+        for (int fila = 0; fila < grilla.rowCount(); ++fila) {
+            if (!grilla.item(fila, 4)->text().isEmpty()) {
+                grilla.selectRow(fila);
+                break;
+            }
+        }
+        f.resize(1100, 760);
+        guarda(f, QStringLiteral("banco_preguntas"));
+    };
+    menu.entrada(QStringLiteral("BancoPreguntas"))->trigger();
+
+    ventanas.pasos[QStringLiteral("Form_ReglasExamen")] = [](QDialog& f) { guarda(f, QStringLiteral("reglas_examen")); };
+    menu.entrada(QStringLiteral("ReglasExamen"))->trigger();
+
+    ventanas.pasos[QStringLiteral("VentanaExamen")] = [&](QDialog& f) { capturaSala(f, mensajes); };
+    menu.entrada(QStringLiteral("SalaExamen"))->trigger();
+
+    ventanas.pasos[QStringLiteral("Form_InformeExamen")] = [](QDialog& f) {
+        pulsa(f, "Cmd_Mostrar");
+        f.resize(1000, 560);
+        guarda(f, QStringLiteral("informe_examen"));
+    };
+    menu.entrada(QStringLiteral("InformeExamen"))->trigger();
+}
+
 // --- The menu and the forms it opens ---
 
 void capturaMenu(QDialog& menu, VentanasDelManual& ventanas, MensajesDelManual& mensajes)
@@ -405,6 +513,8 @@ void capturaMenu(QDialog& menu, VentanasDelManual& ventanas, MensajesDelManual& 
         pulsa(f, "Cmd_AceptaFolio");
     };
     formaMenu.entrada(QStringLiteral("LicenciasAnuladasEliminadas"))->trigger();
+
+    capturaExamen(formaMenu, ventanas, mensajes);
 }
 
 }  // namespace
@@ -443,7 +553,7 @@ int main(int argc, char** argv)
     RelojDelManual reloj;
     {
         const auto base = AbreBase(origen);
-        PreparaDemo(*base, reloj);
+        PreparaDemoPrograma(*base, reloj);
         base->recorre(QStringLiteral("SELECT substr(FechaProximoControl, 4, 7) AS Mes, count(*) AS Cantidad "
                                      "FROM TLicencias WHERE trim(Estado) = 'Ok' AND FechaProximoControl <> '' "
                                      "GROUP BY 1 ORDER BY 2 DESC, 1 LIMIT 1"),
@@ -454,6 +564,20 @@ int main(int argc, char** argv)
         if (!MesDeVencimientos.isValid()) {
             falla(QStringLiteral("la demostración no tiene licencias por vencer"));
         }
+        // The latest application not passed waits for its theory exam.
+        qint64 posicion = 0;
+        base->recorre(QStringLiteral("SELECT Posicion, NumeroLicencia FROM TLicencias WHERE trim(Estado) = 'Ok' "
+                                     "AND coalesce(ExamenTeorico, '') <> 'Si' ORDER BY Posicion DESC LIMIT 1"),
+                      {}, [&](const Fila& fila) {
+                          posicion = fila.valor(QStringLiteral("Posicion")).toLongLong();
+                          RutExamen = fila.texto(QStringLiteral("NumeroLicencia"));
+                      });
+        if (RutExamen.isEmpty()) {
+            falla(QStringLiteral("la demostración no tiene postulantes para el examen teórico"));
+        }
+        base->ejecuta(QStringLiteral("UPDATE TLicencias SET ExamenTeorico = NULL, FechaTeorico = NULL, "
+                                     "ProfesionalTeorico = NULL WHERE Posicion = ?"),
+                      {posicion});
     }
 
     Servicios servicios = Servicios::reales();

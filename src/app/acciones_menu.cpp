@@ -1,5 +1,9 @@
 #include "app/acciones_menu.h"
 
+#include "examen/form_banco_preguntas.h"
+#include "examen/form_informe_examen.h"
+#include "examen/form_reglas_examen.h"
+#include "examen/ventana_examen_sala.h"
 #include "listados/form_listados.h"
 #include "listados/form_resumen_anual.h"
 #include "impresion/form_calibra_impresion.h"
@@ -23,4 +27,11 @@ void InstalaAcciones(Aplicacion& app)
                        [&app](QWidget* menu) { app.muestraModal<Form_Listados>(menu); });
     app.registraAccion(QStringLiteral("ResumenAnual"),
                        [&app](QWidget* menu) { app.muestraModal<Form_ResumenAnual>(menu); });
+    app.registraAccion(QStringLiteral("BancoPreguntas"),
+                       [&app](QWidget* menu) { app.muestraModal<Form_BancoPreguntas>(menu); });
+    app.registraAccion(QStringLiteral("ReglasExamen"),
+                       [&app](QWidget* menu) { app.muestraModal<Form_ReglasExamen>(menu); });
+    app.registraAccion(QStringLiteral("InformeExamen"),
+                       [&app](QWidget* menu) { app.muestraModal<Form_InformeExamen>(menu); });
+    app.registraAccion(QStringLiteral("SalaExamen"), [&app](QWidget* menu) { MuestraSalaExamen(app, menu); });
 }

@@ -1,7 +1,7 @@
 #include "app/comandos_programa.h"
 
-#include "examen/comando_examen.h"
 #include "examen/comando_preguntas.h"
+#include "examen/ventana_examen_sala.h"
 #include "importacion/comando_importar.h"
 #include "listados/comandos_listados.h"
 #include "registro/comando_bitacora.h"
@@ -125,16 +125,6 @@ const std::vector<ComandoLinea>& ComandosPrograma()
                           "escribe nada. Muestra un resumen por tabla; --rechazos escribe cada fila "
                           "rechazada con su motivo. Termina con 3 si hubo filas rechazadas.")}},
          false, ComandoImportar},
-        {QStringLiteral("examen"),
-         {{QStringLiteral("examen informe --desde DD-MM-AAAA --hasta DD-MM-AAAA [--formato csv|xlsx|pdf] "
-                          "[--salida ARCHIVO] [--db CONEXION]"),
-           QStringLiteral("Las cifras del examen teórico para el jefe, de los exámenes terminados entre "
-                          "ambas fechas (incluidas): cuántos se rindieron y aprobaron, en total, por "
-                          "grupo de clases y por examinador, con el promedio de puntos, y por pregunta "
-                          "cuántas veces salió y cuántas se respondió bien. csv: cada tabla bajo su "
-                          "título; xlsx: las tablas en una hoja; pdf: páginas carta. Sin --salida "
-                          "escribe en la salida estándar.")}},
-         false, ComandoExamenInforme, PideDocumentoPdf},
         {QStringLiteral("preguntas"),
          {{QStringLiteral("preguntas importar --origen CARPETA_O_CSV [--simular] [--rechazos ARCHIVO.csv] "
                           "[--db CONEXION]"),
@@ -157,6 +147,25 @@ const std::vector<ComandoLinea>& ComandosPrograma()
            QStringLiteral("Retira una pregunta del banco: no se sortea más; los exámenes que la usaron la "
                           "conservan. En un servidor, importar y retirar piden el acceso 7.")}},
          false, ComandoPreguntas},
+        {QStringLiteral("examen"),
+         {{QStringLiteral("examen [--db CONEXION]"),
+           QStringLiteral("Abre la sala de examen teórico en la pantalla completa de esta estación, sin "
+                          "menú: el examinador ingresa con su usuario y su clave (acceso 8), escribe el RUT "
+                          "del postulante y elige la solicitud (la de hoy queda elegida); el postulante "
+                          "responde una pregunta a la vez con el mouse o con las teclas a a d o 1 a 4 y "
+                          "las flechas, y ve su resultado; el examinador, con su clave, ve las respuestas "
+                          "erradas e imprime la hoja de resultado. Mientras el examen está abierto la "
+                          "ventana no se cierra: solo lo terminan el postulante, el tiempo o el examinador "
+                          "con su clave.")},
+          {QStringLiteral("examen informe --desde DD-MM-AAAA --hasta DD-MM-AAAA [--formato csv|xlsx|pdf] "
+                          "[--salida ARCHIVO] [--db CONEXION]"),
+           QStringLiteral("Las cifras del examen teórico para el jefe, de los exámenes terminados entre "
+                          "ambas fechas (incluidas): cuántos se rindieron y aprobaron, en total, por "
+                          "grupo de clases y por examinador, con el promedio de puntos, y por pregunta "
+                          "cuántas veces salió y cuántas se respondió bien. csv: cada tabla bajo su "
+                          "título; xlsx: las tablas en una hoja; pdf: páginas carta. Sin --salida "
+                          "escribe en la salida estándar.")}},
+         false, ComandoExamen, PideDocumentoPdf, PideSalaExamen},
     };
     return comandos;
 }

@@ -24,6 +24,9 @@ struct ComandoLinea {
     // Whether these words ask for a document that is painted (a PDF): the
     // run then has fonts and pages, off screen, but no widgets.
     bool (*pinta)(const QStringList& palabras) = nullptr;
+    // Whether these words open a window on the screen (the exam room's):
+    // the run then has the screen, not an offscreen platform.
+    bool (*abreVentana)(const QStringList& palabras) = nullptr;
 };
 
 // An option of the program itself.

@@ -249,6 +249,11 @@ int main(int argc, char** argv)
         if (linea->palabras.first() != comando.nombre) {
             continue;
         }
+        if (comando.abreVentana && comando.abreVentana(linea->palabras)) {
+            QApplication aplicacion(argc, argv);
+            const auto traductor = traduceQt();
+            return ejecutaComando(comando, *linea, *origen);
+        }
         CallaAvisosDeQt();
         if (comando.necesitaPantalla) {
             qputenv("QT_QPA_PLATFORM", "offscreen");

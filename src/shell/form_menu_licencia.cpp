@@ -47,12 +47,19 @@ const EntradaMenu Menu[] = {
     {"MantencionLicencias", "Mantención de Licencias", nullptr, Accion::Submenu, nullptr, nullptr},
     {"NuevaLicencia", "Ingreso, Modificación y Eliminación de Licencias", "MantencionLicencias",
      Accion::Subsistema, "Licencias", nullptr},
+    {"SalaExamen", "Sala de examen teórico", "MantencionLicencias", Accion::Subsistema, "SalaExamen", nullptr},
+    {"BancoPreguntas", "Banco de preguntas", "MantencionLicencias", Accion::Subsistema, "BancoPreguntas",
+     nullptr},
+    {"ReglasExamen", "Reglas del examen teórico", "MantencionLicencias", Accion::Subsistema, "ReglasExamen",
+     nullptr},
     {"ListadoEstadisticas", "Listados y Estadisticas", nullptr, Accion::Submenu, nullptr, nullptr},
     {"SolicitudDeCertificados", "Solicitud de certificados", "ListadoEstadisticas", Accion::Ninguna,
      nullptr, nullptr},
     {"LicenciasNoDonantes", "Licencias de los No Donantes", "ListadoEstadisticas", Accion::Subsistema, "Listados", "LicNoDonantes"},
     {"LicenciasPorVencer", "Licencias por vencer", "ListadoEstadisticas", Accion::Subsistema, "Listados", "LicPorVencer"},
     {"ResumenAnual", "Resumen anual", "ListadoEstadisticas", Accion::Subsistema, "ResumenAnual", nullptr},
+    {"InformeExamen", "Informe del examen teórico", "ListadoEstadisticas", Accion::Subsistema, "InformeExamen",
+     nullptr},
     {"EspeciesValoradas", "Especies Valoradas", "ListadoEstadisticas", Accion::Submenu, nullptr, nullptr},
     {"LicenciasSiOtorgadas", "Licencias Otorgadas", "EspeciesValoradas", Accion::Subsistema, "Listados", "LicOtorgadas"},
     {"LicenciasNoOtorgadas", "Licencias Denegadas", "EspeciesValoradas", Accion::Subsistema, "Listados", "LicDenegadas"},
@@ -82,7 +89,7 @@ const EntradaMenu Menu[] = {
 
 // Entries that acceso06 = 0 disables.
 const char* const EntradasAcceso06[] = {"RolesTotales", "LicenciasOtorgadas", "LicenciasDenegadas",
-                                        "ResumenAnual"};
+                                        "ResumenAnual", "InformeExamen"};
 
 const QString PaginaInicio = QStringLiteral("https://www.gob.cl/");
 

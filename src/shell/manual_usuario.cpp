@@ -30,6 +30,9 @@ const struct {
     {"Form_Esta", "estadisticas"},
     {"Form_ResumenAnual", "estadisticas"},
     {"Form_Deniega", "estadisticas"},
+    {"Form_BancoPreguntas", "examinador"},
+    {"Form_ReglasExamen", "examinador"},
+    {"Form_InformeExamen", "examinador"},
     {"QMessageBox", "mensajes"},
 };
 
@@ -101,6 +104,10 @@ bool TeclaAyuda::eventFilter(QObject* objeto, QEvent* evento)
         return false;
     }
     const QWidget* ventana = static_cast<QWidget*>(objeto)->window();
+    // A window that must keep its user in it (the exam room) opens nothing.
+    if (ventana->property(SinAyuda).toBool()) {
+        return true;
+    }
     AbreManual(app_, qobject_cast<const QMessageBox*>(ventana) ? QStringLiteral("QMessageBox")
                                                                 : ventana->objectName());
     return true;

@@ -19,6 +19,9 @@ void AbreManual(Aplicacion& app, const QString& forma);
 
 // F1 in any window of the program opens the manual at the section about
 // that window's form.
+// The property of a window on which F1 opens nothing.
+inline constexpr char SinAyuda[] = "sinAyuda";
+
 class TeclaAyuda : public QObject {
 public:
     explicit TeclaAyuda(Aplicacion& app);

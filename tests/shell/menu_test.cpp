@@ -59,9 +59,13 @@ TEST_F(Menu, ArbolCompletoDeEntradas)
                            "  Salir",
                            "Mantención de Licencias",
                            "  Ingreso, Modificación y Eliminación de Licencias",
+                           "  Sala de examen teórico",
+                           "  Banco de preguntas",
+                           "  Reglas del examen teórico",
                            "Listados y Estadisticas",
                            "  Solicitud de certificados",
                            "  Licencias de los No Donantes", "  Licencias por vencer", "  Resumen anual",
+                           "  Informe del examen teórico",
                            "  Especies Valoradas",
                            "    Licencias Otorgadas",
                            "    Licencias Denegadas",
@@ -93,7 +97,7 @@ TEST_F(Menu, Acceso06EnCeroDeshabilitaExactamenteSusEntradas)
     }
     deshabilitadas.sort();
     EXPECT_EQ(deshabilitadas,
-              QStringList({"LicenciasDenegadas", "LicenciasOtorgadas", "ResumenAnual", "RolesTotales"}));
+              QStringList({"InformeExamen", "LicenciasDenegadas", "LicenciasOtorgadas", "ResumenAnual", "RolesTotales"}));
 }
 
 TEST_F(Menu, CadaListadoFijaSuModo)

@@ -59,8 +59,8 @@ void BorraTabla(Conexion& conexion, const QString& tabla)
 void BorraTablasDelPrograma(Conexion& conexion)
 {
     for (const char* tabla :
-         {"TLicencias", "AuxTLicencias", "TUsuarios", "TJefe", "TMedicos", "TBitacora", "TVersion",
-          "TPreguntasExamen", "TReglasExamen", "TSesionesExamen", "TRespuestasExamen"}) {
+         {"TLicencias", "AuxTLicencias", "TUsuarios", "TJefe", "TMedicos", "TBitacora", "TRespuestasExamen",
+          "TSesionesExamen", "TPreguntasExamen", "TReglasExamen", "TVersion"}) {
         BorraTabla(conexion, QLatin1String(tabla));
     }
 }
