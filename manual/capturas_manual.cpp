@@ -564,20 +564,16 @@ int main(int argc, char** argv)
         if (!MesDeVencimientos.isValid()) {
             falla(QStringLiteral("la demostración no tiene licencias por vencer"));
         }
-        // The latest application not passed waits for its theory exam.
-        qint64 posicion = 0;
-        base->recorre(QStringLiteral("SELECT Posicion, NumeroLicencia FROM TLicencias WHERE trim(Estado) = 'Ok' "
-                                     "AND coalesce(ExamenTeorico, '') <> 'Si' ORDER BY Posicion DESC LIMIT 1"),
-                      {}, [&](const Fila& fila) {
-                          posicion = fila.valor(QStringLiteral("Posicion")).toLongLong();
-                          RutExamen = fila.texto(QStringLiteral("NumeroLicencia"));
-                      });
+        // The demonstration leaves the day's last applicants of a class
+        // waiting for their theory exam.
+        base->recorre(QStringLiteral("SELECT NumeroLicencia FROM TLicencias WHERE "
+                                     "'Si' IN (PrimeraVez, CambioClase, AmpliacionClase) "
+                                     "AND coalesce(ExamenTeorico, '') <> 'Si' AND coalesce(FechaTeorico, '') = '' "
+                                     "ORDER BY Posicion DESC LIMIT 1"),
+                      {}, [&](const Fila& fila) { RutExamen = fila.texto(QStringLiteral("NumeroLicencia")); });
         if (RutExamen.isEmpty()) {
             falla(QStringLiteral("la demostración no tiene postulantes para el examen teórico"));
         }
-        base->ejecuta(QStringLiteral("UPDATE TLicencias SET ExamenTeorico = NULL, FechaTeorico = NULL, "
-                                     "ProfesionalTeorico = NULL WHERE Posicion = ?"),
-                      {posicion});
     }
 
     Servicios servicios = Servicios::reales();

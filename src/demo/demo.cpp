@@ -1,6 +1,7 @@
 #include "demo/demo.h"
 
 #include "plataforma/reloj.h"
+#include "dominio/reglas_solicitud.h"
 #include "dominio/repositorio_solicitudes.h"
 #include "demo/generador_solicitudes.h"
 #include "datos/conexion.h"
@@ -8,6 +9,7 @@
 #include "cuentas/usuarios.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -33,10 +35,31 @@ const std::array<Conocido, 4> SolicitantesConocidos = {{
      QStringLiteral("Masculino")},
 }};
 
+// The day's last applicants of a class have passed the medical exam and
+// wait for the theory one, so that the exam room has someone to examine.
+constexpr int EsperanExamenTeorico = 3;
+
+bool puedeEsperarExamen(const Solicitud& s)
+{
+    const QString estado = s.estado.estado.trimmed();
+    return s.actual.tramites.otorgaClase() && s.examenes.medico.aprobado && estado != Estados::Anulado &&
+           estado != Estados::Eliminado;
+}
+
+void esperaExamenTeorico(Solicitud& s, QDate hoy)
+{
+    const Solicitud enBlanco = SolicitudEnBlanco();
+    s.actual.fecha = hoy;
+    s.examenes.teorico = {};
+    s.examenes.practico = {};
+    s.denegacion = enBlanco.denegacion;
+    s.estado.estado = EstadoSolicitud(true, false, false, true);
+}
+
 void agregaSolicitudes(Conexion& conexion, QDate hoy)
 {
     GeneradorSolicitudes generador(SemillaDemo, hoy, PrimerFolioLibre(conexion));
-    RepositorioSolicitudes registro(conexion);
+    std::vector<Solicitud> solicitudes;
     // Spread the known applicants over the register rather than its first page.
     const int paso = SolicitudesDemo / int(SolicitantesConocidos.size());
     for (int i = 0; i < SolicitudesDemo; ++i) {
@@ -48,6 +71,17 @@ void agregaSolicitudes(Conexion& conexion, QDate hoy)
             solicitud.solicitante.apMaterno = c.apMaterno;
             solicitud.solicitante.sexo = c.sexo;
         }
+        solicitudes.push_back(std::move(solicitud));
+    }
+    int esperan = 0;
+    for (auto s = solicitudes.rbegin(); s != solicitudes.rend() && esperan < EsperanExamenTeorico; ++s) {
+        if (puedeEsperarExamen(*s)) {
+            esperaExamenTeorico(*s, hoy);
+            ++esperan;
+        }
+    }
+    RepositorioSolicitudes registro(conexion);
+    for (const Solicitud& solicitud : solicitudes) {
         AgregaSolicitud(registro, solicitud);
     }
 }
