@@ -1,5 +1,6 @@
 #include "app/acciones_menu.h"
 
+#include "examen/denegacion_examen.h"
 #include "examen/form_banco_preguntas.h"
 #include "examen/form_informe_examen.h"
 #include "examen/form_reglas_examen.h"
@@ -13,8 +14,12 @@
 
 void InstalaAcciones(Aplicacion& app)
 {
-    app.registraAccion(QStringLiteral("Licencias"),
-                       [&app](QWidget* menu) { app.muestraModal<Form_Licencia>(menu); });
+    app.registraAccion(QStringLiteral("Licencias"), [&app](QWidget* menu) {
+        // A second failure of the theory exam proposes its denial to the clerk.
+        app.forma<Form_Licencia>().proponeDenegacionCon(
+            [&app](const Solicitud& cargada) { return DenegacionPorExamenTeorico(app.conexion(), cargada); });
+        app.muestraModal<Form_Licencia>(menu);
+    });
     app.registraAccion(QStringLiteral("CalibrarImpresion"),
                        [&app](QWidget* menu) { app.muestraPorUso<Form_CalibraImpresion>(menu); });
     app.registraAccion(QStringLiteral("PlanosLicencias"), [&app](QWidget* menu) {

@@ -1,5 +1,6 @@
 #include "dominio/reglas_solicitud.h"
 
+#include <algorithm>
 #include <QRegularExpression>
 
 namespace {
@@ -144,6 +145,20 @@ ClasesDenegadas ClasesDeRazon(const QString& razon)
         clases[size_t(j)] = razon.mid(2 * j, 2) == SlotsClases[size_t(j)];
     }
     return clases;
+}
+
+Denegacion ConRazon(Denegacion denegacion, int razon, const Clases& clases)
+{
+    ClasesDenegadas nuevas{};
+    ClasesDenegadas pedidas{};
+    for (size_t j = 0; j < size_t(NumeroClasesDenegacion); ++j) {
+        nuevas[j] = clases.actual[j] && !clases.anterior[j];
+        pedidas[j] = clases.actual[j];
+    }
+    const bool algunaNueva = std::find(nuevas.begin(), nuevas.end(), true) != nuevas.end();
+    denegacion.razones[size_t(razon - 1)] = TextoRazon(algunaNueva ? nuevas : pedidas);
+    denegacion.denegada = QStringLiteral("si");
+    return denegacion;
 }
 
 bool DuracionValida(const QString& texto)

@@ -120,6 +120,11 @@ QString TextoRazon(const ClasesDenegadas& clases);
 // of a short text hold none.
 ClasesDenegadas ClasesDeRazon(const QString& razon);
 
+// The denial with reason `razon` (1 to 10) chosen for the classes the
+// application asks for anew (all it asks for when it held each before), the
+// other reasons as they were.
+Denegacion ConRazon(Denegacion denegacion, int razon, const Clases& clases);
+
 // A duration in days as the box may hold it on return: blank, or one to
 // three digits, with blanks around.
 bool DuracionValida(const QString& texto);

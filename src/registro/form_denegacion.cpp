@@ -131,7 +131,7 @@ void Form_Denegacion::MuestraAceptada()
 
 void Form_Denegacion::Form_Load()
 {
-    const Denegacion denegacion = licencia().solicitudEntregada().denegacion;
+    const Denegacion denegacion = licencia().denegacionMostrada();
     if (denegacion.denegada.trimmed() == QLatin1String("si")) {
         MuestraDenegada();
     } else {

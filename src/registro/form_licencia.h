@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,14 @@ class QLabel;
 class QLineEdit;
 class QSpinBox;
 struct CampoLicencia;
+
+// A denial the program proposes for the application a clerk loads: the
+// reason to offer marked (1 to 10) and why, in the clerk's words.
+struct DenegacionPropuesta {
+    int razon;
+    QString motivo;
+};
+using ProponeDenegacion = std::function<std::optional<DenegacionPropuesta>(const Solicitud& cargada)>;
 
 // The licence form: a browser over TLicencias on top, one control for each
 // stored column below, and the commands that check, store, annul, delete,
@@ -59,6 +68,14 @@ public:
     // to the application on screen until it is stored or another row is
     // chosen. The grid only shows the stored rows.
     const Solicitud& solicitudEntregada() const { return entrega_; }
+    // The denial "Denegación" shows: the application's own, or the one
+    // proposed for it while the clerk looks at the proposal.
+    const Denegacion& denegacionMostrada() const { return propuesta_ ? *propuesta_ : entrega_.denegacion; }
+    // Who proposes a denial for a loaded application (the theory exam, after
+    // a second failure). Loading such an application asks the clerk whether
+    // to open "Denegación" with the reason marked; it is the clerk's
+    // "Regresar" there, then "Modificar", that keeps it.
+    void proponeDenegacionCon(ProponeDenegacion propone) { propone_ = std::move(propone); }
     // The tests, with the medical result they decide (and the state it gives).
     void devuelvePruebas(const Pruebas& pruebas, bool medicoAprobado);
     void devuelveDenegacion(const Denegacion& denegacion);
@@ -130,6 +147,9 @@ private:
     // at another workstation.
     std::optional<Solicitud> cargada_;
     Solicitud entrega_ = SolicitudEnBlanco();
+    ProponeDenegacion propone_;
+    std::optional<Denegacion> propuesta_;
+    void ofreceDenegacion();
     QLabel* labelAviso_ = nullptr;
     std::unique_ptr<BuscadorLicencias> buscador_;
     std::unique_ptr<ExamenesLicencia> examenes_;

@@ -8,6 +8,8 @@
 #include "registro/campos_licencia.h"
 #include "dominio/columnas_licencia.h"
 #include "registro/form_licencia.h"
+
+#include "registro/form_denegacion.h"
 #include "dominio/reglas_solicitud.h"
 #include "shell/aplicacion.h"
 #include "datos/recordset.h"
@@ -158,6 +160,26 @@ void Form_Licencia::cargaFila(int fila)
     }
     entrega_ = SolicitudDeTextos(mostrados);
     muestraSolicitud(entrega_);
+    ofreceDenegacion();
+}
+
+void Form_Licencia::ofreceDenegacion()
+{
+    const auto propuesta = propone_ && cargada_ ? propone_(*cargada_) : std::nullopt;
+    if (!propuesta ||
+        !entrega_.denegacion.razones[size_t(propuesta->razon - 1)].trimmed().isEmpty()) {
+        return;
+    }
+    const QString pregunta = propuesta->motivo + QStringLiteral("\n\n¿Abrir la denegación con la razón %1 marcada? "
+                                                                "Se graba solo si la confirma con «Regresar» y "
+                                                                "luego «Modificar».")
+                                                     .arg(propuesta->razon, 2, 10, QLatin1Char('0'));
+    if (app().mensajes().muestra(pregunta, QStringLiteral("Denegación propuesta"), Botones::SiNo) != Respuesta::Si) {
+        return;
+    }
+    propuesta_ = ConRazon(entrega_.denegacion, propuesta->razon, entrega_.clases);
+    app().muestraModal<Form_Denegacion>(this);
+    propuesta_.reset();
 }
 
 void Form_Licencia::muestraSolicitud(const Solicitud& solicitud)

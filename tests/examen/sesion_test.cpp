@@ -10,6 +10,7 @@
 #include "dominio/registro_solicitudes.h"
 #include "dominio/reglas_solicitud.h"
 #include "dominio/repositorio_solicitudes.h"
+#include "examen/denegacion_examen.h"
 #include "examen/servicio_examen.h"
 #include "examen/sesion_servidor.h"
 
@@ -185,6 +186,8 @@ TEST_F(SesionExamenTest, UnReprobadoEsperaLosDiasDeLasReglasYLaSegundaReprobacio
     const ResultadoExamen r1 = s.termina(primera, EstadoSesion::Terminada);
     EXPECT_FALSE(r1.aprobado);
     EXPECT_FALSE(r1.ofreceDenegacion);
+    const auto cargada = [&] { return *RepositorioSolicitudes(e.conexion()).cargaPorPosicion(posicion); };
+    EXPECT_FALSE(DenegacionPorExamenTeorico(e.conexion(), cargada()));
 
     e.reloj->momento = e.reloj->momento.addDays(6);
     const auto pendientes = s.solicitudesDe(Rut);
@@ -200,6 +203,11 @@ TEST_F(SesionExamenTest, UnReprobadoEsperaLosDiasDeLasReglasYLaSegundaReprobacio
     const ResultadoExamen r2 = s.termina(segunda, EstadoSesion::Terminada);
     EXPECT_FALSE(r2.aprobado);
     EXPECT_TRUE(r2.ofreceDenegacion);
+    // The clerk who loads the application is offered reason 05.
+    const auto propuesta = DenegacionPorExamenTeorico(e.conexion(), cargada());
+    ASSERT_TRUE(propuesta);
+    EXPECT_EQ(propuesta->razon, 5);
+    EXPECT_TRUE(propuesta->motivo.contains("reprobó 2 veces")) << propuesta->motivo.toStdString();
 }
 
 TEST_F(SesionExamenTest, SinElAccesoExaminarNoSeAbreNiSeTermina)

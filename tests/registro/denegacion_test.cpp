@@ -307,3 +307,65 @@ TEST_F(FormaDenegacion, SinFilaNoEscribeLosTitulos)
     EXPECT_EQ(celda(Denegada), "si");
     EXPECT_TRUE(e.mensajes->cajas.empty());
 }
+
+// A denial proposed for the loaded application (the theory exam's, after a
+// second failure) is offered: "Sí" opens "Denegación" with the reason marked
+// for the classes asked anew, and only "Regresar" hands it to the
+// application; "No", or leaving without "Regresar", changes nothing.
+TEST_F(FormaDenegacion, UnaDenegacionPropuestaSeOfreceYSoloRegresarLaEntrega)
+{
+    e.agregaLicencia({{"Estado", "Reprobado"}, {"FolioActual", "F1"}, {"Denegada", "no"},
+                      {"ClaseA2", "Si"}, {"ClaseB", "Si"}, {"ClaseBAnt", "Si"}});
+    licencia().proponeDenegacionCon([](const Solicitud&) {
+        return std::optional<DenegacionPropuesta>(DenegacionPropuesta{5, "El postulante reprobó 2 veces el examen."});
+    });
+    const struct {
+        Respuesta respuesta;
+        bool regresa;
+        QString razon;
+    } casos[] = {
+        {Respuesta::No, false, Blanco20},
+        {Respuesta::Si, false, Blanco20},
+        {Respuesta::Si, true, "  A2                "},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.regresa);
+        bool abierta = false;
+        e.ventanas->mientrasModal["Form_Denegacion"] = [&](QWidget& w) {
+            auto& f = static_cast<Form_Denegacion&>(w);
+            abierta = true;
+            EXPECT_TRUE(f.Razon(5).isChecked());
+            EXPECT_EQ(clases(f, 5), QList<int>({A2}));
+            EXPECT_EQ(f.Label_Denegada().text(), "Licencia Denegada");
+            if (c.regresa) {
+                regresa(f);
+            }
+        };
+        e.mensajes->responde(c.respuesta);
+        eligeFila(1);
+        Entorno::procesaEliminaciones();
+        EXPECT_TRUE(e.mensajes->cajas.back().texto.contains("razón 05")) << e.mensajes->cajas.back().texto.toStdString();
+        EXPECT_EQ(abierta, c.respuesta == Respuesta::Si);
+        EXPECT_EQ(celda(PrimeraRazon + 4).trimmed(), c.razon.trimmed());
+        EXPECT_EQ(celda(Denegada), c.regresa ? "si" : "no");
+    }
+    // Once the reason is marked, loading the application asks nothing more.
+    const size_t cajas = e.mensajes->cajas.size();
+    licencia().proponeDenegacionCon([](const Solicitud&) {
+        return std::optional<DenegacionPropuesta>(DenegacionPropuesta{5, "otra vez"});
+    });
+    e.agregaLicencia({{"Estado", "Reprobado"}, {"FolioActual", "F2"}, {"Denegada", "si"},
+                      {"D05", "B                   "}});
+    grilla().fijaFilaActual(2);
+    licencia().Cmd_Todos_Click();
+    bool cargada = false;
+    for (int fila = 1; fila <= 2; ++fila) {
+        if (grilla().texto(fila, 2).trimmed() == "F2") {
+            eligeFila(fila);
+            cargada = true;
+        }
+    }
+    EXPECT_TRUE(cargada);
+    EXPECT_EQ(celda(PrimeraRazon + 4).trimmed(), "B");
+    EXPECT_EQ(e.mensajes->cajas.size(), cajas);
+}
