@@ -208,7 +208,7 @@ SesionExamen ServicioExamen::abreCon(const QString& examinador, qint64 posicion,
     const SolicitudExaminable solicitud = paraExaminar(posicion);
     if (const auto sesion = abierta(posicion)) {
         if (sesion->second != estacion_ && !trasladando) {
-            throw RechazoExamen(otraEstacion(solicitud.folio, sesion->second));
+            throw RechazoExamen(otraEstacion(solicitud.folio, sesion->second), RechazoExamen::Tipo::EnOtraEstacion);
         }
         return retoma(sesion->first, quien, solicitud);
     }
@@ -223,7 +223,7 @@ SesionExamen ServicioExamen::abreCon(const QString& examinador, qint64 posicion,
         if (!otra) {
             throw;
         }
-        throw RechazoExamen(otraEstacion(solicitud.folio, otra->second));
+        throw RechazoExamen(otraEstacion(solicitud.folio, otra->second), RechazoExamen::Tipo::EnOtraEstacion);
     }
 }
 

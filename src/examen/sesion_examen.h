@@ -16,8 +16,18 @@
 // examiner's words.
 class RechazoExamen : public std::runtime_error {
 public:
-    explicit RechazoExamen(const QString& motivo) : std::runtime_error(motivo.toStdString()) {}
+    // EnOtraEstacion: the sitting is open on another workstation, which the
+    // examiner may move it from when that one is out of service.
+    enum class Tipo { General, EnOtraEstacion };
+    explicit RechazoExamen(const QString& motivo, Tipo tipo = Tipo::General)
+        : std::runtime_error(motivo.toStdString()), tipo_(tipo)
+    {
+    }
     QString motivo() const { return QString::fromStdString(what()); }
+    Tipo tipo() const { return tipo_; }
+
+private:
+    Tipo tipo_;
 };
 
 // The class codes an application asks for now ("A2", "B"...), in the order

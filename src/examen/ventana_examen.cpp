@@ -1,6 +1,7 @@
 #include "examen/ventana_examen.h"
 
 #include "examen/reglas_examen.h"
+#include "examen/sesion_examen.h"
 #include "examen/ventana_examen_pregunta.h"
 #include "shell/aplicacion.h"
 #include "shell/manual_usuario.h"
@@ -551,13 +552,39 @@ void VentanaExamen::Cmd_Buscar_Click()
     }
 }
 
+// A sitting open on another workstation moves here only when the examiner
+// says that one is out of service.
+std::optional<SesionExamen> VentanaExamen::abreSesion(const SolicitudEnSala& solicitud)
+{
+    try {
+        return sala_->abre(solicitud, false);
+    } catch (const RechazoExamen& rechazo) {
+        if (rechazo.tipo() != RechazoExamen::Tipo::EnOtraEstacion) {
+            throw;
+        }
+        const QString pregunta = rechazo.motivo() +
+                                 QStringLiteral("\n\n¿Trasladar el examen a esta estación, con sus respuestas y el "
+                                                "tiempo que le quedaba? Hágalo solo si aquella quedó fuera de "
+                                                "servicio: desde ese momento ya no podrá escribir en él.");
+        if (app().mensajes().muestra(pregunta, QStringLiteral("Examen abierto en otra estación"),
+                                     Botones::SiNoPorOmisionNo) != Respuesta::Si) {
+            return std::nullopt;
+        }
+        return sala_->abre(solicitud, true);
+    }
+}
+
 void VentanaExamen::Cmd_Comenzar_Click()
 {
     const int fila = Lst_Solicitudes->currentRow();
     if (fila < 0 || !solicitudes_[size_t(fila)].impedimento.isEmpty()) {
         return;
     }
-    SesionExamen sesion = sala_->abre(solicitudes_[size_t(fila)]);
+    std::optional<SesionExamen> abierta = abreSesion(solicitudes_[size_t(fila)]);
+    if (!abierta) {
+        return;
+    }
+    SesionExamen sesion = std::move(*abierta);
     if (sesion.preguntas.empty()) {
         throw std::runtime_error("El examen abierto no tiene preguntas: revise el banco de preguntas.");
     }

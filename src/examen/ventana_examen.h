@@ -49,8 +49,10 @@ public:
     // examiner ends a sitting or looks at the wrong answers.
     virtual bool confirmaClave(const QString& usuario, const QString& clave) = 0;
     virtual std::vector<SolicitudEnSala> solicitudes(const QString& rut) = 0;
-    // Opens a sitting for the application, or resumes the one it has open.
-    virtual SesionExamen abre(const SolicitudEnSala& solicitud) = 0;
+    // Opens a sitting for the application, or resumes the one it has open;
+    // `trasladando`: also the one open on another workstation, which can no
+    // longer write to it.
+    virtual SesionExamen abre(const SolicitudEnSala& solicitud, bool trasladando) = 0;
     // Stores an answer as it is given, with the time left.
     virtual void responde(SesionExamen& sesion, int orden, int respuesta) = 0;
     // Stores the time left, so a resumed sitting has the time it had.
@@ -86,6 +88,7 @@ public:
     void Cmd_Ingresar_Click();
     void Cmd_Buscar_Click();
     void Cmd_Comenzar_Click();
+    std::optional<SesionExamen> abreSesion(const SolicitudEnSala& solicitud);
     void Cmd_Anterior_Click();
     void Cmd_Siguiente_Click();
     void Cmd_Terminar_Click();

@@ -161,9 +161,10 @@ std::vector<SolicitudEnSala> SalaDelServicio::solicitudes(const QString& rut)
 
 // A new draw comes from the bank's list, which leaves the pictures out:
 // each question that has one is read whole before it is shown.
-SesionExamen SalaDelServicio::abre(const SolicitudEnSala& solicitud)
+SesionExamen SalaDelServicio::abre(const SolicitudEnSala& solicitud, bool trasladando)
 {
-    SesionExamen sesion = servicio().abre(examinador_, solicitud.posicion);
+    SesionExamen sesion = trasladando ? servicio().traslada(examinador_, solicitud.posicion)
+                                      : servicio().abre(examinador_, solicitud.posicion);
     for (PreguntaSorteada& p : sesion.preguntas) {
         if (!p.pregunta.nombreImagen.isEmpty() && p.pregunta.imagen.isEmpty()) {
             if (const auto entera = LeePregunta(conexion(), p.pregunta.codigo, p.pregunta.version)) {

@@ -26,7 +26,7 @@ public:
     Examinador ingresa(const QString& usuario, const QString& clave) override;
     bool confirmaClave(const QString& usuario, const QString& clave) override;
     std::vector<SolicitudEnSala> solicitudes(const QString& rut) override;
-    SesionExamen abre(const SolicitudEnSala& solicitud) override;
+    SesionExamen abre(const SolicitudEnSala& solicitud, bool trasladando) override;
     void responde(SesionExamen& sesion, int orden, int respuesta) override;
     void guardaTiempo(SesionExamen& sesion) override;
     ResultadoExamen termina(SesionExamen& sesion, EstadoSesion como) override;

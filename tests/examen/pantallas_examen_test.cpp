@@ -66,7 +66,7 @@ public:
     {
         return {{7, QStringLiteral("48213"), QDate(2026, 12, 10), QStringLiteral("B"), GrupoExamen::NoProfesional}};
     }
-    SesionExamen abre(const SolicitudEnSala&) override
+    SesionExamen abre(const SolicitudEnSala&, bool) override
     {
         SesionExamen sesion;
         sesion.folio = QStringLiteral("48213");

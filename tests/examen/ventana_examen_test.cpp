@@ -4,6 +4,7 @@
 
 #include "datos/error_datos.h"
 #include "examen/hoja_resultado.h"
+#include "examen/sesion_examen.h"
 #include "examen/ventana_examen.h"
 #include "examen/ventana_examen_pregunta.h"
 #include "shell/manual_usuario.h"
@@ -46,9 +47,15 @@ public:
         rutBuscado = rut;
         return lista;
     }
-    SesionExamen abre(const SolicitudEnSala& solicitud) override
+    SesionExamen abre(const SolicitudEnSala& solicitud, bool trasladando) override
     {
+        if (enOtraEstacion && !trasladando) {
+            throw RechazoExamen(QStringLiteral("El examen de la solicitud folio %1 está abierto en la estación «sala-1».")
+                                    .arg(solicitud.folio),
+                                RechazoExamen::Tipo::EnOtraEstacion);
+        }
         abierta = solicitud.folio;
+        trasladada = trasladando;
         return sesion;
     }
     void responde(SesionExamen& s, int orden, int respuesta) override
@@ -83,6 +90,8 @@ public:
     SesionExamen sesion;
     QString rutBuscado;
     QString abierta;
+    bool enOtraEstacion = false;
+    bool trasladada = false;
     bool fallaRespuesta = false;
     bool segundaReprobacion = false;
     bool seTermina = true;
@@ -124,6 +133,12 @@ protected:
 
     void abreSesion()
     {
+        abreSesionSinComprobar();
+        ASSERT_EQ(ventana.paso(), VentanaExamen::Paso::Sesion);
+    }
+    // The examiner logs in, gives the RUT and starts today's application.
+    void abreSesionSinComprobar()
+    {
         control<QLineEdit>(QStringLiteral("Text_Usuario")).setText(QStringLiteral("ana"));
         control<QLineEdit>(QStringLiteral("Text_Clave")).setText(sala->claveBuena);
         pulsa(QStringLiteral("Cmd_Ingresar"));
@@ -131,7 +146,6 @@ protected:
         control<QLineEdit>(QStringLiteral("Text_Rut")).setText(QStringLiteral(" 11111111-1 "));
         pulsa(QStringLiteral("Cmd_Buscar"));
         pulsa(QStringLiteral("Cmd_Comenzar"));
-        ASSERT_EQ(ventana.paso(), VentanaExamen::Paso::Sesion);
     }
     void avanza(int segundos)
     {
@@ -173,6 +187,26 @@ TEST_F(VentanaExamenTest, ElExaminadorIngresaYEligeLaSolicitudDeHoy)
     EXPECT_EQ(sala->abierta, QStringLiteral("100"));
     EXPECT_EQ(texto(QStringLiteral("Lbl_Numero")), QStringLiteral("Pregunta 1 de 3"));
     EXPECT_EQ(texto(QStringLiteral("Lbl_Tiempo")), QStringLiteral("Tiempo: 10:00"));
+}
+
+// A sitting open on another workstation is moved here only when the
+// examiner says so (the question's default is No).
+TEST_F(VentanaExamenTest, UnExamenAbiertoEnOtraEstacionSeTrasladaSoloSiElExaminadorLoPide)
+{
+    sala->enOtraEstacion = true;
+    entorno.mensajes->responde(Respuesta::No);
+    abreSesionSinComprobar();
+    EXPECT_EQ(ventana.paso(), VentanaExamen::Paso::Solicitud);
+    ASSERT_FALSE(entorno.mensajes->cajas.empty());
+    EXPECT_EQ(entorno.mensajes->cajas.back().botones, Botones::SiNoPorOmisionNo);
+    EXPECT_TRUE(entorno.mensajes->cajas.back().texto.contains("«sala-1»"));
+    EXPECT_TRUE(sala->abierta.isEmpty());
+
+    entorno.mensajes->responde(Respuesta::Si);
+    pulsa(QStringLiteral("Cmd_Comenzar"));
+    EXPECT_EQ(ventana.paso(), VentanaExamen::Paso::Sesion);
+    EXPECT_TRUE(sala->trasladada);
+    EXPECT_EQ(sala->abierta, QStringLiteral("101"));
 }
 
 TEST_F(VentanaExamenTest, ConElTecladoResponde)
