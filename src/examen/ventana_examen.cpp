@@ -424,8 +424,9 @@ void VentanaExamen::resizeEvent(QResizeEvent* evento)
     ajustaLetra();
 }
 
-// A workstation without a window manager to honour the full-screen state
-// still gets the whole screen.
+// The room asks for the whole screen as it shows. On X11 it is the window
+// manager that makes a window full screen: the exam room's workstation
+// runs one (the README says which), or the room stays its own size.
 void VentanaExamen::showEvent(QShowEvent* evento)
 {
     Forma::showEvent(evento);
