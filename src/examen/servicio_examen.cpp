@@ -284,18 +284,38 @@ qint64 ServicioExamen::abreEnServidor(const SesionExamen& s)
         .toLongLong();
 }
 
+// The sittings' own statements run on a SQLite file (a server runs its
+// functions instead). They ask the engine what they changed rather than
+// for rows handed back: SQLite's ODBC driver drops the rows of a
+// statement that changes the database.
+bool ServicioExamen::cambiaUna(const QString& sql, const QVariantList& valores)
+{
+    conexion_.ejecuta(sql, valores);
+    return conexion_.consulta(QStringLiteral("SELECT changes() AS n")).valor(QStringLiteral("n")).toInt() > 0;
+}
+
+// The sitting taken over here, when it is still open; no row when not.
+Recordset ServicioExamen::retomaLocal(qint64 id, const Examinador& quien)
+{
+    Transaccion t(conexion_);
+    conexion_.ejecuta(QStringLiteral("UPDATE TSesionesExamen SET Examinador = ?, Estacion = ? WHERE Id = ? "
+                                     "AND Estado = 'abierta'"),
+                      {quien.usuario, estacion_, id});
+    Recordset tomada = conexion_.consulta(
+        QStringLiteral("SELECT Inicio, SegundosRestantes FROM TSesionesExamen WHERE Id = ? AND Estado = 'abierta'"), {id});
+    t.confirma();
+    return tomada;
+}
+
 qint64 ServicioExamen::abreLocal(const SesionExamen& s)
 {
     Transaccion t(conexion_);
-    const qint64 id =
-        conexion_
-            .consulta(QStringLiteral("INSERT INTO TSesionesExamen (Posicion, Folio, Rut, Grupo, Examinador, Estacion, "
-                                     "Inicio, SegundosRestantes, Estado) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'abierta') "
-                                     "RETURNING Id"),
+    conexion_.ejecuta(QStringLiteral("INSERT INTO TSesionesExamen (Posicion, Folio, Rut, Grupo, Examinador, Estacion, "
+                                     "Inicio, SegundosRestantes, Estado) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'abierta')"),
                       {s.posicion, s.folio, s.rut, NombreGrupo(s.grupo), s.examinador, s.estacion, TextoMomento(s.inicio),
-                       s.segundosRestantes})
-            .valor(QStringLiteral("Id"))
-            .toLongLong();
+                       s.segundosRestantes});
+    const qint64 id =
+        conexion_.consulta(QStringLiteral("SELECT last_insert_rowid() AS Id")).valor(QStringLiteral("Id")).toLongLong();
     QStringList filas;
     QVariantList valores;
     for (int i = 0; i < int(s.preguntas.size()); ++i) {
@@ -319,9 +339,7 @@ SesionExamen ServicioExamen::retoma(qint64 id, const Examinador& quien, const So
             ? conexion_.consulta(QStringLiteral("SELECT inicio_ AS Inicio, segundos_ AS SegundosRestantes "
                                                 "FROM examen_retoma(?, ?, ?)"),
                                  {id, estacion_, quien.usuario})
-            : conexion_.consulta(QStringLiteral("UPDATE TSesionesExamen SET Examinador = ?, Estacion = ? WHERE Id = ? AND "
-                                                "Estado = 'abierta' RETURNING Inicio, SegundosRestantes"),
-                                 {quien.usuario, estacion_, id});
+            : retomaLocal(id, quien);
     if (fila.eof()) {
         throw RechazoExamen(QStringLiteral("El examen de la solicitud folio %1 terminó mientras se retomaba.")
                                 .arg(solicitud.folio));
@@ -417,11 +435,9 @@ bool ServicioExamen::guarda(const SesionExamen& sesion, int restantes, std::opti
             .toBool();
     }
     Transaccion t(conexion_);
-    if (conexion_
-            .consulta(QStringLiteral("UPDATE TSesionesExamen SET SegundosRestantes = ? WHERE Id = ? AND Estado = 'abierta' "
-                                     "AND Estacion = ? RETURNING Id"),
-                      {restantes, sesion.id, estacion_})
-            .eof()) {
+    if (!cambiaUna(QStringLiteral("UPDATE TSesionesExamen SET SegundosRestantes = ? WHERE Id = ? AND Estado = 'abierta' "
+                                  "AND Estacion = ?"),
+                   {restantes, sesion.id, estacion_})) {
         return false;
     }
     if (respuesta) {
@@ -494,13 +510,11 @@ ServicioExamen::Fin ServicioExamen::terminaLocal(const SesionExamen& s, EstadoSe
                                                  const QString& examinador, int restantes)
 {
     Transaccion t(conexion_);
-    if (conexion_
-            .consulta(QStringLiteral("UPDATE TSesionesExamen SET Estado = ?, Puntos = ?, PuntosPosibles = ?, Aprobado = ?, "
-                                     "Termino = ?, SegundosRestantes = ? WHERE Id = ? AND Estado = 'abierta' AND "
-                                     "Estacion = ? RETURNING Id"),
-                      {ClaveEstado(motivo), r.puntos, r.puntosPosibles, r.aprobado ? 1 : 0, TextoMomento(reloj_.ahora()),
-                       restantes, s.id, estacion_})
-            .eof()) {
+    if (!cambiaUna(QStringLiteral("UPDATE TSesionesExamen SET Estado = ?, Puntos = ?, PuntosPosibles = ?, Aprobado = ?, "
+                                  "Termino = ?, SegundosRestantes = ? WHERE Id = ? AND Estado = 'abierta' AND "
+                                  "Estacion = ?"),
+                   {ClaveEstado(motivo), r.puntos, r.puntosPosibles, r.aprobado ? 1 : 0, TextoMomento(reloj_.ahora()),
+                    restantes, s.id, estacion_})) {
         return Fin::NoAbierta;
     }
     const Solicitud solicitud = almacenada(s);

@@ -3,9 +3,12 @@
 #include "examen/examen.h"
 #include "examen/sesion_examen.h"
 
+class Recordset;
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QVariantList>
 #include <map>
 #include <optional>
 #include <random>
@@ -92,6 +95,8 @@ private:
     // The new sitting stored whole; its Id.
     qint64 abreEnServidor(const SesionExamen& sesion);
     qint64 abreLocal(const SesionExamen& sesion);
+    bool cambiaUna(const QString& sql, const QVariantList& valores);
+    Recordset retomaLocal(qint64 id, const Examinador& quien);
     SesionExamen retoma(qint64 id, const Examinador& quien, const SolicitudExaminable& solicitud);
     // How a sitting's end went: it was no longer open here, or it ended
     // with its result written on the application, or with nothing written

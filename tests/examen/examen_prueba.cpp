@@ -2,6 +2,7 @@
 
 #include "prueba.h"
 
+#include "cuentas/cuentas_servidor.h"
 #include "datos/conexion.h"
 #include "dominio/registro_solicitudes.h"
 #include "dominio/reglas_solicitud.h"
@@ -63,7 +64,7 @@ qint64 RegistraPostulante(Conexion& conexion, const QString& folio, const QStrin
 
 bool EnServidor(Entorno& entorno)
 {
-    return entorno.origen().motor == OrigenDatos::Motor::PostgreSQL;
+    return CuentasDelServidor(entorno.conexion());
 }
 
 std::shared_ptr<Conexion> ConexionDe(Entorno& entorno, const QString& usuario)
